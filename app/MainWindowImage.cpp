@@ -1,0 +1,8 @@
+#include "app/MainWindow.h"
+
+namespace zxft {
+
+void MainWindow::ReadImageFormat(UiHost&) {}
+void MainWindow::OpenImage(UiHost&) {}
+
+}  // namespace zxft

@@ -1,0 +1,89 @@
+// The command line's shared pieces: arguments, the target, output.
+#pragma once
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Messages.h"
+#include "platform/Services.h"
+
+namespace zxft::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;  // --name VALUE (also --name=VALUE)
+    std::set<std::string> flags;                 // --name
+    bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+    std::optional<std::string> Option(const std::string& name) const {
+        auto it = options.find(name);
+        if (it == options.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+// Options that take a value; every other --name is a flag.
+bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& valueOptions,
+               Args& out, std::string& error);
+
+struct Context {
+    AppState state;
+    Services* services = nullptr;
+    Args args;
+    bool stdinIsTerminal = false;
+    bool stderrIsTerminal = false;
+};
+
+// What opening a target showed, for `info` and for the defaults of the others.
+struct TargetInfo {
+    std::string source;       // line 1018
+    std::string medium;       // line 1019 ("" when nothing was recognised)
+    std::string description;  // line 1022 (drives)
+    bool isDrive = false;
+};
+
+// Opens TARGET as the desktop program would (an image through the open
+// dialog, a drive through the drive list), then applies --format, --chs,
+// --start and --count. On failure prints the message and returns false.
+bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr);
+
+// "CAPTION: TEXT" on stderr; returns kExitFailed.
+int Report(Msg code, const std::string& caption = {});
+int ReportText(const std::string& caption, const std::string& text);
+int Usage(const std::string& text);
+
+// Asks a question of the desktop program on the terminal; --yes answers OK,
+// no terminal on stdin answers Cancel.
+bool Confirm(Context& ctx, Msg question);
+
+// Parses C/H/S; false when it is not three decimal numbers.
+bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s);
+bool ParseFormat(const std::string& text, int32_t& format);
+bool ParseNumber(const std::string& text, uint64_t& value);
+
+// The platform's seams for the command line.
+Services& PlatformServices();
+
+// Commands. Each gets the context with its arguments parsed.
+int CmdDrives(Context& ctx);
+int CmdInfo(Context& ctx);
+int CmdRead(Context& ctx);
+int CmdWrite(Context& ctx);
+int CmdConvert(Context& ctx);
+int CmdCreate(Context& ctx);
+int CmdSize(Context& ctx);
+int CmdLs(Context& ctx);
+int CmdExport(Context& ctx);
+int CmdImport(Context& ctx);
+int CmdErase(Context& ctx);
+int CmdGuess(Context& ctx);
+int CmdPlan(Context& ctx);
+int CmdInit(Context& ctx);
+
+}  // namespace zxft::cli

@@ -1,0 +1,115 @@
+#include <cstdio>
+#include <iostream>
+
+#include "cli/Cli.h"
+
+namespace zxft::cli {
+
+bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& valueOptions,
+               Args& out, std::string& error) {
+    for (int i = first; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--") {
+            for (++i; i < argc; ++i) out.positional.emplace_back(argv[i]);
+            break;
+        }
+        const bool longOpt = a.size() > 2 && a.compare(0, 2, "--") == 0;
+        const bool shortOpt = !longOpt && a.size() == 2 && a[0] == '-' && a[1] != '-';
+        if (!longOpt && !shortOpt) {
+            out.positional.push_back(a);
+            continue;
+        }
+        std::string name = longOpt ? a.substr(2) : a.substr(1);
+        std::string value;
+        bool hasValue = false;
+        if (auto eq = name.find('='); longOpt && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        if (valueOptions.count(name)) {
+            if (!hasValue) {
+                if (i + 1 >= argc) {
+                    error = "option " + a + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
+            }
+            out.options[name] = value;
+        } else {
+            if (hasValue) {
+                error = "option --" + name + " takes no value";
+                return false;
+            }
+            out.flags.insert(name);
+        }
+    }
+    return true;
+}
+
+int Report(Msg code, const std::string& caption) {
+    const MsgText& m = MessageFor(code);
+    return ReportText(caption.empty() ? m.caption : caption, m.text);
+}
+
+int ReportText(const std::string& caption, const std::string& text) {
+    std::fflush(stdout);
+    std::cerr << caption << ": " << text << std::endl;
+    return kExitFailed;
+}
+
+int Usage(const std::string& text) {
+    std::cerr << "zxft: " << text << "\n(see zxft --help)" << std::endl;
+    return kExitUsage;
+}
+
+bool Confirm(Context& ctx, Msg question) {
+    const MsgText& m = MessageFor(question);
+    if (ctx.args.Has("yes")) return true;
+    if (!ctx.stdinIsTerminal) {
+        ReportText(m.caption, std::string(m.text) + " (not confirmed: use --yes)");
+        return false;
+    }
+    std::cerr << m.caption << ": " << m.text << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(std::cin, answer)) return false;
+    return answer == "y" || answer == "Y" || answer == "yes" || answer == "ok" || answer == "OK";
+}
+
+bool ParseNumber(const std::string& text, uint64_t& value) {
+    if (text.empty() || text.size() > 19) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    value = v;
+    return true;
+}
+
+bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s) {
+    uint64_t v[3];
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t slash = text.find('/', start);
+        const bool last = i == 2;
+        if (last != (slash == std::string::npos)) return false;
+        const std::string part = text.substr(start, last ? std::string::npos : slash - start);
+        if (!ParseNumber(part, v[i]) || v[i] > 0xFFFFFFFFu) return false;
+        start = slash + 1;
+    }
+    c = static_cast<uint32_t>(v[0]);
+    h = static_cast<uint32_t>(v[1]);
+    s = static_cast<uint32_t>(v[2]);
+    return true;
+}
+
+bool ParseFormat(const std::string& text, int32_t& format) {
+    if (text == "raw") format = kFormatRaw;
+    else if (text == "hdf") format = kFormatHdf;
+    else if (text == "hdf256") format = kFormatHdf256;
+    else return false;
+    return true;
+}
+
+}  // namespace zxft::cli

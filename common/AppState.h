@@ -1,0 +1,85 @@
+// The process-wide record. It lives as long as the program; the three
+// dialogs and the command line read and write it directly.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Storage.h"
+
+namespace zxft {
+
+enum ImageFormatKind : int32_t { kFormatRaw = 0, kFormatHdf = 1, kFormatHdf256 = 2 };
+
+inline constexpr int32_t kSourceImage = 99;
+inline constexpr int32_t kSourceNone = 111;
+inline constexpr uint32_t kPcDiskThreshold = 4000000;
+inline constexpr std::size_t kSectorBufferSize = 640;
+inline constexpr std::size_t kCatBufferSize = 255 * 512;
+inline constexpr std::size_t kDataBufferSize = 255 * 512 + 1;
+inline constexpr std::size_t kImportBufferSize = 255 * 512;
+inline constexpr int kMaxSelection = 32;
+
+inline bool IsDriveSource(int32_t sourceIndex) { return sourceIndex >= 0 && sourceIndex <= 9; }
+
+// How the open volume is addressed.
+struct VolumeAccess {
+    std::unique_ptr<Storage> VolumeHandle;
+    uint32_t SectorSize = 512;
+    uint32_t EntrySize = 12;
+    uint32_t ImageOffset = 0;
+    bool EightBitDrive = false;
+};
+
+struct SelectionItem {
+    int32_t slot = 0;
+    uint8_t zonari = 0;
+};
+
+struct BrowserState {
+    int32_t CurrentZonari = 0;
+    std::array<uint8_t, kCatBufferSize> CatBuffer{};
+    std::array<uint8_t, kDataBufferSize> DataBuffer{};
+    std::array<SelectionItem, kMaxSelection> Selection{};
+    int32_t SelectionCount = 0;
+    bool ClearOnNextPick = false;
+};
+
+struct AppState {
+    int32_t SourceIndex = kSourceNone;
+    int32_t ImageFormat = kFormatRaw;
+    uint32_t SectorsPerTrack = 32;
+    uint32_t Heads = 8;
+    uint32_t Cylinders = 1;
+    uint32_t SectorCount = 1;
+    int32_t StartSector = 0;
+    std::string SourcePath;
+    std::string DrivePath = "\\\\.\\PhysicalDrive0";
+    std::array<uint32_t, 10> DriveSectorCounts{};
+    // Whole length of each drive in bytes, so that a drive of 2^32 sectors
+    // or more still counts as larger than any 32-bit threshold.
+    std::array<uint64_t, 10> DriveByteLengths{};
+    std::array<std::string, 10> DriveDescriptions;
+    bool RangeFromBrowser = false;
+    std::array<uint8_t, kSectorBufferSize> SectorBuffer{};
+    std::string HeaderlessPrefix = "hl";
+    std::string RenamePrefix = "re";
+    VolumeAccess Volume;
+    BrowserState Browser;
+    uint8_t HeaderlessCounter = 0;
+    uint8_t RenameCounter = 0;
+    std::array<uint8_t, 32> NewEntry{};
+    std::array<uint8_t, kImportBufferSize> ImportBuffer{};
+};
+
+inline constexpr std::size_t kDrivePathDigit = 17;
+
+// Whether drive d is large enough to be taken for a PC's own disk.
+inline bool IsProbablyPcDisk(const AppState& s, int32_t drive) {
+    if (!IsDriveSource(drive)) return false;
+    const uint64_t sectors = s.DriveByteLengths[drive] / 512;
+    return s.DriveSectorCounts[drive] > kPcDiskThreshold || sectors > kPcDiskThreshold;
+}
+
+}  // namespace zxft

@@ -1,0 +1,50 @@
+#include "common/Messages.h"
+
+namespace zxft {
+
+const MsgText& MessageFor(Msg code) {
+    static const MsgText kTable[] = {
+        {"Progress Bar Failed.", "Error", MbIcon::Error, false},
+        {"Probably PC disk!", "Warning!", MbIcon::Warning, true},
+        {"Are you sure?", "DATA LOSS DANGER!", MbIcon::Question, true},
+        {"Access to drive denied", "Admin ?", MbIcon::Warning, false},
+        {"Access to drive denied", "Admin ?", MbIcon::Error, false},
+        {"File open failed.", "Error", MbIcon::Warning, false},
+        {"Save file failed.", "Error", MbIcon::Warning, false},
+        {"Write to drive failed.", "Error", MbIcon::Warning, false},
+        {"File open error", "???", MbIcon::Error, false},
+
+        {"File load error!", "Problem", MbIcon::Warning, false},
+        {"Incorrect SCR file!", "File format error", MbIcon::Warning, false},
+        {"Too long file!", "Error", MbIcon::Warning, false},
+        {"Faulty TAP file", "Problem", MbIcon::Warning, false},
+        {"Invalid tape file!", "Save error", MbIcon::Warning, false},
+        {"No place in zonari!", "Save error", MbIcon::Warning, false},
+        {"Name already exists!", "", MbIcon::Warning, false},
+        {"No place in CAT!", "Save error", MbIcon::Warning, false},
+        {"Tape file too long for an 8-bit volume!", "Save error", MbIcon::Warning, false},
+
+        {"Too long Z80 file!", "Error", MbIcon::Warning, false},
+        {"Incorrect/unknown Z80 file!", "Error", MbIcon::Warning, false},
+        {"Incorrect Z80 file!", "File format error", MbIcon::Warning, false},
+        {"Incorrect Z80 file!", "Stack in ROM...", MbIcon::Warning, false},
+        {"Incorrect SNA file!", "File format error", MbIcon::Warning, false},
+        {"Incorrect SNA file!", "Stack in ROM...", MbIcon::Warning, false},
+
+        {"Not last file!", "", MbIcon::Warning, false},
+
+        {"Write to volume failed.", "Error", MbIcon::Warning, false},
+        {"Read from volume failed.", "Error", MbIcon::Warning, false},
+        {"Write to PC file failed.", "Error", MbIcon::Warning, false},
+
+        {"The layout reaches past the end of the drive.", "Init", MbIcon::Warning, false},
+        {"A zonari would start above cylinder 65535.", "Init", MbIcon::Warning, false},
+        {"Zonaris written.", "Init", MbIcon::None, false},
+        {"Some sectors could not be written.", "Init", MbIcon::Warning, false},
+    };
+    static_assert(sizeof(kTable) / sizeof(kTable[0]) == static_cast<int>(Msg::InitWriteFailed) + 1,
+                  "every Msg code has one row");
+    return kTable[static_cast<int>(code)];
+}
+
+}  // namespace zxft

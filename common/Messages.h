@@ -1,0 +1,61 @@
+// Every message box the program shows, as one table. Operations return a
+// Msg code; the desktop program turns it into a message box and the command
+// line into a "CAPTION: TEXT" line on stderr, so the two never disagree.
+#pragma once
+#include <string>
+
+namespace zxft {
+
+enum class MbIcon { None, Error, Warning, Question };
+
+enum class Msg {
+    // main window, drives and transfers
+    ProgressBarFailed,
+    ProbablyPcDisk,
+    AreYouSure,
+    AccessDeniedWarning,   // selecting a drive, the browser, initialisation
+    AccessDeniedError,     // transfers
+    FileOpenFailed,
+    SaveFileFailed,
+    WriteToDriveFailed,
+    FileOpenError,
+    // import
+    FileLoadError,
+    IncorrectScr,
+    TooLongFile,
+    FaultyTap,
+    InvalidTape,
+    NoPlaceInZonari,
+    NameExists,            // caption: the 15-character name
+    NoPlaceInCat,
+    TapeTooLongFor8Bit,
+    // snapshots
+    TooLongZ80,
+    UnknownZ80,
+    IncorrectZ80,
+    Z80StackInRom,
+    IncorrectSna,
+    SnaStackInRom,
+    // erase
+    NotLastFile,           // caption: the 15-character name
+    // volume writes and reads that did not move every byte
+    VolumeWriteFailed,
+    VolumeReadFailed,
+    PcFileWriteFailed,
+    // initialisation
+    PlanPastEnd,
+    PlanCylinderOverflow,
+    InitWritten,
+    InitWriteFailed,
+};
+
+struct MsgText {
+    const char* text;
+    const char* caption;
+    MbIcon icon;
+    bool okCancel;   // OK and Cancel with Cancel as the default button
+};
+
+const MsgText& MessageFor(Msg code);
+
+}  // namespace zxft

@@ -1,0 +1,105 @@
+#include "platform/headless/MemoryStorage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zxft {
+
+namespace {
+
+class MemoryStorage : public Storage {
+public:
+    MemoryStorage(std::shared_ptr<MemoryStorageProvider::File> f, bool canRead, bool canWrite,
+                  FaultPlan& faults)
+        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(faults) {}
+
+    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        std::size_t allowed = Allow(n);
+        if (!canRead_ || allowed == 0) return 0;
+        const auto& b = file_->bytes;
+        if (offset >= b.size()) return 0;
+        const std::size_t got = std::min<uint64_t>(allowed, b.size() - offset);
+        std::memcpy(buffer, b.data() + offset, got);
+        return got;
+    }
+
+    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        std::size_t allowed = Allow(n);
+        if (!canWrite_ || allowed == 0) return 0;
+        auto& b = file_->bytes;
+        if (file_->fixedSize) {
+            if (offset >= b.size()) return 0;
+            allowed = std::min<uint64_t>(allowed, b.size() - offset);
+        } else if (offset + allowed > b.size()) {
+            b.resize(offset + allowed);
+        }
+        std::memcpy(b.data() + offset, buffer, allowed);
+        return allowed;
+    }
+
+    bool Size(uint64_t& bytes) override {
+        bytes = file_->bytes.size();
+        return true;
+    }
+
+private:
+    // How many of n bytes this call may move under the fault plan.
+    std::size_t Allow(std::size_t n) {
+        const long call = ++faults_.calls;
+        if (faults_.failed) return 0;
+        if (faults_.failAt && call == *faults_.failAt) {
+            faults_.failed = faults_.sticky;
+            return 0;
+        }
+        if (faults_.shortAt && call == *faults_.shortAt) return n / 2;
+        return n;
+    }
+
+    std::shared_ptr<MemoryStorageProvider::File> file_;
+    bool canRead_;
+    bool canWrite_;
+    FaultPlan& faults_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, OpenMode mode) {
+    opened.push_back(path);
+    auto it = files_.find(path);
+    switch (mode) {
+        case OpenMode::Read:
+            if (it == files_.end()) return nullptr;
+            return std::make_unique<MemoryStorage>(it->second, true, false, faults);
+        case OpenMode::ReadWrite:
+        case OpenMode::Write:
+            if (it == files_.end() || it->second->readOnly) return nullptr;
+            return std::make_unique<MemoryStorage>(it->second, mode == OpenMode::ReadWrite, true,
+                                                   faults);
+        case OpenMode::Create: {
+            if (refuseCreate) return nullptr;
+            if (it != files_.end() && it->second->readOnly) return nullptr;
+            auto f = std::make_shared<File>();
+            files_[path] = f;
+            return std::make_unique<MemoryStorage>(f, true, true, faults);
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MemoryStorageProvider::File> MemoryStorageProvider::Put(const std::string& path,
+                                                                         std::vector<uint8_t> bytes,
+                                                                         bool fixedSize) {
+    auto f = std::make_shared<File>();
+    f->bytes = std::move(bytes);
+    f->fixedSize = fixedSize;
+    files_[path] = f;
+    return f;
+}
+
+std::shared_ptr<MemoryStorageProvider::File> MemoryStorageProvider::Get(
+    const std::string& path) const {
+    auto it = files_.find(path);
+    return it == files_.end() ? nullptr : it->second;
+}
+
+}  // namespace zxft

@@ -1,0 +1,60 @@
+// Files and drives in memory, for tests. A fault plan makes the k-th call
+// to the storage (counted across every open file) fail or come short, so
+// every failure path can be walked without a failing disk.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DriveProbe.h"
+#include "platform/Storage.h"
+
+namespace zxft {
+
+struct FaultPlan {
+    long calls = 0;                 // ReadAt and WriteAt calls so far
+    std::optional<long> failAt;     // this call moves nothing, and every later one too
+    std::optional<long> shortAt;    // this call moves half of what it is asked
+    bool sticky = true;             // after failAt, all later calls fail as well
+    bool failed = false;
+};
+
+class MemoryStorageProvider : public StorageProvider {
+public:
+    struct File {
+        std::vector<uint8_t> bytes;
+        bool readOnly = false;
+        bool fixedSize = false;     // a drive: writes past its end are refused
+    };
+
+    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+
+    // Files the test sets up or reads back.
+    std::shared_ptr<File> Put(const std::string& path, std::vector<uint8_t> bytes,
+                              bool fixedSize = false);
+    std::shared_ptr<File> Get(const std::string& path) const;
+    bool Exists(const std::string& path) const { return files_.count(path) != 0; }
+    void Remove(const std::string& path) { files_.erase(path); }
+
+    FaultPlan faults;
+    std::vector<std::string> opened;   // every path opened, in order
+    bool refuseCreate = false;         // Create fails for every path
+
+private:
+    std::map<std::string, std::shared_ptr<File>> files_;
+};
+
+// Drives 0 to 9 as the test sets them; unanswered unless given.
+class MemoryDriveProber : public DriveProber {
+public:
+    DriveAnswer answers[10];
+    DriveAnswer Probe(int drive) override {
+        return drive >= 0 && drive < 10 ? answers[drive] : DriveAnswer{};
+    }
+    std::string DevicePath(int, const std::string& drivePath) override { return drivePath; }
+};
+
+}  // namespace zxft

@@ -1,0 +1,34 @@
+// Whole-disk block devices on Linux and macOS, as drives of the command line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/DriveProbe.h"
+
+namespace zxft {
+
+// A whole disk found under /sys/block (Linux) or /dev/disk* (macOS).
+struct BlockDevice {
+    std::string path;       // /dev/sdb
+    uint64_t byteLength = 0;
+    bool removable = false;
+    std::string model;
+};
+
+// Every whole disk: no partitions, no ram or zram, loop devices only while
+// they have a backing file.
+std::vector<BlockDevice> ListBlockDevices();
+
+// Drive numbers stand for device paths the command line was given.
+class PosixDriveProber : public DriveProber {
+public:
+    // Makes path drive n; returns n.
+    int Assign(int drive, const std::string& path);
+    DriveAnswer Probe(int drive) override;
+    std::string DevicePath(int drive, const std::string& drivePath) override;
+
+private:
+    std::string paths_[10];
+};
+
+}  // namespace zxft

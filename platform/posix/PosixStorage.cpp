@@ -1,0 +1,102 @@
+#include "platform/posix/PosixStorage.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#elif defined(__APPLE__)
+#include <sys/disk.h>
+#endif
+
+namespace zxft {
+
+namespace {
+
+class PosixStorage : public Storage {
+public:
+    explicit PosixStorage(int fd) : fd_(fd) {}
+    ~PosixStorage() override { ::close(fd_); }
+
+    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        std::size_t done = 0;
+        auto* p = static_cast<char*>(buffer);
+        while (done < n) {
+            const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            done += static_cast<std::size_t>(r);
+        }
+        return done;
+    }
+
+    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        std::size_t done = 0;
+        const auto* p = static_cast<const char*>(buffer);
+        while (done < n) {
+            const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            done += static_cast<std::size_t>(r);
+        }
+        return done;
+    }
+
+    bool Size(uint64_t& bytes) override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return false;
+        if (S_ISBLK(st.st_mode)) {
+#if defined(__linux__)
+            uint64_t size = 0;
+            if (::ioctl(fd_, BLKGETSIZE64, &size) != 0) return false;
+            bytes = size;
+            return true;
+#elif defined(__APPLE__)
+            uint32_t blockSize = 0;
+            uint64_t blocks = 0;
+            if (::ioctl(fd_, DKIOCGETBLOCKSIZE, &blockSize) != 0 ||
+                ::ioctl(fd_, DKIOCGETBLOCKCOUNT, &blocks) != 0)
+                return false;
+            bytes = blocks * blockSize;
+            return true;
+#else
+            return false;
+#endif
+        }
+        bytes = static_cast<uint64_t>(st.st_size);
+        return true;
+    }
+
+    bool Flush() override { return ::fsync(fd_) == 0 || errno == EINVAL; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case OpenMode::Read: flags |= O_RDONLY; break;
+        case OpenMode::ReadWrite: flags |= O_RDWR; break;
+        case OpenMode::Write: flags |= O_WRONLY; break;
+        case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    if (mode != OpenMode::Create) {
+        struct stat st {};
+        // A folder opens on Linux but is no file or drive.
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    return std::make_unique<PosixStorage>(fd);
+}
+
+}  // namespace zxft

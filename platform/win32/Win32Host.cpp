@@ -1,0 +1,1 @@
+// The UI host on a real Win32 dialog.

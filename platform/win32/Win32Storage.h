@@ -1,0 +1,12 @@
+// Files and \\.\PhysicalDriveN devices through CreateFileA.
+#pragma once
+#include "platform/Storage.h"
+
+namespace zxft {
+
+class Win32StorageProvider : public StorageProvider {
+public:
+    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+};
+
+}  // namespace zxft

@@ -1,0 +1,7 @@
+#include "zonari/Browser.h"
+
+namespace zxft {
+
+void Browser::ImportFiles(UiHost&) {}
+
+}  // namespace zxft

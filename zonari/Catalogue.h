@@ -1,0 +1,25 @@
+// Loading a zonari's catalogue and the bounds of its slots.
+#pragma once
+#include <cstdint>
+
+#include "common/AppState.h"
+#include "zonari/VolumeFormat.h"
+
+namespace zxft {
+
+// The table entry of zonari index (0 to 35) from the table in SectorBuffer.
+ZonariEntry TableEntry(const AppState& s, int zonari);
+
+// StartCylinder x SectorsPerTrack x Heads, in 64 bits so that it never wraps.
+uint64_t ZonariFirstSector(const AppState& s, const ZonariEntry& e);
+
+// Reads the catalogue of zonari index into CatBuffer (CatSectors from the
+// table). False when the read did not bring every byte (the rest is zero).
+bool LoadCatalogue(AppState& s, int zonari);
+
+// Bytes of CatBuffer that hold this catalogue: CatSectors of the loaded
+// header, never more than the sectors the table let LoadCatalogue read,
+// so no slot past the catalogue (or stale bytes of another) is ever taken.
+uint32_t CatalogueBytes(const AppState& s, int zonari);
+
+}  // namespace zxft

@@ -1,0 +1,32 @@
+// Logical sectors of a zonari volume on a drive or in an image file.
+#pragma once
+#include <cstdint>
+
+#include "common/AppState.h"
+
+namespace zxft {
+
+// Fills the addressing fields of VolumeAccess for a source and a format
+// (the handle is left as it is).
+void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat);
+
+// Byte position of logical sector s.
+uint64_t VolumeBytePosition(const VolumeAccess& v, uint64_t sector);
+
+// Reads count logical sectors into count x SectorSize bytes of dst.
+// Returns true when every byte came; otherwise the part that did not come
+// is cleared, so no caller ever takes stale bytes for this read's.
+bool ReadVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, uint8_t* dst);
+
+// Writes one logical sector of SectorSize bytes; true when the medium took all of it.
+bool WriteVolumeSector(VolumeAccess& v, uint64_t sector, const uint8_t* src);
+
+// Writes count logical sectors: one write for the whole run, or one
+// device sector per logical sector on an 8-bit drive.
+bool WriteVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, const uint8_t* src);
+
+// Reads the zonari table as the browser does on open: the 256 even bytes of
+// device sector 0 on an 8-bit drive, otherwise 512 bytes from ImageOffset.
+bool ReadZonariTable(VolumeAccess& v, uint8_t* dst512);
+
+}  // namespace zxft
