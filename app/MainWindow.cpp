@@ -31,9 +31,6 @@ bool MainWindow::OnCommand(UiHost& host, int id, int code) {
 
 bool MainWindow::OnInit(UiHost&) { return false; }
 bool MainWindow::OnDeviceChange(UiHost&) { return false; }
-void MainWindow::ReadGeometryFields(UiHost&) {}
-void MainWindow::ReadRangeFields(UiHost&) {}
-void MainWindow::ShowGeometryFields(UiHost&) {}
 void MainWindow::Rescan(UiHost&) {}
 void MainWindow::FileTransfer(UiHost&) {}
 void MainWindow::OpenInitDialog(UiHost&) {}

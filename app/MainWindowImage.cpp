@@ -2,7 +2,6 @@
 
 namespace zxft {
 
-void MainWindow::ReadImageFormat(UiHost&) {}
 void MainWindow::OpenImage(UiHost&) {}
 
 }  // namespace zxft

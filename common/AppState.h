@@ -75,6 +75,12 @@ struct AppState {
 
 inline constexpr std::size_t kDrivePathDigit = 17;
 
+// Byte offset of StartSector on a drive. The edit holds up to 32 bits of
+// digits; the sign bit of the field is taken as part of the number.
+inline uint64_t StartByteOffset(const AppState& s) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(s.StartSector)) * 512;
+}
+
 // Whether drive d is large enough to be taken for a PC's own disk.
 inline bool IsProbablyPcDisk(const AppState& s, int32_t drive) {
     if (!IsDriveSource(drive)) return false;

@@ -1,0 +1,54 @@
+// Moving the geometry, the range and the format between the main window's
+// controls and AppState. Commands read the controls just before they use
+// the values: the edits, not the stored fields, are what the user controls.
+#include <string>
+
+#include "app/MainWindow.h"
+#include "app/MainWindowIds.h"
+
+namespace zxft {
+
+using namespace mainwin;
+
+namespace {
+
+// Decimal text of at most 63 characters; empty or not a number gives 0.
+// Leading digits count; a number past 32 bits stops at the largest value.
+uint32_t ReadDecimal(UiHost& host, int id) {
+    const std::string t = host.GetText(id, 63);
+    uint64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') break;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        if (v > 0xFFFFFFFFu) return 0xFFFFFFFFu;
+    }
+    return static_cast<uint32_t>(v);
+}
+
+}  // namespace
+
+void MainWindow::ReadGeometryFields(UiHost& host) {
+    s_.SectorsPerTrack = ReadDecimal(host, kSectorsPerTrack);
+    s_.Heads = ReadDecimal(host, kHeads);
+    s_.Cylinders = ReadDecimal(host, kCylinders);
+}
+
+void MainWindow::ReadRangeFields(UiHost& host) {
+    s_.StartSector = static_cast<int32_t>(ReadDecimal(host, kStartSector));
+    s_.SectorCount = ReadDecimal(host, kSectorCount);
+    host.SetText(kCountLine, "Sector count: " + std::to_string(s_.SectorCount));
+}
+
+void MainWindow::ShowGeometryFields(UiHost& host) {
+    host.SetText(kSectorsPerTrack, std::to_string(s_.SectorsPerTrack));
+    host.SetText(kHeads, std::to_string(s_.Heads));
+}
+
+void MainWindow::ReadImageFormat(UiHost& host) {
+    // The last button that is on wins; with none on the format stays.
+    if (host.IsChecked(kRadioRaw)) s_.ImageFormat = kFormatRaw;
+    if (host.IsChecked(kRadioHdf)) s_.ImageFormat = kFormatHdf;
+    if (host.IsChecked(kRadioHdf256)) s_.ImageFormat = kFormatHdf256;
+}
+
+}  // namespace zxft

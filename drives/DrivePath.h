@@ -1,0 +1,17 @@
+// The path under which physical drive n is opened.
+#pragma once
+#include <string>
+
+#include "common/AppState.h"
+#include "platform/Services.h"
+
+namespace zxft {
+
+// Sets the digit of DrivePath to '0' + drive (done before every open of a
+// drive) and returns the device path the drive seam gives for it.
+inline std::string DriveDevicePath(AppState& s, Services& svc, int drive) {
+    s.DrivePath[kDrivePathDigit] = static_cast<char>('0' + drive);
+    return svc.drives.DevicePath(drive, s.DrivePath);
+}
+
+}  // namespace zxft

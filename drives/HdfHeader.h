@@ -1,0 +1,32 @@
+// The 128-byte header of HDF and HDF256 images.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace zxft {
+
+inline constexpr std::size_t kHdfHeaderSize = 128;
+
+namespace hdf_header {
+inline constexpr int Flags = 0x08;           // 1: 256-byte sectors
+inline constexpr int Cylinders = 0x18;       // identify word 1
+inline constexpr int Heads = 0x1C;           // identify word 3, low byte
+inline constexpr int SectorsPerTrack = 0x22; // identify word 6, low byte
+}  // namespace hdf_header
+
+// The header as the program writes it: the constant template with the
+// flags and the geometry (each cut to its field's width) filled in.
+std::array<uint8_t, kHdfHeaderSize> MakeHdfHeader(bool sectors256, uint32_t cylinders,
+                                                  uint32_t heads, uint32_t sectorsPerTrack);
+
+struct HdfGeometry {
+    uint32_t Cylinders = 0;
+    uint32_t Heads = 0;
+    uint32_t SectorsPerTrack = 0;
+    bool Sectors256 = false;   // flags byte equals 1
+};
+
+// The geometry an opened image's header gives; nothing else is examined.
+HdfGeometry ReadHdfHeader(const uint8_t* header);
+
+}  // namespace zxft

@@ -1,0 +1,18 @@
+#include "zonari/VolumeOpen.h"
+
+#include "drives/DrivePath.h"
+#include "zonari/Volume.h"
+
+namespace zxft {
+
+bool OpenVolumeAccess(AppState& s, Services& svc, bool* tableComplete) {
+    if (IsDriveSource(s.SourceIndex)) s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
+    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
+    if (!s.Volume.VolumeHandle) return false;
+    SetVolumeAccess(s.Volume, s.SourceIndex, s.ImageFormat);
+    const bool whole = ReadZonariTable(s.Volume, s.SectorBuffer.data());
+    if (tableComplete) *tableComplete = whole;
+    return true;
+}
+
+}  // namespace zxft

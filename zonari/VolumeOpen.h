@@ -1,0 +1,16 @@
+// Opening the current source as a zonari volume.
+#pragma once
+#include "common/AppState.h"
+#include "platform/Services.h"
+
+namespace zxft {
+
+// Opens the source for reading and writing (the drive of SourceIndex, whose
+// path is copied into SourcePath, or SourcePath itself), fills VolumeAccess
+// for SourceIndex and ImageFormat, and reads the zonari table into the
+// first 512 bytes of SectorBuffer. False, with nothing open, when the
+// source cannot be opened; tableComplete tells whether the table read
+// brought every byte.
+bool OpenVolumeAccess(AppState& s, Services& svc, bool* tableComplete = nullptr);
+
+}  // namespace zxft
