@@ -3,8 +3,14 @@
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build
 WIN    := build-win
+ASAN   := build-asan
+FUZZ   := build-fuzz
+# Seconds each fuzz target runs: briefly in make test, as long as asked in make fuzz.
+FUZZ_SECONDS ?= 600
+TEST_FUZZ_SECONDS ?= 15
 
-.PHONY: all deps native windows test run fuzz bench dist clean
+.PHONY: all deps native windows sanitize fuzz-build test test-native test-sanitize test-fuzz \
+        run fuzz bench dist clean
 
 all: native windows
 
@@ -19,10 +25,39 @@ windows:
 	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WIN) -j$(JOBS)
 
+# The native tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	cmake -S . -B $(ASAN) -DZXFT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(ASAN) -j$(JOBS)
+
+fuzz-build:
+	cmake -S . -B $(FUZZ) -DZXFT_FUZZ=ON -DZXFT_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ) -j$(JOBS)
+
 test: deps
 	$(MAKE) windows
 	$(MAKE) native
 	ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
+	$(MAKE) test-sanitize
+	$(MAKE) test-fuzz
+
+test-sanitize: sanitize
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+test-fuzz: fuzz-build
+	bash tools/run-fuzz.sh $(FUZZ) $(TEST_FUZZ_SECONDS)
+
+fuzz: fuzz-build
+	bash tools/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
+
+bench: native
+	@for b in tests/bench/*.sh; do echo "== $$b"; bash $$b $(abspath $(NATIVE)); done
+
+dist: windows native
+	bash tools/make-dist.sh $(WIN) $(NATIVE)
 
 run:
 	@bash tools/install-deps.sh --run
@@ -30,4 +65,4 @@ run:
 	cd $(WIN) && if [ "$$(uname -s)" = Linux ] || [ "$$(uname -s)" = Darwin ]; then wine zxft-gui.exe; else ./zxft-gui.exe; fi
 
 clean:
-	rm -rf $(NATIVE) $(WIN)
+	rm -rf $(NATIVE) $(WIN) $(ASAN) $(FUZZ) dist
