@@ -51,6 +51,7 @@ void ReadSysfsFacts(const std::string& dir, BlockDevice& d) {
     if (ReadLine(dir + "/device/model", line)) d.model = line;
 }
 
+#if !defined(__APPLE__)
 // The sysfs folder of a device node: /sys/class/block/<name>.
 std::string SysfsDirOf(const std::string& devicePath) {
     char resolved[PATH_MAX];
@@ -61,6 +62,7 @@ std::string SysfsDirOf(const std::string& devicePath) {
     std::replace(name.begin(), name.end(), '/', '!');
     return "/sys/class/block/" + name;
 }
+#endif
 
 }  // namespace
 

@@ -1,27 +1,25 @@
 #!/usr/bin/env bash
 # zxft's HDF header as libspectrum (Debian's libspectrum-dev) reads it: the
-# same geometry and the same sector size. The checker is built here against
-# the core library of this build.
+# same geometry and the same sector size. The checker is built here from
+# the header writer's own source, whatever flags the build under test used.
 set -u
-ZXFT=${1:?usage: hdf_libspectrum.sh PATH_TO_ZXFT}
-build=$(cd "$(dirname "$ZXFT")" && pwd)
+: "${1:?usage: hdf_libspectrum.sh PATH_TO_ZXFT}"
 src=$(cd "$(dirname "$0")/../.." && pwd)
-core=$build/libzxft_core.a
 cxx=${CXX:-c++}
 
 if ! pkg-config --exists libspectrum 2>/dev/null; then
     echo "skipped: libspectrum-dev is not installed"
     exit 77
 fi
-if ! command -v "$cxx" >/dev/null || [ ! -f "$core" ]; then
-    echo "skipped: no C++ compiler or no $core"
+if ! command -v "$cxx" >/dev/null; then
+    echo "skipped: no C++ compiler"
     exit 77
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck disable=SC2046
-if ! "$cxx" -std=c++20 -I"$src" "$src/tests/cli/hdf_libspectrum_check.cpp" "$core" \
+if ! "$cxx" -std=c++20 -I"$src" "$src/tests/cli/hdf_libspectrum_check.cpp" "$src/drives/HdfHeader.cpp" \
         $(pkg-config --cflags --libs libspectrum) -o "$work/check" 2>"$work/cc.log"; then
     cat "$work/cc.log"
     echo "FAIL: the checker does not build"
