@@ -246,6 +246,20 @@ TEST_F(MainWindowTest, SelectingADriveThatDidNotAnswer) {
     EXPECT_EQ(host.boxes[0].icon, MbIcon::Warning);
 }
 
+TEST_F(MainWindowTest, SelectingADriveWhoseReadFailsSeesNoStaleSector) {
+    PutDrive(6, 34280, {});
+    Start();
+    // What the last source left in the buffer must not be taken for sector 0.
+    std::memcpy(s.SectorBuffer.data(), "PLUSIDEDOS      ", 16);
+    storage.faults.failAt = 1;
+    host.PickListItem(kDriveList, LineOf(6));
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.text(kMediumLine), " ");
+    EXPECT_EQ(s.SectorBuffer[0], 0);
+    EXPECT_EQ(host.text(kHeads), "4");
+    EXPECT_EQ(host.text(kCylinders), "267");
+}
+
 TEST_F(MainWindowTest, SelectionWithoutALineAtTheCaretDoesNothing) {
     Start();
     host.ListReset(kDriveList);
