@@ -91,8 +91,15 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
             Report(Msg::FileOpenFailed);
             return false;
         }
-        const bool isHdf = file->ReadAt(0, magic, sizeof magic) == sizeof magic &&
-                           std::memcmp(magic, "RS-IDE", sizeof magic) == 0;
+        uint64_t n = 0;
+        const std::size_t want = file->Size(n) && n < sizeof magic ? static_cast<std::size_t>(n)
+                                                                   : sizeof magic;
+        const std::size_t got = file->ReadAt(0, magic, sizeof magic);
+        if (got < want) {
+            Report(Msg::FileOpenFailed);
+            return false;
+        }
+        const bool isHdf = got == sizeof magic && std::memcmp(magic, "RS-IDE", sizeof magic) == 0;
         radios = FormatRadios{};
         (isHdf ? radios.hdf : radios.raw) = true;
     }

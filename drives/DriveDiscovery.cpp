@@ -38,8 +38,11 @@ void BeginDriveSelection(AppState& s, int drive) {
 bool ReadDriveSectorZero(AppState& s, Services& svc, int drive) {
     std::unique_ptr<Storage> device = svc.storage.Open(DriveDevicePath(s, svc, drive), OpenMode::Read);
     if (!device) return false;
-    device->ReadAt(0, s.SectorBuffer.data(), 512);
+    // A sector 0 that cannot be read whole is treated as a drive that
+    // cannot be read, not recognised from stale bytes.
+    const bool whole = device->ReadAt(0, s.SectorBuffer.data(), 512) == 512;
     device.reset();
+    if (!whole) return false;
     s.StartSector = 0;
     return true;
 }

@@ -20,8 +20,8 @@ std::string ProbeDrive(AppState& s, Services& svc, int drive, const std::string&
 // 512 bytes of SectorBuffer cleared.
 void BeginDriveSelection(AppState& s, int drive);
 
-// Reads sector 0 of drive d into SectorBuffer (a short read leaves the rest
-// zero) and sets StartSector to 0. False when the drive cannot be opened.
+// Reads sector 0 of drive d into SectorBuffer and sets StartSector to 0.
+// False when the drive cannot be opened or its sector 0 cannot be read whole.
 bool ReadDriveSectorZero(AppState& s, Services& svc, int drive);
 
 }  // namespace zxft

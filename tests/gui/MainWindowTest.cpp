@@ -249,15 +249,18 @@ TEST_F(MainWindowTest, SelectingADriveThatDidNotAnswer) {
 TEST_F(MainWindowTest, SelectingADriveWhoseReadFailsSeesNoStaleSector) {
     PutDrive(6, 34280, {});
     Start();
-    // What the last source left in the buffer must not be taken for sector 0.
+    const std::string headsBefore = host.text(kHeads);
+    // What the last source left in the buffer must not be taken for sector 0,
+    // and a sector 0 that cannot be read is reported like a drive that
+    // cannot be opened.
     std::memcpy(s.SectorBuffer.data(), "PLUSIDEDOS      ", 16);
     storage.faults.failAt = 1;
     host.PickListItem(kDriveList, LineOf(6));
-    EXPECT_TRUE(host.boxes.empty());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, "Access to drive denied");
     EXPECT_EQ(host.text(kMediumLine), " ");
     EXPECT_EQ(s.SectorBuffer[0], 0);
-    EXPECT_EQ(host.text(kHeads), "4");
-    EXPECT_EQ(host.text(kCylinders), "267");
+    EXPECT_EQ(host.text(kHeads), headsBefore);
 }
 
 TEST_F(MainWindowTest, SelectionWithoutALineAtTheCaretDoesNothing) {
