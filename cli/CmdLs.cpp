@@ -55,7 +55,8 @@ void PrintZonarisJson(const AppState& s) {
     std::cout << "{\"zonaris\":[";
     for (int i = 0; i < kZonariCount; ++i) {
         const ZonariEntry e = TableEntry(s, i);
-        std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(std::string(1, static_cast<char>(e.Letter)))
+        const std::string letter(1, static_cast<char>(e.Letter));
+        std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(letter)
                   << ",\"sizeKB\":" << e.SizeSectors / KbDivisor(s.ImageFormat)
                   << ",\"startCylinder\":" << e.StartCylinder
                   << ",\"catSectors\":" << static_cast<int>(e.CatSectors)
