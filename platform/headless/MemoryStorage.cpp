@@ -28,6 +28,8 @@ public:
         std::size_t allowed = Allow(n);
         if (!canWrite_ || allowed == 0) return 0;
         auto& b = file_->bytes;
+        // An end past 64 bits is no place in any file; growing to it would wrap.
+        if (offset > UINT64_MAX - allowed) return 0;
         if (file_->fixedSize) {
             if (offset >= b.size()) return 0;
             allowed = std::min<uint64_t>(allowed, b.size() - offset);
