@@ -99,7 +99,7 @@ int CmdLs(Context& ctx) {
         if (zonari < 0) return Usage("'" + pos[1] + "' is no zonari letter or digit");
     }
     const bool json = ctx.args.Has("json");
-    if (!OpenTarget(ctx, pos[0])) return kExitFailed;
+    if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     bool whole = true;
     if (!OpenVolumeAccess(s, *ctx.services, &whole)) return Report(Msg::AccessDeniedWarning);

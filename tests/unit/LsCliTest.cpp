@@ -182,7 +182,7 @@ TEST_F(LsCliTest, FailuresAndUsageErrors) {
         std::string err;  // the start of stderr
     };
     const Case cases[] = {
-        {(dir_ / "missing.img").string(), 1, "Admin ?: Access to drive denied\n"},
+        {(dir_ / "missing.img").string(), 1, "Error: File open failed.\n"},
         {img + " AB --format raw --chs 145/1/4", 2, "zxft: 'AB' is no zonari letter or digit"},
         {img + " '*' --format raw --chs 145/1/4", 2, "zxft: '*' is no zonari letter"},
         {img + " A B --format raw", 2, "zxft: ls takes TARGET"},
