@@ -74,10 +74,22 @@ std::vector<uint8_t> HdfImage(uint32_t sectors) {
     return b;
 }
 
+// A RAW volume of 36 zonaris with two files in zonari A.
+std::vector<uint8_t> Volume() {
+    test::VolumeBuilder b(test::Layout::Raw, 256 * 40);
+    b.AddAllZonaris(1, 2);
+    b.AddFile(0, "first", 3, std::vector<uint8_t>(700, 0x11), 32768);
+    b.AddFile(0, "second", 0, std::vector<uint8_t>(100, 0x22), 10);
+    return b.Bytes();
+}
+
 std::vector<FaultCase> Cases() {
+    auto image = [](MemoryStorageProvider& s) { s.Put("card.hdf", HdfImage(2048)); };
+    auto volume = [](MemoryStorageProvider& s) { s.Put("vol.img", Volume()); };
     return {
-        {"info", CmdInfo, {"card.hdf"},
-         [](MemoryStorageProvider& s) { s.Put("card.hdf", HdfImage(2048)); }},
+        {"info", CmdInfo, {"card.hdf"}, image},
+        {"ls", CmdLs, {"vol.img"}, volume},
+        {"ls", CmdLs, {"vol.img", "A", "--json"}, volume},
     };
 }
 
