@@ -91,6 +91,10 @@ entry() {  # image, slot, name (15 chars), FileStart low byte
 entry a.img 0 one 61
 entry a.img 1 two 62
 put a.img '\077' 131072                                      # NextFree 63
+cp a.img before.img
+"$Z" erase a.img A:1 --format raw --chs 980/8/32 </dev/null >/dev/null 2>&1
+expect_eq "$?" 1 "erase without --yes and no terminal"
+cmp -s a.img before.img || fail "erase without --yes changed the image"
 "$Z" erase a.img A:one --format raw --chs 980/8/32 --yes >out.txt 2>err.txt
 expect_eq "$?" 1 "erase of a file that is not the last"
 expect_eq "$(cat err.txt)" "one            : Not last file!" "not last file message"
