@@ -23,8 +23,13 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, int& exitCode) {
         exitCode = kExitFailed;
         return false;
     }
-    if (!OpenVolumeAccess(ctx.state, *ctx.services)) {
+    bool tableWhole = true;
+    if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole)) {
         exitCode = Report(Msg::AccessDeniedWarning);
+        return false;
+    }
+    if (!tableWhole) {
+        exitCode = Report(Msg::VolumeReadFailed);
         return false;
     }
     return true;
@@ -88,6 +93,9 @@ int CmdErase(Context& ctx) {
                                        ZonariLetter(pick.zonari) + " holds no file");
                 break;
         }
+        // A medium that failed once is written no more in this command.
+        if (step.outcome == EraseOutcome::ReadFailed || step.outcome == EraseOutcome::WriteFailed)
+            break;
     }
     std::cout << ErasedStatusText(erased) << std::endl;
     return erased == static_cast<int>(picks.size()) ? kExitOk : kExitFailed;
@@ -101,6 +109,7 @@ int CmdGuess(Context& ctx) {
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
     if (!r.found) {
+        if (r.readFailed) return Report(Msg::VolumeReadFailed);
         std::cout << kNotGuessedText << '\n';
         PrintGeometry(s);
         return kExitFailed;

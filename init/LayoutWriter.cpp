@@ -16,6 +16,9 @@ uint32_t SectorSizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf
 uint32_t EntrySizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 6 : 12; }
 
 bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
+    // After the first refused write the medium is not written any more: a
+    // layout that could not be finished is reported, not patched around.
+    if (r.failedWrites != 0) return false;
     if (WriteVolumeSector(s.Volume, sector, src)) {
         ++r.sectorsWritten;
         return true;

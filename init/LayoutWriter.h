@@ -49,7 +49,8 @@ bool OpenInitTarget(AppState& s, Services& svc);
 
 struct InitWriteReport {
     uint32_t sectorsWritten = 0;   // sector writes the medium took
-    uint32_t failedWrites = 0;     // sector writes it refused or took short
+    uint32_t failedWrites = 0;     // sector writes it refused or took short (the writing
+                                   // stops at the first)
     bool flushFailed = false;
     bool Complete() const { return failedWrites == 0 && !flushFailed; }
 };

@@ -26,6 +26,9 @@ void Browser::EraseSelection(UiHost& host) {
             case EraseOutcome::WriteFailed: ShowMessage(host, Msg::VolumeWriteFailed); break;
             case EraseOutcome::NotInCatalogue: break;
         }
+        // A medium that failed once is written no more in this command.
+        if (step.outcome == EraseOutcome::ReadFailed || step.outcome == EraseOutcome::WriteFailed)
+            break;
     }
     host.SetText(kStatusLine, ErasedStatusText(erased));
     s_.Browser.SelectionCount = 0;
@@ -38,6 +41,7 @@ void Browser::GuessGeometry(UiHost& host) {
         FindCylinderProduct(s_, [&](uint32_t p) { host.SetText(kStatusLine, CandidateStatusText(p)); });
     if (!r.found) {
         host.SetText(kStatusLine, kNotGuessedText);
+        if (r.readFailed) ShowMessage(host, Msg::VolumeReadFailed);
         return;
     }
     host.SetText(kStatusLine, GuessedStatusText(r.product));

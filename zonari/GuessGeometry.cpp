@@ -6,7 +6,7 @@
 
 namespace zxft {
 
-bool ProductMatches(AppState& s, uint32_t product) {
+bool ProductMatches(AppState& s, uint32_t product, uint64_t mediumBytes, bool* readFailed) {
     static const char kLetters[3] = {'A', 'B', 'C'};
     // One logical sector at a time: the CatHeader's Letter is all that is
     // looked at. The part of a read that does not come is cleared by the
@@ -15,18 +15,29 @@ bool ProductMatches(AppState& s, uint32_t product) {
     for (int i = 0; i < 3; ++i) {
         const ZonariEntry e = TableEntry(s, i);
         const uint64_t at = static_cast<uint64_t>(e.StartCylinder) * product;
-        ReadVolumeSectors(s.Volume, at, 1, sector);
+        if (!ReadVolumeSectors(s.Volume, at, 1, sector) && readFailed) {
+            const uint64_t end = VolumeBytePosition(s.Volume, at + 1);
+            if (end != kNoVolumePosition && end <= mediumBytes) *readFailed = true;
+        }
         if (sector[cat_header::Letter] != static_cast<uint8_t>(kLetters[i])) return false;
     }
     return true;
 }
 
 GuessResult FindCylinderProduct(AppState& s, const std::function<void(uint32_t)>& onCandidate) {
+    uint64_t mediumBytes = 0;
+    if (!s.Volume.VolumeHandle || !s.Volume.VolumeHandle->Size(mediumBytes)) mediumBytes = UINT64_MAX;
+    GuessResult r;
     for (uint32_t p = kGuessFirstProduct; p <= kGuessLastProduct; ++p) {
         if (onCandidate) onCandidate(p);
-        if (ProductMatches(s, p)) return {true, p};
+        if (ProductMatches(s, p, mediumBytes, &r.readFailed)) {
+            r.found = true;
+            r.product = p;
+            return r;
+        }
+        if (r.readFailed) return r;
     }
-    return {};
+    return r;
 }
 
 bool ApplyCylinderProduct(AppState& s, uint32_t product) {

@@ -71,7 +71,7 @@ expect_eq "$(hexat h256.hdf 65664 8)" "3d00003a3d410100" "hdf256 A header"
 # --- guess
 out=$("$Z" guess a.img --format raw --chs 980/16/63) || fail "guess"
 expect_eq "$out" "$(printf '256 guess... \nGeometry: 980/8/32')" "guess output"
-: > blank.img
+head -c 1048576 /dev/zero > blank.img
 out=$("$Z" guess blank.img --format raw --chs 10/8/32); rc=$?
 expect_eq "$rc" 1 "guess on a blank image"
 expect_eq "$(echo "$out" | head -1)" "Not guessed." "not guessed text"

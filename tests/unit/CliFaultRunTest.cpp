@@ -90,6 +90,10 @@ std::vector<FaultCase> Cases() {
         {"info", CmdInfo, {"card.hdf"}, image},
         {"ls", CmdLs, {"vol.img"}, volume},
         {"ls", CmdLs, {"vol.img", "A", "--json"}, volume},
+        {"erase", CmdErase, {"vol.img", "A:1", "A:0", "--yes"}, volume},
+        {"guess", CmdGuess, {"vol.img"}, volume},
+        {"plan", CmdPlan, {"vol.img"}, volume},
+        {"init", CmdInit, {"vol.img", "--yes"}, volume},
     };
 }
 

@@ -149,7 +149,7 @@ TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {
     }
 }
 
-TEST(LayoutWriter, FailedWritesAreCountedAndTheRestStillWritten) {
+TEST(LayoutWriter, AFailedWriteIsCountedAndEndsTheWriting) {
     LayoutRig rig;
     rig.Select(Layout::Raw, {}, 980, 8, 32);
     const InitState st = DefaultPlan(rig.s);
@@ -158,9 +158,10 @@ TEST(LayoutWriter, FailedWritesAreCountedAndTheRestStillWritten) {
     const InitWriteReport r = Init(rig, st);
     EXPECT_FALSE(r.Complete());
     EXPECT_EQ(r.failedWrites, 1u);
-    EXPECT_EQ(r.sectorsWritten, LayoutSectorWrites(st) - 1);
+    EXPECT_EQ(r.sectorsWritten, 1u);
+    EXPECT_EQ(rig.storage.faults.writesAfterFault, 0);
     EXPECT_EQ(rig.Bytes()[0], 'A');
-    EXPECT_EQ(rig.Bytes()[1024], 0);   // the image grew past it, but the copy is missing
+    EXPECT_EQ(rig.Bytes().size(), 512u);   // nothing behind the table was written
 }
 
 TEST(LayoutWriter, NoSourceOpensNothing) {
