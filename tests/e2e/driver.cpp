@@ -1,0 +1,162 @@
+// zxft-e2e-driver: drives the desktop program from outside, for the
+// end-to-end tests under wine. It finds a top-level window by its caption
+// (exact text) and talks to its controls by id with window messages, which
+// the system carries across processes.
+//
+//   wait-window CAPTION [SECONDS]   exit 0 once the window exists (default 30 s)
+//   wait-gone CAPTION [SECONDS]     exit 0 once no such window exists
+//   window-exists CAPTION           exit 0 if it exists, 1 if not
+//   list-count CAPTION ID           prints the number of items of list box ID
+//   list-items CAPTION ID           prints every item of list box ID, one a line
+//   select CAPTION ID INDEX         selects item INDEX of list box ID and sends
+//                                   LBN_SELCHANGE to the dialog, as a click does
+//   press CAPTION ID                sends the command of control ID (BN_CLICKED /
+//                                   STN_CLICKED) to the dialog; returns at once,
+//                                   so a command that opens a dialog does not block
+//   click CAPTION ID                clicks a button control (BM_CLICK), so that an
+//                                   automatic radio button or check box changes
+//   get-text CAPTION ID             prints the text of control ID
+//   set-text CAPTION ID TEXT        sets the text of control ID
+//   is-checked CAPTION ID           prints 1 when button ID is checked, else 0
+//   key CAPTION VK                  posts a key press (decimal virtual-key code,
+//                                   e.g. 27 for Escape) to the window
+//   controls CAPTION                prints one line per child control:
+//                                   id, class, style (hex), x y w h in client
+//                                   pixels, "image" when it shows a bitmap, text
+//
+// Exit status: 0 done, 1 window or control not found (or timeout), 2 usage.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+HWND FindByCaption(const char* caption) { return FindWindowA(nullptr, caption); }
+
+HWND NeedWindow(const char* caption) {
+    HWND w = FindByCaption(caption);
+    if (!w) std::fprintf(stderr, "no window \"%s\"\n", caption);
+    return w;
+}
+
+HWND NeedControl(HWND window, int id) {
+    HWND c = GetDlgItem(window, id);
+    if (!c) std::fprintf(stderr, "no control %d\n", id);
+    return c;
+}
+
+std::string TextOf(HWND control) {
+    const LRESULT n = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
+    const LRESULT got = SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+std::string ItemOf(HWND list, int index) {
+    const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, index, 0);
+    if (n == LB_ERR) return {};
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    const LRESULT got = SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+bool WaitFor(const char* caption, bool present, double seconds) {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+    for (;;) {
+        if ((FindByCaption(caption) != nullptr) == present) return true;
+        if (static_cast<LONG>(GetTickCount() - until) >= 0) return false;
+        Sleep(100);
+    }
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM parent) {
+    if (GetParent(control) != reinterpret_cast<HWND>(parent)) return TRUE;
+    char cls[64] = {};
+    GetClassNameA(control, cls, sizeof cls);
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, reinterpret_cast<HWND>(parent), reinterpret_cast<POINT*>(&r), 2);
+    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    const bool image = SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0 &&
+                       lstrcmpiA(cls, "Static") == 0;
+    std::printf("%d\t%s\t%08lx\t%ld %ld %ld %ld\t%s\t%s\n", GetDlgCtrlID(control), cls,
+                static_cast<unsigned long>(style), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                image ? "image" : "-", TextOf(control).c_str());
+    return TRUE;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: zxft-e2e-driver COMMAND CAPTION [ARGS] (see the top of driver.cpp)\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Lines end in \n only, so that the shell scripts need not strip \r.
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (argc < 3) return Usage();
+    const std::string command = argv[1];
+    const char* caption = argv[2];
+    auto arg = [&](int i) { return i < argc ? std::atoi(argv[i]) : 0; };
+
+    if (command == "wait-window" || command == "wait-gone") {
+        const double seconds = argc > 3 ? std::atof(argv[3]) : 30.0;
+        return WaitFor(caption, command == "wait-window", seconds) ? 0 : 1;
+    }
+    if (command == "window-exists") return FindByCaption(caption) ? 0 : 1;
+
+    HWND window = NeedWindow(caption);
+    if (!window) return 1;
+
+    if (command == "controls") {
+        EnumChildWindows(window, PrintControl, reinterpret_cast<LPARAM>(window));
+        return 0;
+    }
+    if (command == "key") {
+        if (argc < 4) return Usage();
+        const WPARAM vk = static_cast<WPARAM>(arg(3));
+        HWND target = window;
+        PostMessageA(target, WM_KEYDOWN, vk, 1);
+        PostMessageA(target, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
+        return 0;
+    }
+
+    if (argc < 4) return Usage();
+    const int id = arg(3);
+    HWND control = NeedControl(window, id);
+    if (!control) return 1;
+
+    if (command == "list-count") {
+        std::printf("%ld\n", static_cast<long>(SendMessageA(control, LB_GETCOUNT, 0, 0)));
+    } else if (command == "list-items") {
+        const LRESULT n = SendMessageA(control, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) std::printf("%s\n", ItemOf(control, i).c_str());
+    } else if (command == "select") {
+        if (argc < 5) return Usage();
+        SendMessageA(control, LB_SETCURSEL, arg(4), 0);
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+    } else if (command == "press") {
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    } else if (command == "click") {
+        PostMessageA(control, BM_CLICK, 0, 0);
+    } else if (command == "get-text") {
+        std::printf("%s\n", TextOf(control).c_str());
+    } else if (command == "set-text") {
+        if (argc < 5) return Usage();
+        SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
+    } else if (command == "is-checked") {
+        std::printf("%d\n", SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
+    } else {
+        return Usage();
+    }
+    std::fflush(stdout);
+    return 0;
+}
