@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Storage.h"
+// Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 
 #include <windows.h>
 #include <winioctl.h>

@@ -1,8 +1,9 @@
-# Helpers of the end-to-end tests: the real zxft-gui.exe under wine in a
+# Helpers of the end-to-end tests (kept out of tests/e2e/*.sh, where every
+# script is a test): the real zxft-gui.exe under wine in a
 # virtual X display of its own. Source it from a test script that got the
 # Windows build folder as $1:
 #
-#   . "$(dirname "$0")/lib.sh" "$1"
+#   . "$(dirname "$0")/helpers/lib.sh" "$1"
 #   e2e_start                      # Xvfb, the wine prefix, zxft-gui.exe
 #   drv wait-window "$MAIN"        # tests/e2e/driver.cpp lists the commands
 #   e2e_screenshot main-window     # $E2E_OUT/main-window.png
