@@ -12,7 +12,7 @@ packages=(
   zip
 )
 if [ "${1:-}" = "--run" ]; then
-  packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64)
+  packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 fi
 
 missing=()

@@ -70,7 +70,8 @@ else
     grep -q $'^1034\tmsctls_progress32' "$E2E_TMP/controls" || fail "no progress bar 1034"
 fi
 
-e2e_screenshot main-window
+e2e_screenshot main-window-screen
+[ -n "${xid:-}" ] && e2e_screenshot main-window "$xid"
 
 # Escape, from the keyboard when the display can take keys, ends the program.
 if [ -n "${xid:-}" ]; then

@@ -107,9 +107,11 @@ e2e_start() {
 # The driver program, run in the same prefix and display.
 drv() { wine "$E2E_DRIVER" "$@" 2>>"$E2E_TMP/driver.log"; }
 
+# e2e_screenshot NAME [X_WINDOW_ID]: the whole screen, or only that window.
 e2e_screenshot() {
-    local file="$E2E_OUT/$1.png"
-    xwd -root -silent | convert xwd:- "png:$file" && echo "screenshot: $file"
+    local file="$E2E_OUT/$1.png" what=(-root)
+    [ -n "${2:-}" ] && what=(-id "$2")
+    xwd "${what[@]}" -silent | convert xwd:- "png:$file" && echo "screenshot: $file"
 }
 
 # Waits up to $1 seconds (default 20) for the program to end; E2E_EXIT is
