@@ -1,4 +1,5 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
+#include "platform/win32/Win32Storage.h"
 
 #include <windows.h>
 #include <winioctl.h>
