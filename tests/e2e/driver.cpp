@@ -19,19 +19,27 @@
 //   set-text CAPTION ID TEXT        sets the text of control ID
 //   is-checked CAPTION ID           prints 1 when button ID is checked, else 0
 //   key CAPTION VK                  posts a key press (decimal virtual-key code,
-//                                   e.g. 27 for Escape) to the window
+//                                   e.g. 27 for Escape, 13 for Enter) to the window
+//   right-click CAPTION [ID]        posts a right button press to control ID, or
+//                                   to the window itself
+//   progress CAPTION ID             prints "POS LOW HIGH" of progress bar ID
+//   owner CAPTION                   prints the caption of the window's owner, or
+//                                   "-" when it has none
 //   controls CAPTION                prints one line per child control:
 //                                   id, class, style (hex), x y w h in client
 //                                   pixels, "image" when it shows a bitmap, text
 //
 // Exit status: 0 done, 1 window or control not found (or timeout), 2 usage.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -59,11 +67,20 @@ std::string TextOf(HWND control) {
 }
 
 std::string ItemOf(HWND list, int index) {
-    const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, index, 0);
-    if (n == LB_ERR) return {};
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    const LRESULT got = SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    // Asked in UTF-16: wine hands LB_GETTEXT across processes in wide
+    // characters even to an ANSI caller.
+    const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, index, 0);
+    if (n == LB_ERR || n < 0) return {};
+    std::wstring wide(static_cast<std::size_t>(n) + 1, L'\0');
+    const LRESULT got = SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(wide.data()));
+    if (got == LB_ERR) return {};
+    wide.resize(wcsnlen(wide.c_str(), wide.size()));
+    if (wide.empty()) return {};
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr,
+                        nullptr);
     return text;
 }
 
@@ -88,7 +105,7 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM parent) {
                        lstrcmpiA(cls, "Static") == 0;
     std::printf("%d\t%s\t%08lx\t%ld %ld %ld %ld\t%s\t%s\n", GetDlgCtrlID(control), cls,
                 static_cast<unsigned long>(style), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                image ? "image" : "-", TextOf(control).c_str());
+                image ? "image" : "-", image ? "" : TextOf(control).c_str());
     return TRUE;
 }
 
@@ -129,6 +146,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (command == "owner") {
+        HWND owner = GetWindow(window, GW_OWNER);
+        std::printf("%s\n", owner ? TextOf(owner).c_str() : "-");
+        return 0;
+    }
+    if (command == "right-click" && argc < 4) {
+        PostMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        return 0;
+    }
+
     if (argc < 4) return Usage();
     const int id = arg(3);
     HWND control = NeedControl(window, id);
@@ -152,6 +180,14 @@ int main(int argc, char** argv) {
     } else if (command == "set-text") {
         if (argc < 5) return Usage();
         SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]));
+    } else if (command == "right-click") {
+        PostMessageA(control, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(control, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    } else if (command == "progress") {
+        // The limits come back as results: no pointer has to cross processes.
+        std::printf("%ld %ld %ld\n", static_cast<long>(SendMessageA(control, PBM_GETPOS, 0, 0)),
+                    static_cast<long>(SendMessageA(control, PBM_GETRANGE, TRUE, 0)),
+                    static_cast<long>(SendMessageA(control, PBM_GETRANGE, FALSE, 0)));
     } else if (command == "is-checked") {
         std::printf("%d\n", SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
     } else {

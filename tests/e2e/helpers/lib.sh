@@ -4,7 +4,7 @@
 # Windows build folder as $1:
 #
 #   . "$(dirname "$0")/helpers/lib.sh" "$1"
-#   e2e_start                      # Xvfb, the wine prefix, zxft-gui.exe
+#   e2e_start [PROGRAM]            # Xvfb, the wine prefix, zxft-gui.exe
 #   drv wait-window "$MAIN"        # tests/e2e/driver.cpp lists the commands
 #   e2e_screenshot main-window     # $E2E_OUT/main-window.png
 #   e2e_finish                     # waits for the program, sets $E2E_EXIT
@@ -96,11 +96,14 @@ e2e_prepare_prefix() {
     fi
 }
 
+# e2e_start [PROGRAM]: the desktop program, or another program of the build.
 e2e_start() {
+    local program="${1:-$E2E_GUI}"
+    [ -f "$program" ] || { echo "SKIP: $program is not built (make windows)"; exit 77; }
     e2e_start_display
     e2e_prepare_prefix
     # The program opens help\help.htm relative to its working folder.
-    (cd "$E2E_WIN_BUILD" && exec wine "$E2E_GUI" >"$E2E_TMP/gui.log" 2>&1) &
+    (cd "$E2E_WIN_BUILD" && exec wine "$program" >"$E2E_TMP/gui.log" 2>&1) &
     E2E_GUI_PID=$!
 }
 
@@ -129,4 +132,17 @@ e2e_finish() {
     wait "$E2E_GUI_PID"
     E2E_EXIT=$?
     E2E_GUI_PID=""
+}
+
+# e2e_wait_text CAPTION ID TEXT [SECONDS]: waits until control ID of the
+# window reads TEXT (default 10 s); prints what it read last.
+e2e_wait_text() {
+    local caption="$1" id="$2" want="$3" seconds="${4:-10}" got="" i
+    for i in $(seq $((seconds * 5))); do
+        got="$(drv get-text "$caption" "$id")"
+        [ "$got" = "$want" ] && return 0
+        sleep 0.2
+    done
+    echo "control $id of \"$caption\" reads \"$got\", not \"$want\""
+    return 1
 }
