@@ -180,13 +180,14 @@ void Win32Host::CentreOnDesktop() {
 }
 
 void Win32Host::SetIcons(int iconId) {
-    HICON big = LoadIconA(instance_, MAKEINTRESOURCEA(iconId));
-    HICON small = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(iconId), IMAGE_ICON,
-                                                GetSystemMetrics(SM_CXSMICON),
-                                                GetSystemMetrics(SM_CYSMICON), 0));
-    if (!small) small = big;
-    SendMessageA(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    SendMessageA(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    // (No variable is called "small": the Windows SDK defines it as a macro.)
+    HICON bigIcon = LoadIconA(instance_, MAKEINTRESOURCEA(iconId));
+    HICON smallIcon = static_cast<HICON>(LoadImageA(instance_, MAKEINTRESOURCEA(iconId), IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXSMICON),
+                                                    GetSystemMetrics(SM_CYSMICON), 0));
+    if (!smallIcon) smallIcon = bigIcon;
+    SendMessageA(dialog_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    SendMessageA(dialog_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
 }
 
 void Win32Host::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
