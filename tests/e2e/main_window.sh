@@ -48,10 +48,12 @@ done
 # The drive list: ten lines, one per drive 0 to 9 in order.
 drv list-items "$MAIN" 1009 >"$E2E_TMP/drives" || fail "cannot read the drive list"
 count="$(wc -l <"$E2E_TMP/drives")"
+have_lines=0
 if [ "$count" -eq 0 ] && [ "$REQUIRE_DRIVE_LINES" != 1 ]; then
     note "the drive list is empty: the main window's controller does not list drives yet;"
     note "the drive-line and start-up checks are left out (E2E_REQUIRE_DRIVE_LINES=1 insists)"
 else
+    have_lines=1
     [ "$count" -eq 10 ] || { cat "$E2E_TMP/drives"; fail "$count drive lines instead of 10"; }
     n=0
     while IFS= read -r item; do
@@ -73,9 +75,26 @@ fi
 e2e_screenshot main-window-screen
 [ -n "${xid:-}" ] && e2e_screenshot main-window "$xid"
 
+if [ "$have_lines" = 1 ]; then
+    # Picking a drive under wine, where no drive answers: the selection
+    # lines change, and reading its first sector is refused in a box owned
+    # by the main window. A rescan then clears the lines again.
+    drv select "$MAIN" 1009 3
+    drv wait-window "Admin ?" 10 || fail "no \"Admin ?\" box after picking drive 3"
+    [ "$(drv owner "Admin ?")" = "$MAIN" ] || fail "the \"Admin ?\" box is not owned by the main window"
+    drv controls "Admin ?" | grep -q $'\tAccess to drive denied$' || fail "the box does not say \"Access to drive denied\""
+    drv press "Admin ?" 1
+    drv wait-gone "Admin ?" 10 || fail "the \"Admin ?\" box did not close"
+    e2e_wait_text "$MAIN" 1018 "Drive 3 selected" || fail "line 1018 after picking drive 3"
+    e2e_wait_text "$MAIN" 1011 "0" || fail "edit 1011 after picking drive 3"
+    drv press "$MAIN" 1008
+    e2e_wait_text "$MAIN" 1018 " " || fail "line 1018 after a rescan"
+    [ "$(drv list-count "$MAIN" 1009)" = 10 ] || fail "the rescan did not list ten drives again"
+fi
+
 # Escape, from the keyboard when the display can take keys, ends the program.
 if [ -n "${xid:-}" ]; then
-    xdotool windowfocus --sync "$xid" key Escape 2>/dev/null || drv key "$MAIN" 27
+    timeout 10 xdotool windowfocus --sync "$xid" key Escape 2>/dev/null || drv key "$MAIN" 27
 else
     drv key "$MAIN" 27
 fi
