@@ -31,6 +31,19 @@ drv controls "$MAIN" | awk -F'\t' '$1 == 1003 && $5 == "image" && $4 ~ / 100 26$
 drv press "$MAIN" 1017
 expect "checks: ok" 10 "texts and lists"
 
+# The three format buttons are one group of automatic radio buttons: a click
+# on one clears the others.
+for id in 1007 1005 1006; do
+    drv click "$MAIN" "$id"
+    want="$( [ $id = 1005 ] && echo 1 || echo 0)$( [ $id = 1006 ] && echo 1 || echo 0)$( [ $id = 1007 ] && echo 1 || echo 0)"
+    for i in $(seq 25); do
+        got="$(drv is-checked "$MAIN" 1005)$(drv is-checked "$MAIN" 1006)$(drv is-checked "$MAIN" 1007)"
+        [ "$got" = "$want" ] && break
+        sleep 0.2
+    done
+    [ "$got" = "$want" ] || fail "after a click on $id the format buttons read $got, not $want"
+done
+
 drv press "$MAIN" 1040
 expect "progress set" 10 "progress bar commands"
 [ "$(drv progress "$MAIN" 1034)" = "12 0 49" ] || fail "progress bar reads $(drv progress "$MAIN" 1034)"
