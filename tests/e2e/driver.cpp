@@ -23,6 +23,8 @@
 //   right-click CAPTION [ID]        posts a right button press to control ID, or
 //                                   to the window itself
 //   progress CAPTION ID             prints "POS LOW HIGH" of progress bar ID
+//   post CAPTION MSG [WPARAM LPARAM] posts a message (decimal numbers) to the
+//                                   window, e.g. 537 (WM_DEVICECHANGE)
 //   owner CAPTION                   prints the caption of the window's owner, or
 //                                   "-" when it has none
 //   controls CAPTION                prints one line per child control:
@@ -145,6 +147,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (command == "post") {
+        if (argc < 4) return Usage();
+        const auto number = [&](int i) { return i < argc ? std::strtoull(argv[i], nullptr, 10) : 0ull; };
+        PostMessageA(window, static_cast<UINT>(number(3)), static_cast<WPARAM>(number(4)),
+                     static_cast<LPARAM>(number(5)));
+        return 0;
+    }
     if (command == "owner") {
         HWND owner = GetWindow(window, GW_OWNER);
         std::printf("%s\n", owner ? TextOf(owner).c_str() : "-");

@@ -78,18 +78,23 @@ e2e_screenshot main-window-screen
 if [ "$have_lines" = 1 ]; then
     # Picking a drive under wine, where no drive answers: the selection
     # lines change, and reading its first sector is refused in a box owned
-    # by the main window. A rescan then clears the lines again.
-    drv select "$MAIN" 1009 3
-    drv wait-window "Admin ?" 10 || fail "no \"Admin ?\" box after picking drive 3"
-    [ "$(drv owner "Admin ?")" = "$MAIN" ] || fail "the \"Admin ?\" box is not owned by the main window"
-    drv controls "Admin ?" | grep -q $'\tAccess to drive denied$' || fail "the box does not say \"Access to drive denied\""
-    drv press "Admin ?" 1
-    drv wait-gone "Admin ?" 10 || fail "the \"Admin ?\" box did not close"
-    e2e_wait_text "$MAIN" 1018 "Drive 3 selected" || fail "line 1018 after picking drive 3"
-    e2e_wait_text "$MAIN" 1011 "0" || fail "edit 1011 after picking drive 3"
-    drv press "$MAIN" 1008
-    e2e_wait_text "$MAIN" 1018 " " || fail "line 1018 after a rescan"
-    [ "$(drv list-count "$MAIN" 1009)" = 10 ] || fail "the rescan did not list ten drives again"
+    # by the main window. A rescan, by the button or by a device event,
+    # then clears the lines again.
+    for rescan in "press 1008" "post 537"; do
+        drv select "$MAIN" 1009 3
+        drv wait-window "Admin ?" 10 || fail "no \"Admin ?\" box after picking drive 3"
+        [ "$(drv owner "Admin ?")" = "$MAIN" ] || fail "the \"Admin ?\" box is not owned by the main window"
+        drv controls "Admin ?" | grep -q $'\tAccess to drive denied$' ||
+            fail "the box does not say \"Access to drive denied\""
+        drv press "Admin ?" 1
+        drv wait-gone "Admin ?" 10 || fail "the \"Admin ?\" box did not close"
+        e2e_wait_text "$MAIN" 1018 "Drive 3 selected" || fail "line 1018 after picking drive 3"
+        e2e_wait_text "$MAIN" 1011 "0" || fail "edit 1011 after picking drive 3"
+        read -r verb what <<<"$rescan"
+        drv "$verb" "$MAIN" "$what"
+        e2e_wait_text "$MAIN" 1018 " " || fail "line 1018 after a rescan ($verb)"
+        [ "$(drv list-count "$MAIN" 1009)" = 10 ] || fail "the rescan ($verb) did not list ten drives again"
+    done
 fi
 
 # Escape, from the keyboard when the display can take keys, ends the program.
