@@ -26,7 +26,7 @@ INT_PTR CALLBACK Win32Host::DialogProc(HWND dialog, UINT message, WPARAM wParam,
     return host->Handle(message, wParam, lParam);
 }
 
-INT_PTR Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR Win32Host::Handle(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             return controller_.OnInit(*this) ? TRUE : FALSE;
@@ -43,7 +43,6 @@ INT_PTR Win32Host::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!controller_.UsesProgramColours()) return FALSE;
             return reinterpret_cast<INT_PTR>(background_);
         default:
-            (void)lParam;
             return FALSE;
     }
 }
