@@ -25,6 +25,8 @@
 //   progress CAPTION ID             prints "POS LOW HIGH" of progress bar ID
 //   post CAPTION MSG [WPARAM LPARAM] posts a message (decimal numbers) to the
 //                                   window, e.g. 537 (WM_DEVICECHANGE)
+//   rect CAPTION                    prints "X Y WIDTH HEIGHT DESKTOP_WIDTH DESKTOP_HEIGHT",
+//                                   the window's rectangle in screen pixels
 //   owner CAPTION                   prints the caption of the window's owner, or
 //                                   "-" when it has none
 //   controls CAPTION                prints one line per child control:
@@ -152,6 +154,14 @@ int main(int argc, char** argv) {
         const auto number = [&](int i) { return i < argc ? std::strtoull(argv[i], nullptr, 10) : 0ull; };
         PostMessageA(window, static_cast<UINT>(number(3)), static_cast<WPARAM>(number(4)),
                      static_cast<LPARAM>(number(5)));
+        return 0;
+    }
+    if (command == "rect") {
+        RECT w, d;
+        GetWindowRect(window, &w);
+        GetWindowRect(GetDesktopWindow(), &d);
+        std::printf("%ld %ld %ld %ld %ld %ld\n", w.left, w.top, w.right - w.left, w.bottom - w.top,
+                    d.right - d.left, d.bottom - d.top);
         return 0;
     }
     if (command == "owner") {

@@ -64,6 +64,7 @@ else
         n=$((n + 1))
     done <"$E2E_TMP/drives"
     # What the window's initialisation sets besides the list.
+    e2e_check_centred "$MAIN"
     [ "$(drv is-checked "$MAIN" 1005)" = 1 ] || fail "RAW is not checked at start"
     for pair in 1014=1 103=2 104=3 1010=0; do
         got="$(drv get-text "$MAIN" "${pair%%=*}")"

@@ -13,13 +13,8 @@ e2e_start "$E2E_WIN_BUILD/zxft-e2e-hostcheck.exe"
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
 expect() { e2e_wait_text "$MAIN" 1023 "$1" "${2:-10}" || fail "$3"; }
 
-# Centred on the 1024 x 768 screen, caption bar included.
-if command -v xdotool >/dev/null; then
-    xid="$(xdotool search --name "^${MAIN}\$" | head -n1)"
-    eval "$(xdotool getwindowgeometry --shell "$xid")"
-    [ "$X" -eq $(((1024 - WIDTH) / 2)) ] && [ "$Y" -eq $(((768 - HEIGHT) / 2)) ] ||
-        fail "window at $X,$Y with size ${WIDTH}x$HEIGHT is not centred"
-fi
+# Centred on the desktop, caption bar included.
+e2e_check_centred "$MAIN"
 
 # Start-up: the sorted list orders by text, SetChecked, swapped faces keep
 # the size of their bitmap.

@@ -146,3 +146,14 @@ e2e_wait_text() {
     echo "control $id of \"$caption\" reads \"$got\", not \"$want\""
     return 1
 }
+
+# e2e_check_centred CAPTION: the window stands in the middle of the desktop,
+# as the program's own start-up places it (the window system's view, not
+# the X server's, which may lag behind).
+e2e_check_centred() {
+    local x y w h dw dh
+    read -r x y w h dw dh <<<"$(drv rect "$1")"
+    [ -n "$dh" ] || fail "no rectangle for \"$1\""
+    [ "$x" -eq $(((dw - w) / 2)) ] && [ "$y" -eq $(((dh - h) / 2)) ] ||
+        fail "\"$1\" at $x,$y with size ${w}x$h is not centred on ${dw}x$dh"
+}
