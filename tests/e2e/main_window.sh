@@ -13,7 +13,7 @@ REQUIRE_DRIVE_LINES="${E2E_REQUIRE_DRIVE_LINES:-0}"
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
 if command -v xdotool >/dev/null; then
-    xid="$(xdotool search --name "^${MAIN}\$" | head -n1)"
+    xid="$(timeout 15 xdotool search --sync --name "^${MAIN}\$" | head -n1)"
     [ -n "$xid" ] || fail "the X display has no window named \"$MAIN\""
 fi
 
@@ -98,12 +98,17 @@ if [ "$have_lines" = 1 ]; then
     done
 fi
 
-# Escape, from the keyboard when the display can take keys, ends the program.
+# Escape ends the program: typed on the X display's keyboard, or, when the
+# key did not reach the window there, posted to it as a key press.
 if [ -n "${xid:-}" ]; then
-    timeout 10 xdotool windowfocus --sync "$xid" key Escape 2>/dev/null || drv key "$MAIN" 27
+    timeout 10 xdotool windowfocus --sync "$xid" key Escape 2>/dev/null
+    if ! e2e_finish 5; then
+        note "Escape typed on the X display did not reach the window; posting it"
+        drv key "$MAIN" 27
+    fi
 else
     drv key "$MAIN" 27
 fi
-e2e_finish 20 || fail "the program did not end after Escape"
+[ -n "$E2E_EXIT" ] || e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape, not 0"
 echo "PASS: main window ($count drive lines, exit code 0)"
