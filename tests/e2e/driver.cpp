@@ -15,6 +15,8 @@
 //                                   so a command that opens a dialog does not block
 //   click CAPTION ID                clicks a button control (BM_CLICK), so that an
 //                                   automatic radio button or check box changes
+//   centre CAPTION ID               prints "X Y", the middle of control ID in screen
+//                                   pixels, for a real mouse click (xdotool)
 //   get-text CAPTION ID             prints the text of control ID
 //   set-text CAPTION ID TEXT        sets the text of control ID
 //   is-checked CAPTION ID           prints 1 when button ID is checked, else 0
@@ -193,6 +195,10 @@ int main(int argc, char** argv) {
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
     } else if (command == "click") {
         PostMessageA(control, BM_CLICK, 0, 0);
+    } else if (command == "centre") {
+        RECT r;
+        GetWindowRect(control, &r);
+        std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     } else if (command == "get-text") {
         std::printf("%s\n", TextOf(control).c_str());
     } else if (command == "set-text") {

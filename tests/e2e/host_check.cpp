@@ -13,7 +13,9 @@
 //   1000  open dialog, one file                  -> "open: PATH" / "open: cancelled"
 //   1024  open dialog, several files             -> "multi: ITEM|ITEM||" (zeros as |)
 //   1027  dialog 155, ended by its control 109   -> "modal 155: RESULT"
+//         (a click on its label 117 shows "clicked 117" in its static 110)
 //   1025  dialog 201, ended by its control 213   -> "modal 201: RESULT"
+//         (a click on its label 217 shows "clicked 217" in its static 209)
 //   1040  progress bar: range 0-49, step 1, pos 10, two steps
 //   2     (Escape) exit code 0
 #include <memory>
@@ -32,11 +34,13 @@ std::string Visible(const std::string& raw) {
     return shown;
 }
 
-// Dialogs 155 and 201: fill a list on opening, end with result 7 on their
-// exit button.
+// Dialogs 155 and 201: fill a list on opening, report a click on their
+// clickable label in a static of theirs, end with result 7 on their exit
+// button.
 class ChildCheck : public DialogController {
 public:
-    ChildCheck(int list, int exitId, bool colours) : list_(list), exit_(exitId), colours_(colours) {}
+    ChildCheck(int list, int exitId, bool colours, int label, int status)
+        : list_(list), exit_(exitId), colours_(colours), label_(label), status_(status) {}
     bool OnInit(UiHost& host) override {
         host.ListAdd(list_, "B first");
         host.ListAdd(list_, "A second");
@@ -45,6 +49,7 @@ public:
     }
     bool OnCommand(UiHost& host, int id, int) override {
         if (id == exit_ || id == zxft::kIdCancel) host.EndDialog(7);
+        if (id == label_) host.SetText(status_, "clicked " + std::to_string(id));
         return true;
     }
     bool UsesProgramColours() const override { return colours_; }
@@ -52,6 +57,7 @@ public:
 private:
     int list_, exit_;
     bool colours_;
+    int label_, status_;
 };
 
 class MainCheck : public DialogController {
@@ -109,12 +115,12 @@ public:
                 break;
             }
             case 1027: {
-                ChildCheck browser(101, 109, false);
+                ChildCheck browser(101, 109, false, 117, 110);
                 host.SetText(1023, "modal 155: " + std::to_string(host.RunModal(155, browser)));
                 break;
             }
             case 1025: {
-                ChildCheck init(202, 213, true);
+                ChildCheck init(202, 213, true, 217, 209);
                 host.SetText(1023, "modal 201: " + std::to_string(host.RunModal(201, init)));
                 break;
             }

@@ -12,6 +12,16 @@ INIT="Disk initialization - creating Zonaris"
 e2e_start "$E2E_WIN_BUILD/zxft-e2e-hostcheck.exe"
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
 expect() { e2e_wait_text "$MAIN" 1023 "$1" "${2:-10}" || fail "$3"; }
+# A click of the mouse on the middle of a control, where the display takes
+# one; otherwise the control's command is sent.
+real_click() {
+    if command -v xdotool >/dev/null; then
+        read -r cx cy <<<"$(drv centre "$1" "$2")"
+        xdotool mousemove "$cx" "$cy" click 1
+    else
+        drv press "$1" "$2"
+    fi
+}
 
 # Centred on the desktop, caption bar included.
 e2e_check_centred "$MAIN"
@@ -23,8 +33,9 @@ e2e_check_centred "$MAIN"
 drv controls "$MAIN" | awk -F'\t' '$1 == 1003 && $5 == "image" && $4 ~ / 100 26$/ {ok = 1} END {exit !ok}' ||
     fail "the pressed face of 1003 is not a 100 x 26 picture"
 
-drv press "$MAIN" 1017
-expect "checks: ok" 10 "texts and lists"
+# A bitmap button reports a real mouse click (it is a static with SS_NOTIFY).
+real_click "$MAIN" 1017
+expect "checks: ok" 10 "texts and lists (after a click on the bitmap button 1017)"
 
 # The three format buttons are one group of automatic radio buttons: a click
 # on one clears the others.
@@ -107,12 +118,16 @@ drv wait-window "$BROWSER" 10 || fail "no dialog 155"
 [ "$(drv list-items "$BROWSER" 101 | paste -sd,)" = "C inserted at 0,B first,A second" ] ||
     fail "list 101 of dialog 155: $(drv list-items "$BROWSER" 101 | paste -sd,)"
 e2e_screenshot dialog-155
+real_click "$BROWSER" 117
+e2e_wait_text "$BROWSER" 110 "clicked 117" || fail "a click on the label \"Zonaris:\" did not arrive"
 drv press "$BROWSER" 109
 expect "modal 155: 7" 10 "result of dialog 155"
 
 drv press "$MAIN" 1025
 drv wait-window "$INIT" 10 || fail "no dialog 201"
 e2e_screenshot dialog-201
+real_click "$INIT" 217
+e2e_wait_text "$INIT" 209 "clicked 217" || fail "a click on the label \"Data at:\" did not arrive"
 drv key "$INIT" 27
 expect "modal 201: 7" 10 "Escape in dialog 201"
 
