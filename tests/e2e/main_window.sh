@@ -8,7 +8,7 @@ set -uo pipefail
 # The drive lines come from the main window's controller. Until it lists
 # them the list is empty and the checks that need them are reported, not
 # failed; set to 1 (or export E2E_REQUIRE_DRIVE_LINES=1) to insist on them.
-REQUIRE_DRIVE_LINES="${E2E_REQUIRE_DRIVE_LINES:-0}"
+REQUIRE_DRIVE_LINES="${E2E_REQUIRE_DRIVE_LINES:-1}"
 
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
