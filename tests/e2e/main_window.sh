@@ -3,7 +3,7 @@
 # bitmap buttons and the drive list, and ends with exit code 0 on Escape.
 #   tests/e2e/main_window.sh WINDOWS_BUILD_FOLDER
 set -uo pipefail
-. "$(dirname "$0")/helpers/lib.sh" "${1:-}"
+. "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
 
 # The drive lines come from the main window's controller. Until it lists
 # them the list is empty and the checks that need them are reported, not

@@ -4,7 +4,7 @@
 # every command's result is read back from the window.
 #   tests/e2e/win32_host.sh WINDOWS_BUILD_FOLDER
 set -uo pipefail
-. "$(dirname "$0")/helpers/lib.sh" "${1:-}"
+. "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
 
 BROWSER="Zonari DoS br."
 INIT="Disk initialization - creating Zonaris"

@@ -1,9 +1,10 @@
 # Helpers of the end-to-end tests (kept out of tests/e2e/*.sh, where every
 # script is a test): the real zxft-gui.exe under wine in a
 # virtual X display of its own. Source it from a test script that got the
-# Windows build folder as $1:
+# Windows build folder as $1 and the native zxft as $2 (the tests use it to
+# make and inspect the images they hand to the program):
 #
-#   . "$(dirname "$0")/helpers/lib.sh" "$1"
+#   . "$(dirname "$0")/helpers/lib.sh" "$1" "$2"
 #   e2e_start [PROGRAM]            # Xvfb, the wine prefix, zxft-gui.exe
 #   drv wait-window "$MAIN"        # tests/e2e/driver.cpp lists the commands
 #   e2e_screenshot main-window     # $E2E_OUT/main-window.png
@@ -19,6 +20,9 @@ E2E_NAME="$(basename "$0" .sh)"
 E2E_OUT="$E2E_WIN_BUILD/e2e-out"
 E2E_GUI="$E2E_WIN_BUILD/zxft-gui.exe"
 E2E_DRIVER="$E2E_WIN_BUILD/zxft-e2e-driver.exe"
+# The native command line, when the caller named it; otherwise the one of the
+# native build beside the Windows build, if there is one.
+E2E_ZXFT="${2:-$(dirname "$E2E_WIN_BUILD")/build/zxft}"
 
 for tool in wine wineserver Xvfb xwd convert; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -156,4 +160,81 @@ e2e_check_centred() {
     [ -n "$dh" ] || fail "no rectangle for \"$1\""
     [ "$x" -eq $(((dw - w) / 2)) ] && [ "$y" -eq $(((dh - h) / 2)) ] ||
         fail "\"$1\" at $x,$y with size ${w}x$h is not centred on ${dw}x$dh"
+}
+
+# e2e_need_zxft: skips the test when there is no native zxft to make images.
+e2e_need_zxft() {
+    [ -x "$E2E_ZXFT" ] || { echo "SKIP: no native zxft at $E2E_ZXFT (make native)"; exit 77; }
+}
+
+# e2e_winpath PATH: the path as the program under wine names it (wine's
+# drive Z: is the root of the file system).
+e2e_winpath() {
+    local p
+    p="$(realpath -m "$1")"
+    printf 'Z:%s\n' "${p//\//\\}"
+}
+
+# e2e_shot CAPTION NAME: a picture of the window CAPTION alone, cut out of
+# the screen along the rectangle the window system gives it, kept as
+# $E2E_OUT/NAME.png. The window must exist before and after the picture (so
+# the picture is of it), and the picture must not be blank: a window that
+# has not painted yet is one colour, so the picture is taken again for a
+# few seconds until it shows some variety.
+e2e_shot() {
+    local caption="$1" name="$2" file="$E2E_OUT/$2.png" x y w h dw dh colours sd i
+    drv window-exists "$caption" || fail "no window \"$caption\" for the picture $name"
+    read -r x y w h dw dh <<<"$(drv rect "$caption")"
+    [ -n "$dh" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || fail "no rectangle for \"$caption\""
+    # Only the part that lies on the screen.
+    [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+    [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+    for i in $(seq 15); do
+        xwd -root -silent | convert xwd:- -crop "${w}x${h}+${x}+${y}" +repage "png:$file" ||
+            fail "cannot take the picture $name"
+        read -r colours sd <<<"$(convert "$file" -format '%k %[fx:standard_deviation]' info:)"
+        [ "${colours:-0}" -ge 4 ] && awk -v sd="${sd:-0}" 'BEGIN {exit !(sd > 0.05)}' && break
+        sleep 0.2
+    done
+    [ "${colours:-0}" -ge 4 ] && awk -v sd="${sd:-0}" 'BEGIN {exit !(sd > 0.05)}' ||
+        fail "the picture $name of \"$caption\" is blank ($colours colours, deviation $sd)"
+    drv window-exists "$caption" || fail "\"$caption\" was gone when the picture $name was taken"
+    echo "screenshot: $file (\"$caption\", ${w}x$h, $colours colours)"
+}
+
+# e2e_box OWNER CAPTION TEXT BUTTON [PICTURE]: waits for the message box
+# CAPTION owned by OWNER, checks that it says TEXT, takes its picture when
+# asked, and answers it with BUTTON (1 = OK, 2 = Cancel).
+e2e_box() {
+    local owner="$1" caption="$2" want="$3" button="$4" picture="${5:-}" got
+    drv wait-window "$caption" 15 || fail "no box \"$caption\" saying \"$want\""
+    got="$(drv owner "$caption")"
+    [ "$got" = "$owner" ] || fail "the box \"$caption\" is owned by \"$got\", not \"$owner\""
+    # The text of a message box is its static control 0xFFFF.
+    got="$(drv get-text "$caption" 65535)"
+    [ "$got" = "$want" ] || fail "the box \"$caption\" says \"$got\", not \"$want\""
+    [ -n "$picture" ] && e2e_shot "$caption" "$picture"
+    drv press "$caption" "$button"
+    drv wait-gone "$caption" 10 || fail "the box \"$caption\" did not close"
+}
+
+# e2e_file_dialog CAPTION OWNER NAME [PICTURE]: the common file dialog
+# CAPTION ("Open", "Save As") owned by OWNER takes NAME as a user types it
+# into its file name field and presses OK: a full path, a folder (the dialog
+# then shows that folder and stays open), or several names in quotes.
+e2e_file_dialog() {
+    local caption="$1" owner="$2" name="$3" picture="${4:-}" got
+    drv wait-window "$caption" 15 || fail "no dialog \"$caption\""
+    got="$(drv owner "$caption")"
+    [ "$got" = "$owner" ] || fail "the dialog \"$caption\" is owned by \"$got\", not \"$owner\""
+    [ -n "$picture" ] && e2e_shot "$caption" "$picture"
+    # 1148 (cmb13) is the file name field of the explorer-style dialog; IDOK
+    # takes what it holds.
+    drv set-text "$caption" 1148 "$name" || fail "the dialog \"$caption\" has no file name field"
+    drv press "$caption" 1
+}
+
+# e2e_file_dialog_done CAPTION: the file dialog has closed.
+e2e_file_dialog_done() {
+    drv wait-gone "$1" 15 || fail "the dialog \"$1\" did not close"
 }

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# "Open Image file" through the real open dialog: a Zonari DoS volume made
+# by the native zxft, as a RAW image and as an HDF image whose header another
+# tool wrote, is recognised, and its geometry and size reach the edits.
+#   tests/e2e/open_image.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
+set -uo pipefail
+. "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
+e2e_need_zxft
+
+work="$E2E_TMP/open"
+mkdir -p "$work"
+# 40 cylinders, 8 heads, 32 sectors per track: 10240 sectors.
+truncate -s $((40 * 8 * 32 * 512)) "$work/volume.raw"
+"$E2E_ZXFT" init "$work/volume.raw" --format raw --chs 40/8/32 --yes >"$E2E_TMP/init.log" 2>&1 ||
+    { cat "$E2E_TMP/init.log"; fail "zxft init could not make the volume"; }
+have_raw2hdf=0
+if command -v raw2hdf >/dev/null; then
+    # raw2hdf (fuse-emulator-utils) writes a 128-byte header of its own,
+    # with the geometry it picks for the size: 16 cylinders, 16 heads, 40
+    # sectors per track.
+    raw2hdf -v1.0 "$work/volume.raw" "$work/volume.hdf" >/dev/null 2>&1 && have_raw2hdf=1
+fi
+
+e2e_start
+drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
+e2e_shot "$MAIN" main-window-start
+
+# file, radio button to set, then what the window shows: line 1019, edits
+# 1014 103 104 1011, line 1020, and the format buttons RAW HDF HDF256.
+first=1
+while read -r file radio medium spt heads cyls count formats; do
+    [ "$file" = volume.hdf ] && [ "$have_raw2hdf" = 0 ] && { note "raw2hdf is missing: no HDF case"; continue; }
+    drv click "$MAIN" "$radio"
+    drv press "$MAIN" 1000
+    if [ "$first" = 1 ]; then
+        e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$work/$file")" open-dialog
+        first=0
+    else
+        e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$work/$file")"
+    fi
+    e2e_file_dialog_done Open
+    e2e_wait_text "$MAIN" 1018 "File selected" || fail "$file: line 1018"
+    e2e_wait_text "$MAIN" 1019 "${medium//_/ }" || fail "$file: medium line 1019"
+    for pair in 1014="$spt" 103="$heads" 104="$cyls" 1011="$count" 1010=0; do
+        got="$(drv get-text "$MAIN" "${pair%%=*}")"
+        [ "$got" = "${pair#*=}" ] || fail "$file: edit ${pair%%=*} reads \"$got\", not \"${pair#*=}\""
+    done
+    [ "$(drv get-text "$MAIN" 1020)" = "Sector count: $count" ] ||
+        fail "$file: line 1020 reads \"$(drv get-text "$MAIN" 1020)\""
+    got="$(drv is-checked "$MAIN" 1005)$(drv is-checked "$MAIN" 1006)$(drv is-checked "$MAIN" 1007)"
+    [ "$got" = "$formats" ] || fail "$file: the format buttons read $got, not $formats"
+    [ "$(drv list-items "$MAIN" 1009 | wc -l)" = 10 ] || fail "$file: the drive list lost its lines"
+done <<'TABLE'
+volume.raw 1005 Zonari_DoS_CF_or_16-bit 32 8 40 10240 100
+volume.hdf 1006 Zonari_DoS_CF_or_16-bit 40 16 16 10240 010
+TABLE
+e2e_shot "$MAIN" main-window-opened
+
+drv key "$MAIN" 27
+e2e_finish 20 || fail "the program did not end after Escape"
+[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+echo "PASS: open image (RAW and HDF volumes recognised)"
