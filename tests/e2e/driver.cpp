@@ -10,6 +10,8 @@
 //   list-items CAPTION ID           prints every item of list box ID, one a line
 //   select CAPTION ID INDEX         selects item INDEX of list box ID and sends
 //                                   LBN_SELCHANGE to the dialog, as a click does
+//   selected CAPTION ID             prints the index of the selected item of list
+//                                   box ID, -1 when none is
 //   press CAPTION ID                sends the command of control ID (BN_CLICKED /
 //                                   STN_CLICKED) to the dialog; returns at once,
 //                                   so a command that opens a dialog does not block
@@ -27,6 +29,8 @@
 //   progress CAPTION ID             prints "POS LOW HIGH" of progress bar ID
 //   post CAPTION MSG [WPARAM LPARAM] posts a message (decimal numbers) to the
 //                                   window, e.g. 537 (WM_DEVICECHANGE)
+//   move CAPTION X Y                moves the window to screen pixel X, Y, as a
+//                                   drag of its caption bar does
 //   rect CAPTION                    prints "X Y WIDTH HEIGHT DESKTOP_WIDTH DESKTOP_HEIGHT",
 //                                   the window's rectangle in screen pixels
 //   owner CAPTION                   prints the caption of the window's owner, or
@@ -158,6 +162,11 @@ int main(int argc, char** argv) {
                      static_cast<LPARAM>(number(5)));
         return 0;
     }
+    if (command == "move") {
+        if (argc < 5) return Usage();
+        SetWindowPos(window, nullptr, arg(3), arg(4), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     if (command == "rect") {
         RECT w, d;
         GetWindowRect(window, &w);
@@ -191,6 +200,8 @@ int main(int argc, char** argv) {
         if (argc < 5) return Usage();
         SendMessageA(control, LB_SETCURSEL, arg(4), 0);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+    } else if (command == "selected") {
+        std::printf("%ld\n", static_cast<long>(SendMessageA(control, LB_GETCURSEL, 0, 0)));
     } else if (command == "press") {
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
     } else if (command == "click") {

@@ -175,22 +175,45 @@ e2e_winpath() {
     printf 'Z:%s\n' "${p//\//\\}"
 }
 
-# e2e_shot CAPTION NAME: a picture of the window CAPTION alone, cut out of
-# the screen along the rectangle the window system gives it, kept as
-# $E2E_OUT/NAME.png. The window must exist before and after the picture (so
-# the picture is of it), and the picture must not be blank: a window that
-# has not painted yet is one colour, so the picture is taken again for a
-# few seconds until it shows some variety.
+# e2e_xwindow CAPTION: the X window named CAPTION, waiting up to 5 s for
+# wine to name it; prints nothing when there is none (or no xdotool).
+e2e_xwindow() {
+    command -v xdotool >/dev/null || return 0
+    local pattern i id
+    # xdotool takes a regular expression: the caption stands for itself.
+    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$?+(){}|/]/\\&/g')\$"
+    for i in $(seq 25); do
+        id="$(timeout 5 xdotool search --name "$pattern" 2>/dev/null | head -n1)"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+}
+
+# e2e_shot CAPTION NAME: a picture of the window CAPTION alone, kept as
+# $E2E_OUT/NAME.png. The window system must show a window of that caption
+# before and after the picture (so the picture is of it), and the picture
+# must not be blank: a window that has not painted yet is one colour, so it
+# is taken again for a few seconds until it shows some variety.
+# The picture is read from the window's own X window, or without xdotool
+# cut out of the screen along the window's rectangle.
 e2e_shot() {
-    local caption="$1" name="$2" file="$E2E_OUT/$2.png" x y w h dw dh colours sd i
+    local caption="$1" name="$2" file="$E2E_OUT/$2.png" xid x y w h dw dh colours sd i grab
     drv window-exists "$caption" || fail "no window \"$caption\" for the picture $name"
-    read -r x y w h dw dh <<<"$(drv rect "$caption")"
-    [ -n "$dh" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || fail "no rectangle for \"$caption\""
-    # Only the part that lies on the screen.
-    [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
-    [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+    xid="$(e2e_xwindow "$caption")"
+    if [ -n "$xid" ]; then
+        grab=(-id "$xid")
+        crop=()
+    else
+        read -r x y w h dw dh <<<"$(drv rect "$caption")"
+        [ -n "$dh" ] && [ "$w" -gt 0 ] && [ "$h" -gt 0 ] || fail "no rectangle for \"$caption\""
+        # Only the part that lies on the screen.
+        [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+        [ "$y" -lt 0 ] && { h=$((h + y)); y=0; }
+        grab=(-root)
+        crop=(-crop "${w}x${h}+${x}+${y}" +repage)
+    fi
     for i in $(seq 15); do
-        xwd -root -silent | convert xwd:- -crop "${w}x${h}+${x}+${y}" +repage "png:$file" ||
+        xwd "${grab[@]}" -silent | convert xwd:- "${crop[@]}" "png:$file" ||
             fail "cannot take the picture $name"
         read -r colours sd <<<"$(convert "$file" -format '%k %[fx:standard_deviation]' info:)"
         [ "${colours:-0}" -ge 4 ] && awk -v sd="${sd:-0}" 'BEGIN {exit !(sd > 0.05)}' && break
@@ -199,7 +222,7 @@ e2e_shot() {
     [ "${colours:-0}" -ge 4 ] && awk -v sd="${sd:-0}" 'BEGIN {exit !(sd > 0.05)}' ||
         fail "the picture $name of \"$caption\" is blank ($colours colours, deviation $sd)"
     drv window-exists "$caption" || fail "\"$caption\" was gone when the picture $name was taken"
-    echo "screenshot: $file (\"$caption\", ${w}x$h, $colours colours)"
+    echo "screenshot: $file (\"$caption\", $(convert "$file" -format '%wx%h' info:), $colours colours)"
 }
 
 # e2e_box OWNER CAPTION TEXT BUTTON [PICTURE]: waits for the message box
@@ -213,7 +236,13 @@ e2e_box() {
     # The text of a message box is its static control 0xFFFF.
     got="$(drv get-text "$caption" 65535)"
     [ "$got" = "$want" ] || fail "the box \"$caption\" says \"$got\", not \"$want\""
-    [ -n "$picture" ] && e2e_shot "$caption" "$picture"
+    if [ -n "$picture" ]; then
+        # Under wine on Xvfb a box that lies wholly over its owner, as a
+        # centred box does, is never painted; moved aside, as a user drags
+        # it, it paints at once.
+        drv move "$caption" 0 0
+        e2e_shot "$caption" "$picture"
+    fi
     drv press "$caption" "$button"
     drv wait-gone "$caption" 10 || fail "the box \"$caption\" did not close"
 }
