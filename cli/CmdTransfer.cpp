@@ -20,9 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 2 MiB of device sectors per call: every read and write is at least 1 MiB,
-// also on the file side of HDF256, where packing halves the bytes.
-constexpr uint32_t kBlockSectors = 4096;
+// Sectors per system call: 1 MiB on each side; HDF256 packing halves the
+// file's side, so it moves 2 MiB of device sectors per call.
+TransferOptions BlockFor(int32_t format) {
+    return TransferOptions{format == kFormatHdf256 ? 4096u : 2048u};
+}
 
 // A Ctrl-C ends the transfer between two blocks, as a right click does on
 // the desktop; the progress line follows the sectors.
@@ -182,7 +184,7 @@ int CmdRead(Context& ctx) {
     ProgressLine line(ctx.stderrIsTerminal, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
-        ReadDriveToImage(ctx.state, ts.services, p[1], fb, TransferOptions{kBlockSectors});
+        ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
     if (r.end == TransferEnd::DriveOpenFailed) {
         Report(Msg::AccessDeniedError);
@@ -236,7 +238,7 @@ int CmdWrite(Context& ctx) {
     ProgressLine line(ctx.stderrIsTerminal, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
-        WriteImageToDrive(s, ts.services, imagePath, fb, TransferOptions{kBlockSectors});
+        WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
     if (r.end == TransferEnd::DriveOpenFailed) {
         Report(Msg::AccessDeniedError);
@@ -251,7 +253,7 @@ int CmdWrite(Context& ctx) {
     ProgressLine verifyLine(ctx.stderrIsTerminal, 512);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, r.sectors, verifyFb,
-                                              TransferOptions{kBlockSectors});
+                                              BlockFor(s.ImageFormat));
     verifyLine.Finish();
     if (v.ok) {
         std::cout << "Verified " << v.sectorsVerified << " sectors." << std::endl;
@@ -280,7 +282,7 @@ int CmdConvert(Context& ctx) {
     ProgressLine line(ctx.stderrIsTerminal, 512);
     TerminalFeedback fb(line);
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
-                                          TransferOptions{kBlockSectors});
+                                          BlockFor(ctx.state.ImageFormat));
     line.Finish();
     if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::FileOpenError);
     if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
@@ -308,7 +310,7 @@ int CmdCreate(Context& ctx) {
     ProgressLine line(ctx.stderrIsTerminal, s.ImageFormat == kFormatHdf256 ? 256 : 512);
     TerminalFeedback fb(line);
     const TransferResult r =
-        CreateBlankImage(s, *ctx.services, p[0], fb, TransferOptions{kBlockSectors});
+        CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
     line.Finish();
     if (r.end == TransferEnd::GeometryTooLarge) return Report(Msg::GeometryTooLarge);
     if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);

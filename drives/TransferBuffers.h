@@ -18,9 +18,12 @@ public:
             device_ = s.SectorBuffer.data();
             image_ = small_.data();
         } else {
-            own_.resize(static_cast<std::size_t>(block_) * (512 + 256));
-            device_ = own_.data();
-            image_ = own_.data() + static_cast<std::size_t>(block_) * 512;
+            // Page-aligned, as the kernel copies page-aligned buffers fastest
+            // (and unbuffered device access needs them).
+            own_.resize(static_cast<std::size_t>(block_) * (512 + 256) + kAlign);
+            const auto at = reinterpret_cast<std::uintptr_t>(own_.data());
+            device_ = own_.data() + (kAlign - at % kAlign) % kAlign;
+            image_ = device_ + static_cast<std::size_t>(block_) * 512;
         }
     }
     uint32_t Block() const { return block_; }
@@ -28,6 +31,7 @@ public:
     uint8_t* Image() { return image_; }     // block x 256 bytes, for packing
 
 private:
+    static constexpr std::size_t kAlign = 4096;
     uint32_t block_;
     std::array<uint8_t, 256> small_{};
     std::vector<uint8_t> own_;

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Throughput of the bulk transfers against dd, raw2hdf and createhdf, and
+# peak memory of a small against a big run. Not a test: make bench runs it.
+# Usage: transfers.sh BUILD_DIR   (env: SIZE_MB=1024, RUNS=3, BENCH_DIR=BUILD_DIR/bench-work)
+set -u
+BUILD=$(realpath "${1:-build}")
+ZXFT=$BUILD/zxft
+DESKTOP=$BUILD/tests/bench/zxft_desktop_bench
+SIZE_MB=${SIZE_MB:-1024}
+RUNS=${RUNS:-3}
+WORK=${BENCH_DIR:-$BUILD/bench-work}
+SECTORS=$((SIZE_MB * 2048))
+SMALL_SECTORS=$((64 * 2048))
+# The geometry of the whole source: 16 heads, 32 sectors per track.
+CHS="$((SECTORS / 512))/16/32"
+
+for tool in "$ZXFT" "$DESKTOP"; do
+  [ -x "$tool" ] || { echo "build first: $tool is missing"; exit 1; }
+done
+mkdir -p "$WORK"
+cd "$WORK"
+LOOP=""
+cleanup() {
+  [ -n "$LOOP" ] && losetup -d "$LOOP"
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+echo "making a ${SIZE_MB} MiB source in $WORK"
+head -c $((SIZE_MB * 1024 * 1024)) /dev/urandom >source.raw
+DRIVE=$WORK/source.raw
+KIND="plain file standing in for the drive"
+if [ "$(id -u)" = 0 ] && command -v losetup >/dev/null && LOOP=$(losetup -f --show source.raw 2>/dev/null); then
+  DRIVE=$LOOP
+  KIND="loop device $LOOP over a file on local disk"
+fi
+cat "$DRIVE" >/dev/null  # the same warm cache for every contender
+
+# best SECONDS of RUNS runs of a command; the target is removed before each
+best() {
+  local target=$1
+  shift
+  local b=""
+  for _ in $(seq "$RUNS"); do
+    rm -f "$target"
+    local t0 t1
+    t0=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+    t1=$(date +%s.%N)
+    b=$(echo "$t0 $t1 ${b:-1e9}" | awk '{ d = $2 - $1; print (d < $3 ? d : $3) }')
+  done
+  echo "$b"
+}
+mbs() { echo "$1" | awk -v mb="$SIZE_MB" '{ printf "%.0f", mb * 1.048576 / $1 }'; }
+ROWS=()
+row() {  # row NAME SECONDS REF_NAME REF_SECONDS
+  ROWS+=("$(printf '%-34s %8s MB/s   %-26s %8s MB/s   %5s' "$1" "$(mbs "$2")" "$3" "$(mbs "$4")" \
+    "$(echo "$2 $4" | awk '{ printf "%.2f", $2 / $1 }')")")
+}
+
+echo "timing ($RUNS runs each, best taken) ..."
+dd_read=$(best out.dd dd if="$DRIVE" of=out.dd bs=1M status=none)
+for f in raw hdf hdf256; do
+  t=$(best "out.$f" "$ZXFT" read "$DRIVE" "out.$f" --format "$f" --chs "$CHS" --yes)
+  row "zxft read -> ${f^^}" "$t" "dd bs=1M" "$dd_read"
+done
+t=$(best desk.raw "$DESKTOP" "$DRIVE" desk.raw raw "$SECTORS")
+row "desktop TransferLoop -> RAW" "$t" "dd bs=1M" "$dd_read"
+"$ZXFT" read "$DRIVE" image.raw --yes >/dev/null
+
+# Writes end with the data on the medium: zxft flushes, so dd does too.
+dd_write=$(best none dd if=image.raw of="$DRIVE" bs=1M conv=fsync,notrunc status=none)
+t=$(best none "$ZXFT" write image.raw "$DRIVE" --format raw --yes)
+row "zxft write RAW" "$t" "dd bs=1M conv=fsync" "$dd_write"
+
+t_ref=$(best ref.hdf raw2hdf -v 1.0 image.raw ref.hdf)
+t=$(best conv.hdf "$ZXFT" convert image.raw conv.hdf --format raw --chs "$CHS" --count "$SECTORS" --yes)
+row "zxft convert RAW -> HDF" "$t" "raw2hdf -v 1.0" "$t_ref"
+
+C=$((SECTORS / 512))
+t_ref=$(best ref.hdf createhdf -v 1.0 -s "$C" 16 32 ref.hdf)
+t=$(best new.hdf "$ZXFT" create new.hdf --chs "$C/16/32" --yes)
+row "zxft create HDF" "$t" "createhdf -v 1.0 -s" "$t_ref"
+
+echo
+echo "source: $KIND, ${SIZE_MB} MiB; ratio = zxft / reference (goal >= 0.90)"
+for r in "${ROWS[@]}"; do echo "$r"; done
+
+if [ -x /usr/bin/time ]; then
+  rss() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }'; }
+  echo
+  echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run"
+  for f in raw hdf256; do
+    small=$(rss "$ZXFT" read "$DRIVE" m.img --format "$f" --count "$SMALL_SECTORS" --yes)
+    big=$(rss "$ZXFT" read "$DRIVE" m.img --format "$f" --yes)
+    printf '%-34s %8s %8s  difference %s KiB\n' "zxft read -> ${f^^}" "$small" "$big" $((big - small))
+  done
+  small=$(rss "$ZXFT" write image.raw "$DRIVE" --format raw --count "$SMALL_SECTORS" --yes)
+  big=$(rss "$ZXFT" write image.raw "$DRIVE" --format raw --yes)
+  printf '%-34s %8s %8s  difference %s KiB\n' "zxft write RAW" "$small" "$big" $((big - small))
+  small=$(rss "$ZXFT" create m.hdf --chs "$((SMALL_SECTORS / 512))/16/32" --yes)
+  big=$(rss "$ZXFT" create m.hdf --chs "$C/16/32" --yes)
+  printf '%-34s %8s %8s  difference %s KiB\n' "zxft create HDF" "$small" "$big" $((big - small))
+else
+  echo "(install the time package for the memory figures)"
+fi
