@@ -75,8 +75,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         if (whole > 0) {
             const uint8_t* out = buf.Device();
             if (packed) {
-                for (uint32_t k = 0; k < whole; ++k)
-                    UnpackSector256(buf.Device() + std::size_t{k} * 512, buf.Image() + std::size_t{k} * 256);
+                transfer_detail::UnpackSectors256(buf.Device(), buf.Image(), whole);
                 out = buf.Image();
             }
             const std::size_t want = whole * outSize;
@@ -140,9 +139,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         const std::size_t got = image->ReadAt(dataStart + done * inSize, in, n * inSize);
         const uint32_t whole = static_cast<uint32_t>(got / inSize);
         if (whole > 0) {
-            if (packed)
-                for (uint32_t k = 0; k < whole; ++k)
-                    PackSector256(buf.Image() + std::size_t{k} * 256, buf.Device() + std::size_t{k} * 512);
+            if (packed) transfer_detail::PackSectors256(buf.Image(), buf.Device(), whole);
             const std::size_t want = std::size_t{whole} * 512;
             const std::size_t took =
                 drive->WriteAt(base + static_cast<uint64_t>(done) * 512, buf.Device(), want);
@@ -200,7 +197,7 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
         }
         for (uint32_t k = 0; k < n; ++k) {
             uint8_t* want = expected.Device() + std::size_t{k} * 512;
-            if (packed) PackSector256(expected.Image() + std::size_t{k} * 256, want);
+            if (packed) transfer_detail::PackSectors256(expected.Image() + std::size_t{k} * 256, want, 1);
             if (std::memcmp(want, back.data() + std::size_t{k} * 512, 512) != 0) {
                 v.firstDifferentSector = base / 512 + done + k;
                 return v;

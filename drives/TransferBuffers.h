@@ -4,10 +4,13 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "common/AppState.h"
+#include "drives/Packing.h"
 
 namespace zxft::transfer_detail {
 
@@ -38,6 +41,44 @@ private:
     uint8_t* device_ = nullptr;
     uint8_t* image_ = nullptr;
 };
+
+// The packing of Packing.h over many sectors, eight bytes at a time where
+// the machine is little-endian: a 1 GiB card would otherwise spend longer
+// in the byte loop than in the system calls.
+inline void UnpackSectors256(const uint8_t* device, uint8_t* image, uint32_t sectors) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::size_t words = std::size_t{sectors} * 512 / 8;
+        for (std::size_t i = 0; i < words; ++i) {
+            uint64_t x;
+            std::memcpy(&x, device + i * 8, 8);
+            x &= 0x00FF00FF00FF00FFull;
+            x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+            x = (x | (x >> 16)) & 0x00000000FFFFFFFFull;
+            const uint32_t even = static_cast<uint32_t>(x);
+            std::memcpy(image + i * 4, &even, 4);
+        }
+    } else {
+        for (uint32_t k = 0; k < sectors; ++k)
+            UnpackSector256(device + std::size_t{k} * 512, image + std::size_t{k} * 256);
+    }
+}
+
+inline void PackSectors256(const uint8_t* image, uint8_t* device, uint32_t sectors) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::size_t words = std::size_t{sectors} * 256 / 4;
+        for (std::size_t i = 0; i < words; ++i) {
+            uint32_t even;
+            std::memcpy(&even, image + i * 4, 4);
+            uint64_t x = even;
+            x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+            x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;  // odd bytes zero
+            std::memcpy(device + i * 8, &x, 8);
+        }
+    } else {
+        for (uint32_t k = 0; k < sectors; ++k)
+            PackSector256(image + std::size_t{k} * 256, device + std::size_t{k} * 512);
+    }
+}
 
 inline uint32_t StepsFor(uint32_t sectors, uint32_t block) {
     return static_cast<uint32_t>((static_cast<uint64_t>(sectors) + block - 1) / block);

@@ -43,6 +43,7 @@ best() {
   local b=""
   for _ in $(seq "$RUNS"); do
     rm -f "$target"
+    sync  # earlier runs' dirty pages are not this run's cost
     local t0 t1
     t0=$(date +%s.%N)
     "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }

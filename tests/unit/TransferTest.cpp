@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "drives/HdfHeader.h"
+#include "drives/Packing.h"
 #include "drives/Transfer.h"
+#include "drives/TransferBuffers.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/TransferSupport.h"
 
@@ -108,6 +110,21 @@ TEST(ImageSectors, ShortAndRaggedFiles) {
     EXPECT_EQ(ImageSectorsOfSize(kFormatRaw, 1000), 1u);
     EXPECT_EQ(ImageTailBytes(kFormatRaw, 1000), 488u);
     EXPECT_EQ(ImageTailBytes(kFormatHdf, 100), 0u);
+}
+
+// The word-at-a-time packing of big blocks agrees with the sector rule.
+TEST(BlockPacking, AgreesWithPackingOfOneSector) {
+    const auto device = PatternedSectors(9, 512, 77);
+    std::vector<uint8_t> image(9 * 256), one(256), back(9 * 512), backOne(512);
+    transfer_detail::UnpackSectors256(device.data(), image.data(), 9);
+    transfer_detail::PackSectors256(image.data(), back.data(), 9);
+    for (int k = 0; k < 9; ++k) {
+        UnpackSector256(device.data() + k * 512, one.data());
+        EXPECT_TRUE(std::equal(one.begin(), one.end(), image.begin() + k * 256));
+        PackSector256(one.data(), backOne.data());
+        EXPECT_TRUE(std::equal(backOne.begin(), backOne.end(), back.begin() + k * 512));
+    }
+    EXPECT_EQ(image, EvenBytes(device));
 }
 
 // ---- reading a drive
