@@ -36,52 +36,51 @@ if [ "$(id -u)" = 0 ] && command -v losetup >/dev/null && LOOP=$(losetup -f --sh
 fi
 cat "$DRIVE" >/dev/null  # the same warm cache for every contender
 
-# best SECONDS of RUNS runs of a command; the target is removed before each
-best() {
+# one timed run of a command, its target removed first; prints seconds
+once() {
   local target=$1
   shift
-  local b=""
-  for _ in $(seq "$RUNS"); do
-    rm -f "$target"
-    sync  # earlier runs' dirty pages are not this run's cost
-    local t0 t1
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
-    t1=$(date +%s.%N)
-    b=$(echo "$t0 $t1 ${b:-1e9}" | awk '{ d = $2 - $1; print (d < $3 ? d : $3) }')
-  done
-  echo "$b"
+  rm -f "$target"
+  sync  # earlier runs' dirty pages are not this run's cost
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; echo 1e9; return; }
+  t1=$(date +%s.%N)
+  echo "$t0 $t1" | awk '{ print $2 - $1 }'
 }
+min() { echo "$1 $2" | awk '{ print ($1 < $2 ? $1 : $2) }'; }
 mbs() { echo "$1" | awk -v mb="$SIZE_MB" '{ printf "%.0f", mb * 1.048576 / $1 }'; }
 ROWS=()
-row() {  # row NAME SECONDS REF_NAME REF_SECONDS
-  ROWS+=("$(printf '%-34s %8s MB/s   %-26s %8s MB/s   %5s' "$1" "$(mbs "$2")" "$3" "$(mbs "$4")" \
-    "$(echo "$2 $4" | awk '{ printf "%.2f", $2 / $1 }')")")
+# duel NAME REF_NAME "ZXFT_TARGET ZXFT_CMD..." "REF_TARGET REF_CMD...": the two
+# take turns RUNS times, so that a drifting disk cache favours neither; the
+# best run of each counts.
+duel() {
+  local name=$1 refname=$2 a=$3 b=$4 ta=1e9 tb=1e9
+  for _ in $(seq "$RUNS"); do
+    tb=$(min "$tb" "$(eval once $b)")
+    ta=$(min "$ta" "$(eval once $a)")
+  done
+  ROWS+=("$(printf '%-34s %8s MB/s   %-26s %8s MB/s   %5s' "$name" "$(mbs "$ta")" "$refname" "$(mbs "$tb")" \
+    "$(echo "$ta $tb" | awk '{ printf "%.2f", $2 / $1 }')")")
 }
 
-echo "timing ($RUNS runs each, best taken) ..."
-dd_read=$(best out.dd dd if="$DRIVE" of=out.dd bs=1M status=none)
+echo "timing ($RUNS rounds, best taken) ..."
+DD_READ="out.dd dd if=$DRIVE of=out.dd bs=1M status=none"
 for f in raw hdf hdf256; do
-  t=$(best "out.$f" "$ZXFT" read "$DRIVE" "out.$f" --format "$f" --chs "$CHS" --yes)
-  row "zxft read -> ${f^^}" "$t" "dd bs=1M" "$dd_read"
+  duel "zxft read -> ${f^^}" "dd bs=1M" "out.$f $ZXFT read $DRIVE out.$f --format $f --chs $CHS --yes" "$DD_READ"
 done
-t=$(best desk.raw "$DESKTOP" "$DRIVE" desk.raw raw "$SECTORS")
-row "desktop TransferLoop -> RAW" "$t" "dd bs=1M" "$dd_read"
+duel "desktop TransferLoop -> RAW" "dd bs=1M" "desk.raw $DESKTOP $DRIVE desk.raw raw $SECTORS" "$DD_READ"
 "$ZXFT" read "$DRIVE" image.raw --yes >/dev/null
 
 # Writes end with the data on the medium: zxft flushes, so dd does too.
-dd_write=$(best none dd if=image.raw of="$DRIVE" bs=1M conv=fsync,notrunc status=none)
-t=$(best none "$ZXFT" write image.raw "$DRIVE" --format raw --yes)
-row "zxft write RAW" "$t" "dd bs=1M conv=fsync" "$dd_write"
-
-t_ref=$(best ref.hdf raw2hdf -v 1.0 image.raw ref.hdf)
-t=$(best conv.hdf "$ZXFT" convert image.raw conv.hdf --format raw --chs "$CHS" --count "$SECTORS" --yes)
-row "zxft convert RAW -> HDF" "$t" "raw2hdf -v 1.0" "$t_ref"
-
+duel "zxft write RAW" "dd bs=1M conv=fsync" "none $ZXFT write image.raw $DRIVE --format raw --yes" \
+  "none dd if=image.raw of=$DRIVE bs=1M conv=fsync,notrunc status=none"
+duel "zxft convert RAW -> HDF" "raw2hdf -v 1.0" \
+  "conv.hdf $ZXFT convert image.raw conv.hdf --format raw --chs $CHS --count $SECTORS --yes" \
+  "ref.hdf raw2hdf -v 1.0 image.raw ref.hdf"
 C=$((SECTORS / 512))
-t_ref=$(best ref.hdf createhdf -v 1.0 -s "$C" 16 32 ref.hdf)
-t=$(best new.hdf "$ZXFT" create new.hdf --chs "$C/16/32" --yes)
-row "zxft create HDF" "$t" "createhdf -v 1.0 -s" "$t_ref"
+duel "zxft create HDF" "createhdf -v 1.0 -s" "new.hdf $ZXFT create new.hdf --chs $C/16/32 --yes" \
+  "ref.hdf createhdf -v 1.0 -s $C 16 32 ref.hdf"
 
 echo
 echo "source: $KIND, ${SIZE_MB} MiB; ratio = zxft / reference (goal >= 0.90)"
