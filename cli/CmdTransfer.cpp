@@ -277,6 +277,12 @@ int CmdConvert(Context& ctx) {
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
+    {
+        auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
+        uint64_t size = 0;
+        if (source && source->Size(size) && ctx.state.ImageFormat != kFormatRaw && size < 128)
+            std::cerr << "zxft: " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+    }
 
     InstallInterruptHandler();
     ProgressLine line(ctx.stderrIsTerminal, 512);

@@ -137,6 +137,9 @@ head -c $((128 + 1001 * 256)) r.raw >odd256.hdf
 run "convert odd hdf256 to its end" 0 "$ZXFT" convert odd256.hdf odd.raw --format hdf256 --count 1001 --yes
 expect_out "convert odd hdf256 to its end" "500 sectors copied from img. file into file of 256256 bytes."
 cmp -s odd.raw <(tail -c +129 odd256.hdf) || fail "convert odd hdf256: lost its last sector"
+run "convert an image shorter than its header" 0 "$ZXFT" convert short.hdf short.raw --format hdf --count 10
+expect_out "convert an image shorter than its header" "0 sectors copied from img. file into file of 0 bytes."
+expect_err "convert an image shorter than its header" "shorter than its 128-byte header"
 run "convert a missing source" 1 "$ZXFT" convert none.raw x.hdf
 expect_err "convert a missing source" "???: File open error"
 run "convert onto itself" 1 "$ZXFT" convert c.hdf c.hdf --format hdf --yes
