@@ -1,10 +1,21 @@
 #include "app/MainWindow.h"
 
 #include "app/MainWindowIds.h"
+#include "app/PressedFace.h"
+#include "init/InitDialog.h"
+#include "init/InitDialogIds.h"
+#include "zonari/Browser.h"
+#include "zonari/BrowserIds.h"
 
 namespace zxft {
 
 using namespace mainwin;
+
+namespace {
+
+constexpr unsigned kRescanSettleMs = 150;
+
+}  // namespace
 
 bool MainWindow::OnCommand(UiHost& host, int id, int code) {
     if (transferRunning_) return true;
@@ -29,13 +40,83 @@ bool MainWindow::OnCommand(UiHost& host, int id, int code) {
     return true;
 }
 
-bool MainWindow::OnInit(UiHost&) { return false; }
-bool MainWindow::OnDeviceChange(UiHost&) { return false; }
-void MainWindow::Rescan(UiHost&) {}
-void MainWindow::FileTransfer(UiHost&) {}
-void MainWindow::OpenInitDialog(UiHost&) {}
-void MainWindow::Help(UiHost&) {}
-void MainWindow::HomePage(UiHost&) {}
+bool MainWindow::OnInit(UiHost& host) {
+    host.CentreOnDesktop();
+    host.SetIcons(kIcon);
+    // Start texts of the edits; they are not AppState's start values, and
+    // the first command that reads the edits takes these.
+    host.SetText(kSectorsPerTrack, "1");
+    host.SetText(kHeads, "2");
+    host.SetText(kCylinders, "3");
+    host.SetText(kStartSector, "0");
+    ScanDrives(host);
+    if (!host.CreateProgressBar()) ShowMessage(host, Msg::ProgressBarFailed, {}, true);
+    // 50 positions: the transfers step once per two percent.
+    host.ProgressSetRange(0, 49);
+    host.ProgressSetStep(1);
+    host.SetChecked(kRadioRaw, true);
+    return false;  // the system does not set the keyboard focus
+}
+
+bool MainWindow::OnDeviceChange(UiHost& host) {
+    host.ListReset(kDriveList);
+    ScanDrives(host);
+    host.SetText(kSourceLine, " ");
+    host.SetText(kMediumLine, " ");
+    host.SetText(kCountLine, " ");
+    host.SetText(kDescriptionLine, " ");
+    s_.SourceIndex = kSourceNone;
+    host.Sleep(kRescanSettleMs);
+    // Ends the pressed face of a rescan started by the button.
+    host.SetFace(kRescan, kBmpRescanNormal);
+    return false;
+}
+
+void MainWindow::Rescan(UiHost& host) {
+    host.SetFace(kRescan, kBmpRescanPressed);
+    OnDeviceChange(host);
+}
+
+void MainWindow::FileTransfer(UiHost& host) {
+    PressedFace face(host, kFileTransfer, kBmpTransferPressed, kBmpTransferNormal);
+    ReadGeometryFields(host);
+    if (IsProbablyPcDisk(s_, s_.SourceIndex) &&
+        ShowMessage(host, Msg::ProbablyPcDisk) == MbAnswer::Cancel)
+        return;
+    s_.RangeFromBrowser = false;
+    ReadImageFormat(host);
+    {
+        Browser dialog(s_, svc_);
+        host.RunModal(browser::kTemplate, dialog);
+    }
+    ShowGeometryFields(host);
+    if (!s_.RangeFromBrowser) {
+        // The product is taken in 64 bits so that it cannot wrap to 0. With
+        // no heads or no sectors per track there is no cylinder count to
+        // compute: Cylinders and edit 104 keep what they hold.
+        const uint64_t perCylinder = static_cast<uint64_t>(s_.Heads) * s_.SectorsPerTrack;
+        if (perCylinder != 0) {
+            s_.Cylinders = static_cast<uint32_t>(s_.SectorCount / perCylinder);
+            host.SetText(kCylinders, std::to_string(s_.Cylinders));
+        }
+    }
+    // StartSector's sign bit is part of the number (the edit takes digits only).
+    host.SetText(kStartSector, std::to_string(static_cast<uint32_t>(s_.StartSector)));
+    host.SetText(kSectorCount, std::to_string(s_.SectorCount));
+    if (s_.RangeFromBrowser) host.SetText(kCountLine, " ");
+}
+
+void MainWindow::OpenInitDialog(UiHost& host) {
+    ReadImageFormat(host);
+    ReadGeometryFields(host);
+    InitDialog dialog(s_, svc_);
+    host.RunModal(initdlg::kTemplate, dialog);
+}
+
+void MainWindow::Help(UiHost& host) { host.ShellOpen("help\\help.htm"); }
+
+void MainWindow::HomePage(UiHost& host) { host.ShellOpen(homePage); }
+
 void MainWindow::Quit(UiHost& host) { host.ExitProcess(0); }
 
 }  // namespace zxft

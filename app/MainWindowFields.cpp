@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
+#include "drives/Recognition.h"
 
 namespace zxft {
 
@@ -46,9 +47,11 @@ void MainWindow::ShowGeometryFields(UiHost& host) {
 
 void MainWindow::ReadImageFormat(UiHost& host) {
     // The last button that is on wins; with none on the format stays.
-    if (host.IsChecked(kRadioRaw)) s_.ImageFormat = kFormatRaw;
-    if (host.IsChecked(kRadioHdf)) s_.ImageFormat = kFormatHdf;
-    if (host.IsChecked(kRadioHdf256)) s_.ImageFormat = kFormatHdf256;
+    FormatRadios radios;
+    radios.raw = host.IsChecked(kRadioRaw);
+    radios.hdf = host.IsChecked(kRadioHdf);
+    radios.hdf256 = host.IsChecked(kRadioHdf256);
+    s_.ImageFormat = FormatFromRadios(radios, s_.ImageFormat);
 }
 
 }  // namespace zxft

@@ -1,7 +1,45 @@
+// "Open Image file": an image becomes the current source.
+#include "app/ImageFileDialog.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowIds.h"
+#include "app/PressedFace.h"
+#include "app/ShowRecognition.h"
+#include "drives/ImageOpen.h"
+#include "drives/Recognition.h"
 
 namespace zxft {
 
-void MainWindow::OpenImage(UiHost&) {}
+using namespace mainwin;
+
+void MainWindow::OpenImage(UiHost& host) {
+    PressedFace face(host, kOpenImage, kBmpOpenPressed, kBmpOpenNormal);
+    ReadImageFormat(host);
+
+    FileDialogRequest request = ImageFileDialog(FileDialogRequest::Kind::Open, s_.ImageFormat);
+    request.mustExist = true;
+    request.hideReadOnly = true;
+    const std::optional<std::string> path = host.FileDialog(request);
+    if (!path) return;
+
+    ImageStart measured;
+    if (!OpenImageFile(s_, svc_.storage, *path, &measured)) {
+        ShowMessage(host, Msg::FileOpenFailed);
+        return;
+    }
+    host.SetText(kSourceLine, "File selected");
+    ShowGeometryFields(host);
+    host.SetText(kCylinders, std::to_string(s_.Cylinders));
+    host.SetText(kSectorCount, std::to_string(s_.SectorCount));
+    host.SetText(kDescriptionLine, " ");
+    host.SetText(kStartSector, "0");
+
+    host.SetText(kMediumLine, " ");
+    ShowRecognition(host, s_,
+                    RecogniseImageMedium(s_.SectorBuffer, measured.dataStart, s_.ImageFormat));
+
+    host.ListSetSelection(kDriveList, -1);
+    host.SetText(kCountLine, "Sector count: " + std::to_string(s_.SectorCount));
+    host.SetText(kDescriptionLine, " ");
+}
 
 }  // namespace zxft

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/ImageFileDialog.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
+#include "app/PressedFace.h"
 #include "drives/Transfer.h"
 
 namespace zxft {
@@ -43,20 +45,6 @@ private:
     UiHost& host_;
 };
 
-// The image file dialogs: RAW files, or HDF files for both HDF kinds.
-FileDialogRequest ImageDialog(FileDialogRequest::Kind kind, int32_t format) {
-    FileDialogRequest d;
-    d.kind = kind;
-    if (format == kFormatRaw) {
-        d.filters = {{"Raw Files (*.raw)", "*.raw"}, {"All Files (*.*)", "*.*"}};
-        d.defaultExt = "raw";
-    } else {
-        d.filters = {{"Hdf Files (*.hdf)", "*.hdf"}, {"All Files (*.*)", "*.*"}};
-        d.defaultExt = "hdf";
-    }
-    return d;
-}
-
 // After a transfer that ran: the end text, then a box when not everything
 // that was taken also went to the target, or a read failed before the end.
 void ReportRan(UiHost& host, const TransferResult& r, const std::string& endText, Msg shortTarget) {
@@ -70,14 +58,14 @@ void ReportRan(UiHost& host, const TransferResult& r, const std::string& endText
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
-    host.SetFace(kReadFromDrive, kBmpReadPressed);
+    PressedFace face(host, kReadFromDrive, kBmpReadPressed, kBmpReadNormal);
     ReadGeometryFields(host);
     ReadRangeFields(host);
     if (s_.SourceIndex == kSourceImage) {
         // The opened image into a new image of the other kind.
         ReadImageFormat(host);
         const int32_t targetKind = s_.ImageFormat == kFormatRaw ? kFormatHdf : kFormatRaw;
-        FileDialogRequest d = ImageDialog(FileDialogRequest::Kind::Save, targetKind);
+        FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, targetKind);
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
             TransferResult r;
@@ -94,7 +82,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
         }
     } else {
         ReadImageFormat(host);
-        FileDialogRequest d = ImageDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
+        FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
         d.pathMustExist = true;
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
@@ -115,14 +103,13 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             }
         }
     }
-    host.SetFace(kReadFromDrive, kBmpReadNormal);
 }
 
 void MainWindow::WriteToDriveCommand(UiHost& host) {
-    host.SetFace(kWriteToDrive, kBmpWritePressed);
+    PressedFace face(host, kWriteToDrive, kBmpWritePressed, kBmpWriteNormal);
     ReadRangeFields(host);  // the geometry plays no part in a write
     ReadImageFormat(host);
-    FileDialogRequest d = ImageDialog(FileDialogRequest::Kind::Open, s_.ImageFormat);
+    FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Open, s_.ImageFormat);
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
@@ -144,12 +131,11 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
             ReportRan(host, r, WriteEndText(r), Msg::WriteToDriveFailed);
         }
     }
-    host.SetFace(kWriteToDrive, kBmpWriteNormal);
 }
 
 void MainWindow::CreateBlankImage(UiHost& host) {
     ReadImageFormat(host);
-    FileDialogRequest d = ImageDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
+    FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
     d.overwritePrompt = true;
     d.hideReadOnly = true;
     auto path = host.FileDialog(d);

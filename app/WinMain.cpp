@@ -1,4 +1,38 @@
-// The desktop program's entry point.
-#include <windows.h>
+// The desktop program's entry point: the grey brush, the main window as a
+// modeless dialog over the one AppState, and the message loop.
+#include <memory>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+#include "platform/win32/Win32Host.h"
+
+#include "app/MainWindow.h"
+#include "common/AppState.h"
+#include "platform/win32/Win32Drives.h"
+#include "platform/win32/Win32Storage.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // The brush comes first: the window paints with it from its first message.
+    HBRUSH background = CreateSolidBrush(RGB(0xD9, 0xD9, 0xD9));
+
+    // AppState holds several hundred kilobytes of buffers: not on the stack.
+    auto state = std::make_unique<zxft::AppState>();
+    zxft::Win32StorageProvider storage;
+    zxft::Win32DriveProber drives;
+    zxft::Services services{storage, drives};
+    zxft::MainWindow controller(*state, services);
+    zxft::Win32Host host(instance, controller, background);
+
+    zxft::LoadSwappedFaces(instance);
+    HWND mainWindow = CreateDialogParamA(instance, "DIALOG_NAME", nullptr, &zxft::Win32Host::DialogProc,
+                                         reinterpret_cast<LPARAM>(&host));
+    // Without its window the program could never be ended: the loop below
+    // would wait for ever on an invisible process.
+    if (!mainWindow) return 1;
+
+    MSG msg{};
+    while (GetMessageA(&msg, nullptr, 0, 0) == 1) {
+        if (IsDialogMessageA(mainWindow, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}

@@ -38,6 +38,9 @@ struct Context {
     Args args;
     bool stdinIsTerminal = false;
     bool stderrIsTerminal = false;
+    // Exit status for a failed OpenTarget: kExitUsage when an option was
+    // malformed, kExitFailed when the target could not be opened.
+    int targetFailure = kExitFailed;
 };
 
 // What opening a target showed, for `info` and for the defaults of the others.
@@ -69,6 +72,12 @@ bool ParseNumber(const std::string& text, uint64_t& value);
 
 // The platform's seams for the command line.
 Services& PlatformServices();
+
+// The drive number TARGET names, if it names a drive: 0 to 9 or
+// \\.\PhysicalDriveN on Windows; a block device on Linux and macOS, which
+// becomes drive 0 of the platform's drive seam. `name` is what stands for
+// the drive in the texts (the digit, or the device path).
+std::optional<int> DriveTarget(const std::string& target, std::string& name);
 
 // Commands. Each gets the context with its arguments parsed.
 int CmdDrives(Context& ctx);

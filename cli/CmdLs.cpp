@@ -1,7 +1,137 @@
+// zxft ls: the browser's zonari list, or one zonari's catalogue and usage.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
 #include "cli/Cli.h"
+#include "common/Letters.h"
+#include "zonari/Catalogue.h"
+#include "zonari/CatalogueListing.h"
+#include "zonari/VolumeFormat.h"
+#include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
 
-int CmdLs(Context&) { return ReportText("zxft", "not built yet"); }
+namespace {
+
+// Names come from the medium and may hold ZX control codes (colours,
+// cursor moves); sent raw they would drive the terminal. Each such byte
+// prints as '?'; the desktop list box shows a box there.
+std::string Printable(const std::string& line) {
+    std::string out = line;
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) c = '?';
+    }
+    return out;
+}
+
+// A JSON string of raw medium bytes: each byte becomes the code point of
+// the same value, escaped where it is no printable ASCII, so the output is
+// valid UTF-8 and a script gets every byte back.
+std::string JsonString(const std::string& bytes) {
+    std::string out = "\"";
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", b);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Bytes(const uint8_t* p, std::size_t n) {
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+void PrintZonarisJson(const AppState& s) {
+    std::cout << "{\"zonaris\":[";
+    for (int i = 0; i < kZonariCount; ++i) {
+        const ZonariEntry e = TableEntry(s, i);
+        const std::string letter(1, static_cast<char>(e.Letter));
+        std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(letter)
+                  << ",\"sizeKB\":" << e.SizeSectors / KbDivisor(s.ImageFormat)
+                  << ",\"startCylinder\":" << e.StartCylinder
+                  << ",\"catSectors\":" << static_cast<int>(e.CatSectors)
+                  << ",\"sizeSectors\":" << e.SizeSectors << "}";
+    }
+    std::cout << "\n]}" << std::endl;
+}
+
+void PrintCatalogueJson(const AppState& s, int zonari) {
+    const uint8_t* cat = s.Browser.CatBuffer.data();
+    const uint32_t bytes = CatalogueBytes(s, zonari);
+    const std::size_t count = CatalogueLines(cat, bytes, s.Volume.SectorSize).size();
+    std::cout << "{\"zonari\":\"" << ZonariLetter(zonari) << "\",\"entries\":[";
+    for (std::size_t k = 0; k < count; ++k) {
+        const CatEntry e = ReadCatEntry(cat + s.Volume.SectorSize + kCatEntrySize * k);
+        std::cout << (k ? "," : "") << "\n  {\"slot\":" << k
+                  << ",\"name\":" << JsonString(Bytes(e.Name.data(), e.Name.size()))
+                  << ",\"type\":" << static_cast<int>(e.Type) << ",\"length\":" << e.Length
+                  << ",\"param1\":" << e.Param1 << ",\"param2\":" << e.Param2
+                  << ",\"fileStart\":" << e.FileStart
+                  << ",\"fileSectors\":" << static_cast<int>(e.FileSectors)
+                  << ",\"registerAddress\":" << e.RegisterAddress << "}";
+    }
+    const CatalogueUsage u = UsageOf(cat, s.ImageFormat);
+    std::cout << (count ? "\n" : "") << "],\"usage\":{\"usedKB\":" << u.usedKb
+              << ",\"freeKB\":" << u.freeKb << ",\"usedSectors\":" << u.usedSectors
+              << ",\"freeSectors\":" << u.freeSectors << "}}" << std::endl;
+}
+
+}  // namespace
+
+int CmdLs(Context& ctx) {
+    const auto& pos = ctx.args.positional;
+    if (pos.empty() || pos.size() > 2) return Usage("ls takes TARGET and at most one zonari");
+    int zonari = -1;
+    if (pos.size() == 2) {
+        char c = pos[1].size() == 1 ? pos[1][0] : '\0';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        zonari = ZonariIndexOf(c);
+        if (zonari < 0) return Usage("'" + pos[1] + "' is no zonari letter or digit");
+    }
+    const bool json = ctx.args.Has("json");
+    if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
+    AppState& s = ctx.state;
+    bool whole = true;
+    if (!OpenVolumeAccess(s, *ctx.services, &whole)) return Report(Msg::AccessDeniedWarning);
+
+    if (zonari < 0) {
+        if (json) {
+            PrintZonarisJson(s);
+        } else {
+            for (int i = 0; i < kZonariCount; ++i)
+                std::cout << Printable(ZonariLine(s.SectorBuffer.data(), s.Volume.EntrySize, i,
+                                                  s.ImageFormat))
+                          << "\n";
+        }
+    } else {
+        s.Browser.CurrentZonari = zonari;
+        whole = LoadCatalogue(s, zonari) && whole;
+        if (json) {
+            PrintCatalogueJson(s, zonari);
+        } else {
+            for (const std::string& line : CatalogueLines(s.Browser.CatBuffer.data(),
+                                                          CatalogueBytes(s, zonari),
+                                                          s.Volume.SectorSize))
+                std::cout << Printable(line) << "\n";
+            std::cout << UsageLine(s.Browser.CatBuffer.data(), s.ImageFormat) << "\n";
+        }
+    }
+    std::cout.flush();
+    s.Volume.VolumeHandle.reset();
+    // The browser shows a short read as zeros and says nothing; a script
+    // must learn that what it was given is not what the medium holds.
+    if (!whole) return Report(Msg::VolumeReadFailed);
+    return kExitOk;
+}
 
 }  // namespace zxft::cli

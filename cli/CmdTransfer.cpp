@@ -125,6 +125,8 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
 // Opens DRIVE as the drive list would; a file stands in for a whole drive.
 bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     if (!OpenTarget(ctx, drive)) return false;
+    // A file comes back opened as an image: its format and geometry stay as
+    // the desktop would show them; its range is the whole file from byte 0.
     AppState& s = ctx.state;
     if (!IsDriveSource(s.SourceIndex)) {
         auto st = ts.services.storage.Open(drive, OpenMode::Read);
@@ -140,12 +142,6 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
         s.SectorCount = s.DriveSectorCounts[0];
         s.StartSector = 0;
         s.SourcePath.clear();
-        if (!ctx.args.Option("chs")) {
-            // As an image of a whole disk is opened: 8 heads, 32 sectors.
-            s.Heads = 8;
-            s.SectorsPerTrack = 32;
-            s.Cylinders = s.SectorCount / 256;
-        }
     }
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
@@ -177,7 +173,7 @@ int CmdRead(Context& ctx) {
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     if (SameFile(p[0], p[1])) return Failed("the drive and the image are the same file");
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[0])) return kExitFailed;
+    if (!OpenDrive(ctx, ts, p[0])) return ctx.targetFailure;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
 
     InstallInterruptHandler();
@@ -203,11 +199,11 @@ int CmdWrite(Context& ctx) {
     if (SameFile(p[0], p[1])) return Failed("the image and the drive are the same file");
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
-    if (!OpenTarget(ctx, imagePath)) return kExitFailed;
+    if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[1])) return kExitFailed;
+    if (!OpenDrive(ctx, ts, p[1])) return ctx.targetFailure;
     AppState& s = ctx.state;
     s.ImageFormat = format;
 
@@ -273,7 +269,7 @@ int CmdConvert(Context& ctx) {
     if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     if (SameFile(p[0], p[1])) return Failed("the source and the target are the same file");
-    if (!OpenTarget(ctx, p[0])) return kExitFailed;
+    if (!OpenTarget(ctx, p[0])) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;

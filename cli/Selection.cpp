@@ -37,7 +37,7 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
         const int z = ZonariIndexOf(letter);
         if (z < 0) {
-            error = "'" + sel.substr(0, 1) + "' is no zonari letter or digit";
+            error = std::string("'") + sel[0] + "' is no zonari letter or digit";
             return false;
         }
         const std::string what = sel.substr(2);

@@ -1,19 +1,161 @@
+// Opening a TARGET as the desktop program would: a drive as the drive list
+// selects it, an image as "Open Image file" opens it, with the same core
+// steps, so that both show the same geometry, count and medium.
+#include <cstring>
+
 #include "cli/Cli.h"
+#include "drives/DriveDiscovery.h"
+#include "drives/ImageOpen.h"
+#include "drives/Recognition.h"
 
 namespace zxft::cli {
 
-bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
+namespace {
+
+// The options that adjust what opening showed, checked before anything is
+// opened so that a malformed one changes nothing.
+struct Overrides {
+    std::optional<int32_t> format;
+    std::optional<uint32_t> cylinders, heads, sectorsPerTrack;
+    std::optional<uint32_t> start, count;
+};
+
+bool ParseOverrides(const Args& args, Overrides& o, std::string& error) {
+    if (auto f = args.Option("format")) {
+        int32_t v = 0;
+        if (!ParseFormat(*f, v)) {
+            error = "--format takes raw, hdf or hdf256";
+            return false;
+        }
+        o.format = v;
+    }
+    if (auto chs = args.Option("chs")) {
+        uint32_t c = 0, h = 0, s = 0;
+        if (!ParseChs(*chs, c, h, s)) {
+            error = "--chs takes C/H/S";
+            return false;
+        }
+        o.cylinders = c;
+        o.heads = h;
+        o.sectorsPerTrack = s;
+    }
+    for (const char* name : {"start", "count"}) {
+        auto text = args.Option(name);
+        if (!text) continue;
+        uint64_t v = 0;
+        if (!ParseNumber(*text, v) || v > 0xFFFFFFFFu) {
+            error = std::string("--") + name + " takes a number of sectors below 4294967296";
+            return false;
+        }
+        (std::strcmp(name, "start") == 0 ? o.start : o.count) = static_cast<uint32_t>(v);
+    }
+    return true;
+}
+
+// The medium line as the command line prints it: a blank line is empty.
+std::string MediumText(const std::string& line) { return line == " " ? std::string() : line; }
+
+bool SelectDriveTarget(Context& ctx, int drive, const std::string& name, FormatRadios& radios,
+                       TargetInfo& info) {
     AppState& s = ctx.state;
-    s.SourceIndex = kSourceImage;
-    s.SourcePath = target;
-    if (auto f = ctx.args.Option("format")) {
-        if (!ParseFormat(*f, s.ImageFormat)) return Usage("--format takes raw, hdf or hdf256") == 0;
+    Services& svc = *ctx.services;
+    ProbeDrive(s, svc, drive, name);
+    info.isDrive = true;
+    info.source = "Drive " + name + " selected";
+    info.description = s.DriveDescriptions[drive];
+    std::string medium = " ";
+    BeginDriveSelection(s, drive);
+    if (!ReadDriveSectorZero(s, svc, drive)) {
+        Report(Msg::AccessDeniedWarning);
+        return false;
     }
-    if (auto chs = ctx.args.Option("chs")) {
-        if (!ParseChs(*chs, s.Cylinders, s.Heads, s.SectorsPerTrack))
-            return Usage("--chs takes C/H/S") == 0;
+    const Recognition r = RecogniseDriveMedium(s.SectorBuffer);
+    if (r.mediumText) medium = *r.mediumText;
+    r.ApplyGeometry(s);
+    r.radios.Apply(radios);
+    s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
+    info.medium = MediumText(medium);
+    return true;
+}
+
+bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios,
+                     TargetInfo& info) {
+    AppState& s = ctx.state;
+    StorageProvider& storage = ctx.services->storage;
+    // The radio buttons a user would set for this file: HDF for a file that
+    // starts with the HDF magic, RAW for any other.
+    uint8_t magic[6] = {};
+    {
+        std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
+        if (!file) {
+            Report(Msg::FileOpenFailed);
+            return false;
+        }
+        uint64_t n = 0;
+        const std::size_t want = file->Size(n) && n < sizeof magic ? static_cast<std::size_t>(n)
+                                                                   : sizeof magic;
+        const std::size_t got = file->ReadAt(0, magic, sizeof magic);
+        if (got < want) {
+            Report(Msg::FileOpenFailed);
+            return false;
+        }
+        const bool isHdf = got == sizeof magic && std::memcmp(magic, "RS-IDE", sizeof magic) == 0;
+        radios = FormatRadios{};
+        (isHdf ? radios.hdf : radios.raw) = true;
     }
-    if (info) info->source = "File selected";
+    s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
+
+    ImageStart measured;
+    if (!OpenImageFile(s, storage, path, &measured)) {
+        Report(Msg::FileOpenFailed);
+        return false;
+    }
+    info.isDrive = false;
+    info.source = "File selected";
+    const Recognition r = RecogniseImageMedium(s.SectorBuffer, measured.dataStart, s.ImageFormat);
+    info.medium = MediumText(r.mediumText.value_or(" "));
+    r.radios.Apply(radios);
+    s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
+    return true;
+}
+
+}  // namespace
+
+bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
+    ctx.targetFailure = kExitFailed;
+    Overrides o;
+    std::string error;
+    if (!ParseOverrides(ctx.args, o, error)) {
+        ctx.targetFailure = Usage(error);
+        return false;
+    }
+    if (target.empty()) {
+        ctx.targetFailure = Usage("a TARGET must be given");
+        return false;
+    }
+
+    AppState& s = ctx.state;
+    TargetInfo local;
+    TargetInfo& shown = info ? *info : local;
+    // The desktop program starts with "RAW" on.
+    FormatRadios radios;
+    radios.raw = true;
+    std::string name;
+    if (const std::optional<int> drive = DriveTarget(target, name)) {
+        if (*drive < 0 || !SelectDriveTarget(ctx, *drive, name, radios, shown)) return false;
+    } else if (!OpenImageTarget(ctx, target, radios, shown)) {
+        return false;
+    }
+
+    if (o.format) s.ImageFormat = *o.format;
+    if (o.cylinders) {
+        s.Cylinders = *o.cylinders;
+        s.Heads = *o.heads;
+        s.SectorsPerTrack = *o.sectorsPerTrack;
+    }
+    // The start edit holds 32 bits of digits; the sign bit is part of it.
+    if (o.start) s.StartSector = static_cast<int32_t>(*o.start);
+    if (o.count) s.SectorCount = *o.count;
     return true;
 }
 

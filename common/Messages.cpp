@@ -39,10 +39,13 @@ const MsgText& MessageFor(Msg code) {
         {"Read from volume failed.", "Error", MbIcon::Warning, false},
         {"Write to PC file failed.", "Error", MbIcon::Warning, false},
 
-        {"The layout reaches past the end of the drive.", "Init", MbIcon::Warning, false},
-        {"A zonari would start above cylinder 65535.", "Init", MbIcon::Warning, false},
+        {"The zonaris reach past the end of the drive. Nothing was written.", "Init",
+         MbIcon::Warning, false},
+        {"A zonari would start above cylinder 65535. Nothing was written.", "Init",
+         MbIcon::Warning, false},
         {"Zonaris written.", "Init", MbIcon::None, false},
-        {"Some sectors could not be written.", "Init", MbIcon::Warning, false},
+        {"Some sectors could not be written: the new layout is incomplete.", "Init",
+         MbIcon::Warning, false},
     };
     static_assert(sizeof(kTable) / sizeof(kTable[0]) == static_cast<int>(Msg::InitWriteFailed) + 1,
                   "every Msg code has one row");

@@ -1,13 +1,135 @@
 #include "init/InitDialog.h"
 
+#include "common/Letters.h"
 #include "init/InitDialogIds.h"
+#include "init/LayoutWriter.h"
 
 namespace zxft {
 
-bool InitDialog::OnInit(UiHost&) { return true; }
+using namespace initdlg;
 
-bool InitDialog::OnCommand(UiHost& host, int id, int) {
-    if (id == initdlg::kExit || id == kIdCancel) host.EndDialog(1);
+bool InitDialog::OnInit(UiHost& host) {
+    st_ = MakeInitState(s_.Heads, s_.SectorsPerTrack, s_.Cylinders, s_.ImageFormat);
+    host.SetText(kCapacity, CapacityText(st_));
+    host.SetText(kDataAtEdit, "1");
+    host.SetText(kPlace, PlaceText(st_));
+    for (int i = 0; i < kZonariCount; ++i) {
+        PlanRow(st_, i);
+        host.ListAdd(kPlanList, FormatPlanLine(st_, i));
+    }
+    ShowTotals(host);
+    st_.SelectedRow = kNoRowSelected;
+    return true;
+}
+
+bool InitDialog::OnCommand(UiHost& host, int id, int code) {
+    switch (id) {
+        case kPlanList:
+            if (code == kLbnSelChange) PickPlanRow(host);
+            break;
+        case kCylLess: StepCylinders(host, -1); break;
+        case kCylMore: StepCylinders(host, +1); break;
+        case kCatLess: StepEntrySectors(host, -1); break;
+        case kCatMore: StepEntrySectors(host, +1); break;
+        case kDataAtLabel: ApplyDataAt(host); break;
+        case kPerformInit: return PerformInit(host);
+        case kExit:
+        case kIdCancel: host.EndDialog(1); break;
+        default: break;  // IDOK (Enter) and the rest do nothing
+    }
+    return true;
+}
+
+void InitDialog::ShowTotals(UiHost& host) {
+    host.SetText(kTotalSizes, TotalSizesText(st_));
+    host.SetText(kFree, FreeText(st_));
+}
+
+void InitDialog::PickPlanRow(UiHost& host) {
+    const int row = host.ListCaret(kPlanList);
+    if (row < 0 || row >= kZonariCount) {
+        st_.SelectedRow = kNoRowSelected;
+        return;
+    }
+    st_.SelectedRow = row;
+    host.SetText(kDataSize, DataSizeText(st_, row));
+    host.SetText(kShare, ShareText(st_, row));
+    host.SetText(kCatSlots, CatSlotsText(st_, row));
+}
+
+void InitDialog::StepCylinders(UiHost& host, int delta) {
+    if (!st_.RowSelected()) return;
+    ZonariPlanRow& row = st_.ZonariPlan[st_.SelectedRow];
+    if (delta < 0) {
+        if (row.PlanCylinders > 0) --row.PlanCylinders;
+    } else {
+        const uint64_t next = (static_cast<uint64_t>(row.PlanCylinders) + 1) * st_.SectorsPerCylinder;
+        if (next <= kMaxZonariSectors && row.PlanCylinders < UINT32_MAX) ++row.PlanCylinders;
+    }
+    RefreshPlanRow(host);
+}
+
+void InitDialog::StepEntrySectors(UiHost& host, int delta) {
+    if (!st_.RowSelected()) return;
+    uint8_t& e = st_.ZonariPlan[st_.SelectedRow].EntrySectors;
+    if (delta < 0) {
+        e = e <= 1 ? 1 : static_cast<uint8_t>(e - 1);
+    } else if (e < kMaxEntrySectors) {
+        ++e;
+    }
+    host.SetText(kCatSlots, CatSlotsText(st_, st_.SelectedRow));
+    RefreshPlanRow(host);
+}
+
+void InitDialog::RefreshPlanRow(UiHost& host) {
+    const int row = st_.SelectedRow;
+    host.SetText(kDataSize, DataSizeText(st_, row));
+    host.SetText(kShare, ShareText(st_, row));
+    host.ListDelete(kPlanList, row);
+    host.ListInsert(kPlanList, row, FormatPlanLine(st_, row));
+    host.ListSetSelection(kPlanList, row);
+    ShowTotals(host);
+}
+
+void InitDialog::ListPlan(UiHost& host) {
+    host.ListReset(kPlanList);
+    for (int i = 0; i < kZonariCount; ++i) host.ListAdd(kPlanList, FormatPlanLine(st_, i));
+}
+
+void InitDialog::ApplyDataAt(UiHost& host) {
+    const uint64_t typed = LeadingDecimalLow8(host.GetText(kDataAtEdit, 63));
+    if ((typed & 0xFF) == 0) host.SetText(kDataAtEdit, "1");
+    SetDataAtCylinder(st_, typed);
+    host.SetText(kCapacity, CapacityText(st_));
+    host.SetText(kPlace, PlaceText(st_));
+    ListPlan(host);
+    ShowTotals(host);
+}
+
+bool InitDialog::PerformInit(UiHost& host) {
+    // A plan that cannot be written as it stands is refused before the
+    // questions: nothing the user answers could make it fit.
+    if (CheckPlanCylinders(st_) != PlanCheck::Fits) {
+        ShowMessage(host, Msg::PlanCylinderOverflow);
+        return true;
+    }
+    if (ShowMessage(host, Msg::AreYouSure) != MbAnswer::Ok) return true;
+    if (IsProbablyPcDisk(s_, s_.SourceIndex) &&
+        ShowMessage(host, Msg::ProbablyPcDisk) != MbAnswer::Ok)
+        return true;
+    if (!OpenInitTarget(s_, svc_)) {
+        ShowMessage(host, Msg::AccessDeniedWarning);
+        host.EndDialog(1);
+        return false;
+    }
+    if (CheckPlanFitsTarget(s_, st_) != PlanCheck::Fits) {
+        s_.Volume.VolumeHandle.reset();
+        ShowMessage(host, Msg::PlanPastEnd);
+        return true;
+    }
+    host.SetWaitCursor();
+    const InitWriteReport r = WriteLayout(s_, st_);
+    ShowMessage(host, r.Complete() ? Msg::InitWritten : Msg::InitWriteFailed);
     return true;
 }
 

@@ -6,13 +6,13 @@ packages=(
   cmake make g++ pkg-config
   googletest libgtest-dev libgmock-dev
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 xvfb xdotool x11-apps imagemagick
+  wine wine64 fonts-wine xvfb xdotool x11-apps imagemagick
   fuse-emulator-utils zmakebas pasmo libspectrum-dev
   clang libclang-rt-14-dev
   zip
 )
 if [ "${1:-}" = "--run" ]; then
-  packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64)
+  packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine)
 fi
 
 missing=()

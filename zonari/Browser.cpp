@@ -1,6 +1,10 @@
 #include "zonari/Browser.h"
 
+#include "common/Letters.h"
 #include "zonari/BrowserIds.h"
+#include "zonari/Catalogue.h"
+#include "zonari/CatalogueListing.h"
+#include "zonari/VolumeOpen.h"
 
 namespace zxft {
 
@@ -29,17 +33,88 @@ bool Browser::OnCommand(UiHost& host, int id, int code) {
     return true;
 }
 
-bool Browser::OpenVolume(UiHost&) { return true; }
-void Browser::ListZonaris(UiHost&) {}
-void Browser::PickZonari(UiHost&) {}
-void Browser::ListCatalogue(UiHost&) {}
-void Browser::ShowUsage(UiHost&) {}
-void Browser::PickFile(UiHost&) {}
-void Browser::ClearSelection(UiHost&) {}
+bool Browser::OpenVolume(UiHost& host) {
+    // The table read reports nothing to the user: a table that came short
+    // is listed as it stands (its missing bytes are zero).
+    if (!OpenVolumeAccess(s_, svc_)) {
+        ShowMessage(host, Msg::AccessDeniedWarning);
+        host.EndDialog(1);
+        return false;
+    }
+    s_.Browser.SelectionCount = 0;
+    s_.Browser.ClearOnNextPick = false;
+    host.ListReset(kCatalogueList);
+    host.ListReset(kSelectedList);
+    ListZonaris(host);
+    host.SetText(kHeaderlessPrefix, s_.HeaderlessPrefix);
+    host.SetText(kRenamePrefix, s_.RenamePrefix);
+    // The template's own texts, set again so that a host without the
+    // template shows the same.
+    host.SetText(kStatusLine, "Trinfo");
+    host.SetText(kUsageLine, "UFinfo");
+    return true;
+}
+
+void Browser::ListZonaris(UiHost& host) {
+    host.ListReset(kZonariList);
+    for (int i = 0; i < kZonariCount; ++i)
+        host.ListAdd(kZonariList, ZonariLine(s_.SectorBuffer.data(), s_.Volume.EntrySize, i,
+                                             s_.ImageFormat));
+}
+
+void Browser::PickZonari(UiHost& host) {
+    // The line's first character names the zonari, not its position in the
+    // list: a table whose letters are out of order picks by letter.
+    const std::string line = host.ListText(kZonariList, host.ListCaret(kZonariList));
+    if (line.empty()) return;
+    const int zonari = ZonariIndexOf(line[0]);
+    if (zonari < 0) return;
+    s_.Browser.CurrentZonari = zonari;
+    RefreshCatalogue(host);
+}
+
+void Browser::ListCatalogue(UiHost& host) {
+    const uint32_t bytes = CatalogueBytes(s_, s_.Browser.CurrentZonari);
+    for (const std::string& line :
+         CatalogueLines(s_.Browser.CatBuffer.data(), bytes, s_.Volume.SectorSize))
+        host.ListAdd(kCatalogueList, line);
+}
+
+void Browser::ShowUsage(UiHost& host) {
+    host.SetText(kUsageLine, UsageLine(s_.Browser.CatBuffer.data(), s_.ImageFormat));
+}
+
+void Browser::PickFile(UiHost& host) {
+    // Item k of list 102 is catalogue slot k; a caret on no item names no file.
+    const int slot = host.ListCaret(kCatalogueList);
+    if (slot < 0 || slot >= host.ListCount(kCatalogueList)) return;
+    BrowserState& b = s_.Browser;
+    if (b.ClearOnNextPick) {
+        host.ListReset(kSelectedList);
+        b.SelectionCount = 0;
+    }
+    b.ClearOnNextPick = false;
+    if (b.SelectionCount >= kMaxSelection) return;
+    b.Selection[b.SelectionCount++] =
+        SelectionItem{slot, static_cast<uint8_t>(b.CurrentZonari)};
+    host.ListAdd(kSelectedList, host.ListText(kCatalogueList, slot).substr(0, kNameLength));
+}
+
+void Browser::ClearSelection(UiHost& host) {
+    host.ListReset(kSelectedList);
+    s_.Browser.SelectionCount = 0;
+}
+
 void Browser::CloseBrowser(UiHost& host) {
     s_.Volume.VolumeHandle.reset();
     host.EndDialog(1);
 }
-void Browser::RefreshCatalogue(UiHost&) {}
+
+void Browser::RefreshCatalogue(UiHost& host) {
+    host.ListReset(kCatalogueList);
+    LoadCatalogue(s_, s_.Browser.CurrentZonari);
+    ListCatalogue(host);
+    ShowUsage(host);
+}
 
 }  // namespace zxft

@@ -1,9 +1,68 @@
+// The browser's erase, geometry guess and range hand-back.
+#include <cstdint>
+
+#include "common/Letters.h"
 #include "zonari/Browser.h"
+#include "zonari/BrowserIds.h"
+#include "zonari/Catalogue.h"
+#include "zonari/Erase.h"
+#include "zonari/GuessGeometry.h"
 
 namespace zxft {
 
-void Browser::EraseSelection(UiHost&) {}
-void Browser::GuessGeometry(UiHost&) {}
-void Browser::TakeZonariRange(UiHost&) {}
+using namespace browser;
+
+void Browser::EraseSelection(UiHost& host) {
+    int erased = 0;
+    const int count = s_.Browser.SelectionCount;
+    for (int i = 0; i < count && i < kMaxSelection; ++i) {
+        // Each pick loads its catalogue again, so erasing the last file first
+        // makes the one before it the last for the next pick.
+        const EraseStep step = EraseCatalogueFile(s_, s_.Browser.Selection[i]);
+        switch (step.outcome) {
+            case EraseOutcome::Erased: ++erased; break;
+            case EraseOutcome::NotLast: ShowMessage(host, Msg::NotLastFile, step.name); break;
+            case EraseOutcome::ReadFailed: ShowMessage(host, Msg::VolumeReadFailed); break;
+            case EraseOutcome::WriteFailed: ShowMessage(host, Msg::VolumeWriteFailed); break;
+            case EraseOutcome::NotInCatalogue: break;
+        }
+        // A medium that failed once is written no more in this command.
+        if (step.outcome == EraseOutcome::ReadFailed || step.outcome == EraseOutcome::WriteFailed)
+            break;
+    }
+    host.SetText(kStatusLine, ErasedStatusText(erased));
+    s_.Browser.SelectionCount = 0;
+    s_.Browser.ClearOnNextPick = true;
+    RefreshCatalogue(host);
+}
+
+void Browser::GuessGeometry(UiHost& host) {
+    const GuessResult r =
+        FindCylinderProduct(s_, [&](uint32_t p) { host.SetText(kStatusLine, CandidateStatusText(p)); });
+    if (!r.found) {
+        host.SetText(kStatusLine, kNotGuessedText);
+        if (r.readFailed) ShowMessage(host, Msg::VolumeReadFailed);
+        return;
+    }
+    host.SetText(kStatusLine, GuessedStatusText(r.product));
+    ApplyCylinderProduct(s_, r.product);
+    // The catalogue shown was found under the old geometry; the user picks
+    // a zonari again to see it under the new one.
+    host.ListReset(kCatalogueList);
+    host.ListSetSelection(kZonariList, -1);
+}
+
+void Browser::TakeZonariRange(UiHost&) {
+    const int z = s_.Browser.CurrentZonari;
+    if (z < 0 || z >= kZonariCount) return;
+    const ZonariEntry e = TableEntry(s_, z);
+    const uint64_t first = ZonariFirstSector(s_, e);
+    // The range edits and every transfer take the start as 32 bits; a start
+    // beyond that would hand back some other place on the drive.
+    if (first > 0xFFFFFFFFull) return;
+    s_.RangeFromBrowser = true;
+    s_.StartSector = static_cast<int32_t>(static_cast<uint32_t>(first));
+    s_.SectorCount = e.SizeSectors;
+}
 
 }  // namespace zxft

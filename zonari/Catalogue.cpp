@@ -1,6 +1,7 @@
 #include "zonari/Catalogue.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "zonari/Volume.h"
 
@@ -11,11 +12,22 @@ ZonariEntry TableEntry(const AppState& s, int zonari) {
 }
 
 uint64_t ZonariFirstSector(const AppState& s, const ZonariEntry& e) {
-    return static_cast<uint64_t>(e.StartCylinder) * s.SectorsPerTrack * s.Heads;
+    // Cylinder (16 bits) x 32 x 32 bits can pass 64 bits; such a zonari is
+    // put where no medium reaches instead of wrapping onto real sectors.
+    const uint64_t perCylinder = static_cast<uint64_t>(s.SectorsPerTrack) * s.Heads;
+    if (perCylinder != 0 && e.StartCylinder > kUnreachableSector / perCylinder)
+        return kUnreachableSector;
+    return e.StartCylinder * perCylinder;
 }
 
 bool LoadCatalogue(AppState& s, int zonari) {
     const ZonariEntry e = TableEntry(s, zonari);
+    if (e.CatSectors == 0) {
+        // No sector is read, not even the header: a zero header, rather than
+        // the header of the zonari loaded before, is what is shown then.
+        std::memset(s.Browser.CatBuffer.data(), 0, s.Volume.SectorSize);
+        return false;
+    }
     return ReadVolumeSectors(s.Volume, ZonariFirstSector(s, e), e.CatSectors,
                              s.Browser.CatBuffer.data());
 }

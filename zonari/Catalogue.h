@@ -10,11 +10,17 @@ namespace zxft {
 // The table entry of zonari index (0 to 35) from the table in SectorBuffer.
 ZonariEntry TableEntry(const AppState& s, int zonari);
 
-// StartCylinder x SectorsPerTrack x Heads, in 64 bits so that it never wraps.
+// A first sector beyond every medium that still leaves room for the relative
+// sectors added to it (file starts, catalogue sectors) without wrapping.
+inline constexpr uint64_t kUnreachableSector = UINT64_MAX / 4;
+
+// StartCylinder x SectorsPerTrack x Heads, in 64 bits; kUnreachableSector
+// when the product passes it, so that it never wraps.
 uint64_t ZonariFirstSector(const AppState& s, const ZonariEntry& e);
 
 // Reads the catalogue of zonari index into CatBuffer (CatSectors from the
-// table). False when the read did not bring every byte (the rest is zero).
+// table). False when the read did not bring every byte (the rest is zero),
+// and when the table gives no catalogue sector (the header is then zero).
 bool LoadCatalogue(AppState& s, int zonari);
 
 // Bytes of CatBuffer that hold this catalogue: CatSectors of the loaded

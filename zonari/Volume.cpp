@@ -18,8 +18,12 @@ void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat) 
 }
 
 uint64_t VolumeBytePosition(const VolumeAccess& v, uint64_t sector) {
-    if (v.EightBitDrive) return sector * 512;
-    return v.ImageOffset + sector * v.SectorSize;
+    const uint64_t unit = v.EightBitDrive ? 512 : v.SectorSize;
+    const uint64_t base = v.EightBitDrive ? 0 : v.ImageOffset;
+    // A product that does not fit must not wrap onto sectors that exist:
+    // a write there would land on another part of the disk.
+    if (unit != 0 && sector > (kNoVolumePosition - base) / unit) return kNoVolumePosition;
+    return base + sector * unit;
 }
 
 bool ReadVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, uint8_t* dst) {
@@ -36,7 +40,7 @@ bool ReadVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, uint8_t*
     uint8_t device[512];
     bool whole = true;
     for (uint32_t i = 0; i < count; ++i) {
-        const std::size_t got = v.VolumeHandle->ReadAt((first + i) * 512, device, 512);
+        const std::size_t got = v.VolumeHandle->ReadAt(VolumeBytePosition(v, first + i), device, 512);
         if (got < 512) {
             std::memset(device + got, 0, 512 - got);
             whole = false;
@@ -60,7 +64,8 @@ bool WriteVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, const u
     uint8_t device[512];
     for (uint32_t i = 0; i < count; ++i) {
         PackSector256(src + static_cast<std::size_t>(i) * 256, device);
-        if (v.VolumeHandle->WriteAt((first + i) * 512, device, 512) != 512) whole = false;
+        if (v.VolumeHandle->WriteAt(VolumeBytePosition(v, first + i), device, 512) != 512)
+            whole = false;
     }
     return whole;
 }

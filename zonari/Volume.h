@@ -10,7 +10,11 @@ namespace zxft {
 // (the handle is left as it is).
 void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat);
 
-// Byte position of logical sector s.
+// Where a position too large for 64 bits is put: past the end of every medium,
+// so reads there bring nothing and writes are refused.
+inline constexpr uint64_t kNoVolumePosition = UINT64_MAX;
+
+// Byte position of logical sector s (kNoVolumePosition when it does not fit).
 uint64_t VolumeBytePosition(const VolumeAccess& v, uint64_t sector);
 
 // Reads count logical sectors into count x SectorSize bytes of dst.

@@ -24,9 +24,12 @@ public:
     }
 
     std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        if (faults_.hit) ++faults_.writesAfterFault;
         std::size_t allowed = Allow(n);
         if (!canWrite_ || allowed == 0) return 0;
         auto& b = file_->bytes;
+        // An end past 64 bits is no place in any file; growing to it would wrap.
+        if (offset > UINT64_MAX - allowed) return 0;
         if (file_->fixedSize) {
             if (offset >= b.size()) return 0;
             allowed = std::min<uint64_t>(allowed, b.size() - offset);
@@ -49,9 +52,13 @@ private:
         if (faults_.failed) return 0;
         if (faults_.failAt && call == *faults_.failAt) {
             faults_.failed = faults_.sticky;
+            faults_.hit = true;
             return 0;
         }
-        if (faults_.shortAt && call == *faults_.shortAt) return n / 2;
+        if (faults_.shortAt && call == *faults_.shortAt) {
+            faults_.hit = true;
+            return n / 2;
+        }
         return n;
     }
 

@@ -20,6 +20,8 @@ struct FaultPlan {
     std::optional<long> shortAt;    // this call moves half of what it is asked
     bool sticky = true;             // after failAt, all later calls fail as well
     bool failed = false;
+    bool hit = false;               // the failing or short call has happened
+    long writesAfterFault = 0;      // WriteAt calls made after that call
 };
 
 class MemoryStorageProvider : public StorageProvider {

@@ -18,11 +18,16 @@ struct BlockDevice {
 // Every whole disk: no partitions, no ram or zram, loop devices only while
 // they have a backing file.
 std::vector<BlockDevice> ListBlockDevices();
+// The same from a given sysfs block folder (Linux; tests build a fake one).
+std::vector<BlockDevice> ListBlockDevicesUnder(const std::string& sysBlock, const std::string& dev);
+
+// Whether path names a block device.
+bool IsBlockDevice(const std::string& path);
 
 // Drive numbers stand for device paths the command line was given.
 class PosixDriveProber : public DriveProber {
 public:
-    // Makes path drive n; returns n.
+    // Makes path drive n; returns n, or -1 for a number outside 0 to 9.
     int Assign(int drive, const std::string& path);
     DriveAnswer Probe(int drive) override;
     std::string DevicePath(int drive, const std::string& drivePath) override;

@@ -1,3 +1,4 @@
+// Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 #include "platform/win32/Win32Storage.h"
 
 #include <windows.h>

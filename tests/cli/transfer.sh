@@ -89,7 +89,8 @@ run "read past the end" 1 "$ZXFT" read drive.bin end.raw --start 2990 --count 50
 expect_out "read past the end" "10 sectors copied from drive into file of 5120 bytes."
 expect_err "read past the end" "the source ended after 10 of 50 sectors"
 run "read from a missing drive" 1 "$ZXFT" read nothing.bin x.raw
-expect_err "read from a missing drive" "Admin ?: Access to drive denied"
+# Neither a block device nor a file: opening it fails as "Open Image file" does.
+expect_err "read from a missing drive" "Error: File open failed."
 [ ! -e x.raw ] || fail "read from a missing drive created the image"
 run "read onto itself" 1 "$ZXFT" read drive.bin drive.bin --yes
 cmp -s drive.bin r.raw || fail "read onto itself damaged the drive"
@@ -121,7 +122,7 @@ run "write image shorter than its header" 0 "$ZXFT" write short.hdf card.bin --f
 expect_out "write image shorter than its header" "0 bytes (0 sectors ) written to drive."
 expect_err "write image shorter than its header" "shorter than its 128-byte header"
 run "write a missing image" 1 "$ZXFT" write none.raw card.bin --yes
-expect_err "write a missing image" "Error: Write to drive failed."
+expect_err "write a missing image" "Error: File open failed."
 truncate -s $((4000001 * 512)) big.bin
 run "write a probable PC disk without a terminal" 1 "$ZXFT" write ragged.raw big.bin
 expect_err "write a probable PC disk without a terminal" "Are you sure?"
@@ -132,6 +133,11 @@ expect_out "convert raw to hdf" "3000 sectors copied from img. file into file of
 [ "$(hex_at c.hdf 8 1)" = 00 ] || fail "convert: a RAW source gives flags 0"
 run "convert hdf to raw" 0 "$ZXFT" convert c.hdf back.raw --format hdf --count 3000
 cmp -s back.raw drive.bin || fail "convert: round trip differs"
+# Without options the source opens as "Open Image file" opens it: HDF by its
+# magic, the count from its size.
+run "convert with the opened image's defaults" 0 "$ZXFT" convert c.hdf def.raw
+expect_out "convert with the opened image's defaults" "3000 sectors copied from img. file into file of 1536000 bytes."
+cmp -s def.raw drive.bin || fail "convert with defaults: data differs"
 # An HDF256 source of an odd count keeps its last 256-byte sector.
 head -c $((128 + 1001 * 256)) r.raw >odd256.hdf
 run "convert odd hdf256 to its end" 0 "$ZXFT" convert odd256.hdf odd.raw --format hdf256 --count 1001 --yes
@@ -141,7 +147,7 @@ run "convert an image shorter than its header" 0 "$ZXFT" convert short.hdf short
 expect_out "convert an image shorter than its header" "0 sectors copied from img. file into file of 0 bytes."
 expect_err "convert an image shorter than its header" "shorter than its 128-byte header"
 run "convert a missing source" 1 "$ZXFT" convert none.raw x.hdf
-expect_err "convert a missing source" "???: File open error"
+expect_err "convert a missing source" "Error: File open failed."
 run "convert onto itself" 1 "$ZXFT" convert c.hdf c.hdf --format hdf --yes
 [ "$(size_of c.hdf)" = 1536128 ] || fail "convert onto itself damaged the source"
 if command -v raw2hdf >/dev/null; then

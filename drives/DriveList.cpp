@@ -1,0 +1,40 @@
+#include "drives/DriveList.h"
+
+namespace zxft {
+
+uint32_t DriveSectorCount(uint64_t byteLength) {
+    const uint64_t sectors = byteLength / 512;
+    return sectors > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sectors);
+}
+
+std::string DriveListLine(const std::string& name, const DriveAnswer& answer) {
+    std::string line = name + ": ";
+    if (!answer.answered) return line + " - - - -";
+    if (answer.removable) line += "Removable, ";
+    const uint64_t sectors = answer.byteLength / 512;
+    line += std::to_string(sectors) + " sectors = " + std::to_string(sectors / 2048) + " MB";
+    return line;
+}
+
+std::string DriveDescription(const DriveAnswer& answer) {
+    if (!answer.answered || !answer.hasProductId) return {};
+    std::string text = answer.productId.substr(0, answer.productId.find('\0'));
+    if (text.size() > kDriveDescriptionMax) text.resize(kDriveDescriptionMax);
+    return text;
+}
+
+DiskGeometry ProposeGeometry(uint32_t sectorCount) {
+    const uint32_t k = (sectorCount - 1000u) / 512u;
+    uint32_t heads = 32;
+    if (k <= 64) heads = 2;
+    else if (k <= 128) heads = 4;
+    else if (k <= 512) heads = 8;
+    else if (k <= 1024) heads = 16;
+    DiskGeometry g;
+    g.SectorsPerTrack = 32;
+    g.Heads = heads;
+    g.Cylinders = sectorCount / (heads * 32);
+    return g;
+}
+
+}  // namespace zxft

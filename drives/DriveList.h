@@ -1,0 +1,37 @@
+// What the drive list shows of a probed drive, and the geometry proposed
+// from a drive's size when it is selected.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/DriveProbe.h"
+
+namespace zxft {
+
+inline constexpr std::size_t kDriveDescriptionMax = 30;
+
+struct DiskGeometry {
+    uint32_t Cylinders = 0;
+    uint32_t Heads = 0;
+    uint32_t SectorsPerTrack = 0;
+};
+
+// The 32-bit sector count of a drive of byteLength bytes. A drive of 2^32
+// sectors or more is held at the largest count rather than wrapped, so it
+// never shows up as a small card (its full length is kept beside it).
+uint32_t DriveSectorCount(uint64_t byteLength);
+
+// One line of the drive list. `name` stands first: the drive digit in the
+// desktop program, the device path on Linux and macOS. Sizes come from the
+// whole byte length, so even a drive past 2^32 sectors shows its true size.
+std::string DriveListLine(const std::string& name, const DriveAnswer& answer);
+
+// The product text kept for a drive: at most 30 bytes, up to a zero byte,
+// trailing spaces kept; empty when the device named no product.
+std::string DriveDescription(const DriveAnswer& answer);
+
+// 32 sectors per track, heads by the size, cylinders to match. The
+// subtraction wraps for counts below 1000 on purpose: they get 32 heads.
+DiskGeometry ProposeGeometry(uint32_t sectorCount);
+
+}  // namespace zxft

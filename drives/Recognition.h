@@ -1,0 +1,54 @@
+// What is on a medium, told from its first bytes: a +3e IDEDOS partition
+// table, a DOS master boot record or a Zonari DoS volume (16-bit or 8-bit).
+// The tests only describe what the main window should change; the main
+// window and the command line apply the same outcome to their own controls.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/AppState.h"
+#include "drives/DriveList.h"
+
+namespace zxft {
+
+// The three format radio buttons ("RAW", "HDF", "HDF 256").
+struct FormatRadios {
+    bool raw = false;
+    bool hdf = false;
+    bool hdf256 = false;
+};
+
+// Changes to the radio buttons; a button left empty is not touched.
+struct RadioChanges {
+    std::optional<bool> raw;
+    std::optional<bool> hdf;
+    std::optional<bool> hdf256;
+    void Apply(FormatRadios& radios) const;
+};
+
+struct Recognition {
+    std::optional<std::string> mediumText;   // new text of the medium line
+    std::optional<DiskGeometry> geometry;    // geometry stored on the medium
+    RadioChanges radios;
+    // Takes the medium's geometry into the state, where there is one.
+    void ApplyGeometry(AppState& s) const;
+};
+
+// The radio buttons' rule for ImageFormat: each button that is on sets its
+// format in the order RAW, HDF, HDF 256, so the last one on wins; with none
+// on the format stays as it was.
+int32_t FormatFromRadios(const FormatRadios& radios, int32_t current);
+
+// Sector 0 of a drive (the first 512 bytes of the buffer). All four tests
+// run in order; a later text replaces an earlier one.
+Recognition RecogniseDriveMedium(const std::array<uint8_t, kSectorBufferSize>& b);
+
+// The first 640 bytes of an image; dataStart is 0 for RAW, 128 for HDF and
+// HDF256 (anything larger is taken as 128, the most the buffer allows).
+// The first test that matches decides.
+Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b,
+                                 uint32_t dataStart, int32_t imageFormat);
+
+}  // namespace zxft

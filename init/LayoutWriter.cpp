@@ -1,0 +1,158 @@
+#include "init/LayoutWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/Letters.h"
+#include "drives/DrivePath.h"
+#include "zonari/Volume.h"
+#include "zonari/VolumeFormat.h"
+
+namespace zxft {
+
+namespace {
+
+uint32_t SectorSizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 256 : 512; }
+uint32_t EntrySizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 6 : 12; }
+
+bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
+    // After the first refused write the medium is not written any more: a
+    // layout that could not be finished is reported, not patched around.
+    if (r.failedWrites != 0) return false;
+    if (WriteVolumeSector(s.Volume, sector, src)) {
+        ++r.sectorsWritten;
+        return true;
+    }
+    ++r.failedWrites;
+    return false;
+}
+
+}  // namespace
+
+uint64_t PlanStartCylinder(const InitState& st, int i) {
+    uint64_t c = st.DataAtCylinder;
+    for (int k = 0; k < i; ++k) c += st.ZonariPlan[k].PlanCylinders;
+    return c;
+}
+
+LayoutEntry PlanEntry(const InitState& st, int i) {
+    LayoutEntry e;
+    e.Letter = static_cast<uint8_t>(ZonariLetter(i));
+    e.StartCylinder = PlanStartCylinder(st, i);
+    e.CatSectors = RowCatSectors(st, i);
+    const uint64_t size = RowSizeSectors(st, i);
+    e.SizeSectors = size >= kMaxZonariSectors ? 0xFFFF : static_cast<uint16_t>(size);
+    e.FirstSector = e.StartCylinder * st.SectorsPerCylinder;
+    return e;
+}
+
+PlanCheck CheckPlanCylinders(const InitState& st) {
+    // The last start is the largest; a zonari of 0 cylinders after the end
+    // starts there too, so the start of every row is checked, not the end.
+    return PlanStartCylinder(st, kZonariCount - 1) > 0xFFFF ? PlanCheck::CylinderOverflow
+                                                            : PlanCheck::Fits;
+}
+
+uint64_t PlanEndSector(const InitState& st) {
+    uint64_t end = 3;  // the table and its copy
+    for (int i = 0; i < kZonariCount; ++i) {
+        const LayoutEntry e = PlanEntry(st, i);
+        // What the zonari occupies, and at least what initialisation writes.
+        const uint64_t reach = e.FirstSector + std::max<uint64_t>(RowSizeSectors(st, i), e.CatSectors);
+        end = std::max(end, reach);
+    }
+    return end;
+}
+
+PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st) {
+    if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return PlanCheck::Fits;
+    uint64_t bytes = 0;
+    if (!s.Volume.VolumeHandle->Size(bytes)) {
+        // The drive did not tell its length: fall back on the last scan.
+        bytes = s.DriveByteLengths[s.SourceIndex];
+        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
+        if (bytes == 0) return PlanCheck::Fits;
+    }
+    // On a drive every logical sector is one 512-byte device sector, also
+    // on an 8-bit drive, where only its even bytes carry data.
+    return PlanEndSector(st) > bytes / 512 ? PlanCheck::PastEnd : PlanCheck::Fits;
+}
+
+void BuildZonariTable(const InitState& st, uint8_t* dst) {
+    const uint32_t entrySize = EntrySizeOf(st);
+    std::memset(dst, 0, SectorSizeOf(st));
+    for (int i = 0; i < kZonariCount; ++i) {
+        const LayoutEntry le = PlanEntry(st, i);
+        ZonariEntry e;
+        e.Letter = le.Letter;
+        e.StartCylinder = static_cast<uint16_t>(le.StartCylinder);
+        e.CatSectors = le.CatSectors;
+        e.SizeSectors = le.SizeSectors;
+        WriteZonariEntry(dst, entrySize, i, e);
+    }
+    if (st.ImageFormat == kFormatHdf256) {
+        dst[kEightBitMarkOffset] = 'J';
+        dst[kEightBitMarkOffset + 1] = 'R';
+    }
+}
+
+void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst) {
+    std::memset(dst, 0, SectorSizeOf(st));
+    const LayoutEntry le = PlanEntry(st, i);
+    CatHeader h;
+    h.NextFree = le.CatSectors;
+    h.SizeSectors = le.SizeSectors;
+    h.CatSectors = le.CatSectors;
+    h.Letter = le.Letter;
+    h.StartCylinder = static_cast<uint16_t>(le.StartCylinder);
+    WriteCatHeader(dst, h);
+}
+
+bool OpenInitTarget(AppState& s, Services& svc) {
+    s.Volume.VolumeHandle.reset();
+    if (IsDriveSource(s.SourceIndex)) {
+        s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
+    } else if (s.SourceIndex != kSourceImage) {
+        return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
+    }
+    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
+    return s.Volume.VolumeHandle != nullptr;
+}
+
+void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
+    uint8_t table[512];
+    BuildZonariTable(st, table);
+    WriteCounted(s, 0, table, r);
+    WriteCounted(s, 2, table, r);
+}
+
+void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) {
+    static const uint8_t kZeros[512] = {};
+    uint8_t header[512];
+    for (int i = 0; i < kZonariCount; ++i) {
+        const LayoutEntry le = PlanEntry(st, i);
+        BuildCatHeaderSector(st, i, header);
+        WriteCounted(s, le.FirstSector, header, r);
+        for (uint32_t k = 1; k <= st.ZonariPlan[i].EntrySectors; ++k)
+            WriteCounted(s, le.FirstSector + k, kZeros, r);
+    }
+}
+
+InitWriteReport WriteLayout(AppState& s, const InitState& st) {
+    InitWriteReport r;
+    // The plan was made for this format; the sectors must be written with it.
+    SetVolumeAccess(s.Volume, s.SourceIndex, st.ImageFormat);
+    WriteZonariTable(s, st, r);
+    WriteEmptyCatalogues(s, st, r);
+    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) r.flushFailed = true;
+    s.Volume.VolumeHandle.reset();
+    return r;
+}
+
+uint32_t LayoutSectorWrites(const InitState& st) {
+    uint32_t n = 2;
+    for (int i = 0; i < kZonariCount; ++i) n += RowCatSectors(st, i);
+    return n;
+}
+
+}  // namespace zxft

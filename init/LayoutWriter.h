@@ -1,0 +1,70 @@
+// Writing a planned layout onto the source: the zonari table (sector 0 and
+// its copy in sector 2) and, for each zonari, its CatHeader and empty
+// catalogue sectors. Data sectors are not touched.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "common/AppState.h"
+#include "init/LayoutPlan.h"
+#include "platform/Services.h"
+
+namespace zxft {
+
+// Start cylinder of row i: DataAtCylinder plus the cylinders of the rows
+// before it, in 64 bits so that a plan past the 16-bit field shows as such.
+uint64_t PlanStartCylinder(const InitState& st, int i);
+
+// What the table and the CatHeader of row i hold.
+struct LayoutEntry {
+    uint8_t Letter = 0;
+    uint64_t StartCylinder = 0;
+    uint8_t CatSectors = 1;
+    uint16_t SizeSectors = 0;     // 65535 for a zonari of 65536 sectors
+    uint64_t FirstSector = 0;     // StartCylinder x SectorsPerCylinder
+};
+LayoutEntry PlanEntry(const InitState& st, int i);
+
+enum class PlanCheck { Fits, CylinderOverflow, PastEnd };
+
+// A start cylinder above 65535 would wrap in the 16-bit field and make
+// zonaris overlap.
+PlanCheck CheckPlanCylinders(const InitState& st);
+// Logical sectors the zonaris reach up to (exclusive), in 64 bits.
+uint64_t PlanEndSector(const InitState& st);
+// Against an opened target: a drive cannot take sectors past its end (an
+// image file grows, so it is not measured). Needs VolumeHandle open.
+PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st);
+
+// Builds the table sector (SectorSize bytes, from ImageFormat) into dst.
+void BuildZonariTable(const InitState& st, uint8_t* dst);
+// Builds the CatHeader sector of row i into dst (SectorSize bytes).
+void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst);
+
+// Opens the source for reading and writing (the drive of SourceIndex, whose
+// path is copied into SourcePath, or the image in SourcePath) as
+// VolumeHandle. False with nothing open when no source is selected or the
+// open fails.
+bool OpenInitTarget(AppState& s, Services& svc);
+
+struct InitWriteReport {
+    uint32_t sectorsWritten = 0;   // sector writes the medium took
+    uint32_t failedWrites = 0;     // sector writes it refused or took short (the writing
+                                   // stops at the first)
+    bool flushFailed = false;
+    bool Complete() const { return failedWrites == 0 && !flushFailed; }
+};
+
+// Each returns the writes it made into the report.
+void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
+void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
+
+// With VolumeHandle open: fills VolumeAccess for SourceIndex and ImageFormat,
+// writes the table and the catalogues, flushes and closes the handle. Every
+// sector is tried; failures are counted, not fatal.
+InitWriteReport WriteLayout(AppState& s, const InitState& st);
+
+// Total of sector writes a layout needs: 2 + the catalogue sectors of every row.
+uint32_t LayoutSectorWrites(const InitState& st);
+
+}  // namespace zxft

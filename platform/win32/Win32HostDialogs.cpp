@@ -1,0 +1,102 @@
+// The dialog procedure shared by the three templates, and the boxes and
+// dialogs a controller opens: message boxes, the common file dialogs and the
+// modal dialogs 155 and 201.
+#include "platform/win32/Win32Host.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/win32/Win32Texts.h"
+
+namespace zxft {
+
+INT_PTR CALLBACK Win32Host::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    Win32Host* host = nullptr;
+    if (message == WM_INITDIALOG) {
+        host = reinterpret_cast<Win32Host*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(host));
+        if (host) host->dialog_ = dialog;
+    } else {
+        host = reinterpret_cast<Win32Host*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    }
+    // Messages before WM_INITDIALOG (WM_SETFONT) have no host yet.
+    if (!host) return FALSE;
+    return host->Handle(message, wParam, lParam);
+}
+
+INT_PTR Win32Host::Handle(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            return controller_.OnInit(*this) ? TRUE : FALSE;
+        case WM_COMMAND:
+            return controller_.OnCommand(*this, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        case WM_DEVICECHANGE:
+            return controller_.OnDeviceChange(*this) ? TRUE : FALSE;
+        case WM_CTLCOLORSTATIC:
+            if (!controller_.UsesProgramColours()) return FALSE;
+            SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
+            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+            return reinterpret_cast<INT_PTR>(background_);
+        case WM_CTLCOLORDLG:
+            if (!controller_.UsesProgramColours()) return FALSE;
+            return reinterpret_cast<INT_PTR>(background_);
+        default:
+            return FALSE;
+    }
+}
+
+MbAnswer Win32Host::MessageBox(const MessageBoxRequest& request) {
+    UINT flags = request.okCancel ? (MB_OKCANCEL | MB_DEFBUTTON2) : MB_OK;
+    switch (request.icon) {
+        case MbIcon::Error: flags |= MB_ICONERROR; break;
+        case MbIcon::Warning: flags |= MB_ICONWARNING; break;
+        case MbIcon::Question: flags |= MB_ICONQUESTION; break;
+        case MbIcon::None: break;
+    }
+    const int answer = MessageBoxA(request.ownerless ? nullptr : dialog_, request.text.c_str(),
+                                   request.caption.c_str(), flags);
+    // A box that could not be shown confirmed nothing.
+    return answer == IDOK ? MbAnswer::Ok : MbAnswer::Cancel;
+}
+
+std::optional<std::string> Win32Host::FileDialog(const FileDialogRequest& request) {
+    const std::string filters = win32::FilterList(request.filters);
+    // Room for a path and its zero at the least, also for a careless request.
+    std::vector<char> buffer(std::max<std::size_t>(request.bufferChars, 2), '\0');
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = dialog_;
+    ofn.hInstance = instance_;
+    ofn.lpstrFilter = request.filters.empty() ? nullptr : filters.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrDefExt = request.defaultExt.empty() ? nullptr : request.defaultExt.c_str();
+    ofn.Flags = OFN_EXPLORER;
+    if (request.mustExist) ofn.Flags |= OFN_FILEMUSTEXIST;
+    if (request.pathMustExist) ofn.Flags |= OFN_PATHMUSTEXIST;
+    if (request.overwritePrompt) ofn.Flags |= OFN_OVERWRITEPROMPT;
+    if (request.hideReadOnly) ofn.Flags |= OFN_HIDEREADONLY;
+    if (request.kind == FileDialogRequest::Kind::OpenMulti) ofn.Flags |= OFN_ALLOWMULTISELECT;
+
+    const BOOL chosen = request.kind == FileDialogRequest::Kind::Save ? GetSaveFileNameA(&ofn)
+                                                                      : GetOpenFileNameA(&ofn);
+    if (!chosen) return std::nullopt;
+    if (request.kind == FileDialogRequest::Kind::OpenMulti)
+        return win32::TakeMultiSelectBuffer(buffer.data(), buffer.size());
+    buffer.back() = '\0';
+    return std::string(buffer.data());
+}
+
+int Win32Host::RunModal(int templateId, DialogController& controller) {
+    Win32Host child(instance_, controller, background_);
+    return static_cast<int>(DialogBoxParamA(instance_, MAKEINTRESOURCEA(templateId), dialog_,
+                                            &Win32Host::DialogProc, reinterpret_cast<LPARAM>(&child)));
+}
+
+void Win32Host::EndDialog(int result) { ::EndDialog(dialog_, result); }
+
+}  // namespace zxft

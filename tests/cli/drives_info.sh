@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# `zxft drives` and `zxft info` on images made by the Debian ZX tools, on
+# hand-made files and, where the test runs as root, on a loop device.
+set -u
+ZXFT=${1:?usage: drives_info.sh PATH_TO_ZXFT}
+work=$(mktemp -d)
+loopdev=""
+cleanup() {
+    [ -n "$loopdev" ] && losetup -d "$loopdev" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+# expect_info NAME EXPECTED_OUTPUT ZXFT_ARGS...
+expect_info() {
+    local name=$1 want=$2
+    shift 2
+    local got
+    got=$("$ZXFT" info "$@" 2>"$work/err")
+    local rc=$?
+    [ $rc -eq 0 ] || fail "$name: exit $rc ($(cat "$work/err"))"
+    [ "$got" = "$want" ] || fail "$name: got
+$got
+wanted
+$want"
+}
+
+# expect_exit NAME STATUS STDERR_LINE ZXFT_ARGS...
+expect_exit() {
+    local name=$1 status=$2 line=$3
+    shift 3
+    "$ZXFT" "$@" >"$work/out" 2>"$work/err"
+    local rc=$?
+    [ $rc -eq "$status" ] || fail "$name: exit $rc, wanted $status"
+    [ -z "$line" ] || grep -qxF -- "$line" "$work/err" || fail "$name: stderr lacks '$line': $(cat "$work/err")"
+}
+
+# --- drives: one line per whole disk, in the drive list's format
+if [ "$(uname -s)" = Linux ]; then
+    "$ZXFT" drives >"$work/drives" 2>"$work/err" || fail "drives: exit $?"
+    while IFS= read -r line; do
+        [[ $line =~ ^(/dev/[^:]+):\ (Removable,\ )?([0-9]+)\ sectors\ =\ ([0-9]+)\ MB(\ \ .+)?$ ]] ||
+            { fail "drives: bad line '$line'"; continue; }
+        dev=${BASH_REMATCH[1]} count=${BASH_REMATCH[3]} mb=${BASH_REMATCH[4]}
+        name=${dev#/dev/}
+        sys=/sys/block/${name//\//!}
+        [ -d "$sys" ] || fail "drives: $dev is not under /sys/block"
+        [ -e "$sys/partition" ] && fail "drives: $dev is a partition"
+        [[ $name == ram* || $name == zram* ]] && fail "drives: $dev is a ram disk"
+        [[ $name == loop* ]] && [ ! -s "$sys/loop/backing_file" ] && fail "drives: $dev has no backing file"
+        [ "$count" = "$(cat "$sys/size")" ] || fail "drives: $dev count $count, sysfs $(cat "$sys/size")"
+        [ "$mb" = $((count / 2048)) ] || fail "drives: $dev MB $mb"
+    done <"$work/drives"
+fi
+
+# --- HDF images made by createhdf (fuse-emulator-utils)
+if command -v createhdf >/dev/null; then
+    createhdf -v 1.0 20 4 16 "$work/plain.hdf" >/dev/null
+    createhdf -c -v 1.0 20 4 16 "$work/compact.hdf" >/dev/null
+    expect_info "createhdf plain" "Source: File selected
+Medium: 
+Format: HDF
+Geometry: 20/4/16
+Sector count: 1280" "$work/plain.hdf"
+    expect_info "createhdf -c" "Source: File selected
+Medium: 
+Format: HDF256
+Geometry: 20/4/16
+Sector count: 1280" "$work/compact.hdf"
+    expect_info "createhdf -c with overrides" "Source: File selected
+Medium: 
+Format: RAW
+Geometry: 1/2/3
+Sector count: 7" "$work/compact.hdf" --format raw --chs 1/2/3 --count 7
+else
+    echo "note: createhdf missing (fuse-emulator-utils), HDF interop part skipped"
+fi
+
+# --- RAW files
+head -c 16777216 /dev/zero >"$work/card.raw"
+expect_info "RAW of 16 MiB" "Source: File selected
+Medium: 
+Format: RAW
+Geometry: 128/8/32
+Sector count: 32768" "$work/card.raw"
+
+# A RAW dump of an 8-bit medium: the marks at 0, 6 and 12 switch to HDF 256.
+head -c 1048576 /dev/zero >"$work/eight.raw"
+printf 'A' | dd of="$work/eight.raw" bs=1 seek=0 conv=notrunc status=none
+printf 'B' | dd of="$work/eight.raw" bs=1 seek=6 conv=notrunc status=none
+printf 'C' | dd of="$work/eight.raw" bs=1 seek=12 conv=notrunc status=none
+expect_info "RAW with 8-bit marks" "Source: File selected
+Medium: Zonari DoS 8-bit
+Format: HDF256
+Geometry: 8/8/32
+Sector count: 2048" "$work/eight.raw"
+
+# --- bad input
+: >"$work/empty"
+expect_info "empty file" "Source: File selected
+Medium: 
+Format: RAW
+Geometry: 0/8/32
+Sector count: 0" "$work/empty"
+printf 'RS-IDE\032' >"$work/tiny.hdf"
+expect_info "HDF shorter than its header" "Source: File selected
+Medium: 
+Format: HDF
+Geometry: 0/0/0
+Sector count: 0" "$work/tiny.hdf"
+expect_exit "missing file" 1 "Error: File open failed." info "$work/missing.hdf"
+expect_exit "a folder" 1 "Error: File open failed." info "$work"
+if [ "$(id -u)" -ne 0 ]; then
+    cp "$work/card.raw" "$work/locked.raw" && chmod 000 "$work/locked.raw"
+    expect_exit "unreadable file" 1 "Error: File open failed." info "$work/locked.raw"
+fi
+expect_exit "no target" 2 "" info
+expect_exit "bad --chs" 2 "" info "$work/card.raw" --chs 1/2
+expect_exit "bad --format" 2 "" info "$work/card.raw" --format hdf512
+expect_exit "bad --count" 2 "" info "$work/card.raw" --count 4294967296
+
+# --- a loop device standing in for a card (root only)
+if [ "$(uname -s)" != Linux ] || [ "$(id -u)" -ne 0 ] || ! command -v losetup >/dev/null; then
+    echo "note: not root on Linux, loop device part skipped"
+else
+    head -c 4194304 /dev/zero >"$work/card.img"
+    # Sector 0 of an 8-bit zonari medium read raw: A, B, C at 0, 12, 24; J, R at 444, 446.
+    for at in 0:A 12:B 24:C 444:J 446:R; do
+        printf '%s' "${at#*:}" | dd of="$work/card.img" bs=1 seek="${at%%:*}" conv=notrunc status=none
+    done
+    # The kernel's size (3 MiB), not the file's, is what counts.
+    if loopdev=$(losetup -f --show --sizelimit 3145728 "$work/card.img" 2>/dev/null); then
+        expect_info "loop device" "Source: Drive $loopdev selected
+Medium: Zonari DoS 8-bit
+Format: HDF256
+Geometry: 96/2/32
+Sector count: 6144
+Description: " "$loopdev"
+        "$ZXFT" drives | grep -qxF "$loopdev: 6144 sectors = 3 MB" ||
+            fail "drives does not list $loopdev: $("$ZXFT" drives)"
+    else
+        loopdev=""
+        echo "note: losetup failed, loop device part skipped"
+    fi
+fi
+
+[ $fails -eq 0 ] || { echo "$fails failure(s)"; exit 1; }
+echo "drives_info: all passed"

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# zxft plan, init, guess and erase as a user runs them.
+set -u
+Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+T=$(mktemp -d)
+LOOP=""
+cleanup() { [ -n "$LOOP" ] && losetup -d "$LOOP" 2>/dev/null; rm -rf "$T"; }
+trap cleanup EXIT
+cd "$T"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+hexat() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+
+# --- plan: the figures of 980/8/32
+out=$("$Z" plan --chs 980/8/32)
+expect_eq "$(echo "$out" | sed -n 1p)" "A -  7424 KB   960" "plan row A"
+expect_eq "$(echo "$out" | sed -n 2p)" "B -  7552 KB   976" "plan row B"
+expect_eq "$(echo "$out" | sed -n 36p)" "9 -  1792 KB   224" "plan row 9"
+expect_eq "$(echo "$out" | sed -n '37,40p' | tr '\n' '|')" \
+  "Total disk capacity: 125440 KB|Place for Zonaris: 125312 KB|Total sizes, KB: 125184|Free: 128|" \
+  "plan totals"
+expect_eq "$("$Z" plan --chs 980/8/32 --format hdf256 | sed -n '1p;40p' | tr '\n' '|')" \
+  "A -  3712 KB   480|Free: 64|" "plan hdf256"
+expect_eq "$("$Z" plan --chs 980/8/32 --data-at 3 | sed -n 38p)" "Place for Zonaris: 125056 KB" \
+  "plan --data-at"
+expect_eq "$("$Z" plan --chs 980/8/32 --table | sed -n '1,2p' | tr '\n' '|')" "A 58 60|B 59 61|" \
+  "plan --table"
+"$Z" plan >/dev/null 2>&1; expect_eq "$?" 2 "plan without --chs"
+"$Z" plan --chs 980/8/32 --data-at 0 >/dev/null 2>&1; expect_eq "$?" 2 "plan --data-at 0"
+
+# --- init: asks first, writes the table twice and the catalogues
+: > a.img
+"$Z" init a.img --format raw --chs 980/8/32 </dev/null >/dev/null 2>err.txt
+expect_eq "$?" 1 "init without --yes and no terminal"
+expect_eq "$(stat -c %s a.img)" 0 "nothing written without --yes"
+grep -q "DATA LOSS DANGER!: Are you sure?" err.txt || fail "init question on stderr"
+out=$("$Z" init a.img --format raw --chs 980/8/32 --yes) || fail "init raw"
+echo "$out" | grep -qx "A: cylinder 1, sector 256, 61 CAT sectors, 14848 sectors" || fail "init says what it wrote"
+expect_eq "$(echo "$out" | tail -1)" "Zonaris written." "init end text"
+expect_eq "$(hexat a.img 0 18)" "4101003d003a000000000000423b003e003b" "raw table"
+cmp -s <(head -c 512 a.img) <(tail -c +1025 a.img | head -c 512) || fail "raw table copy at 1024"
+expect_eq "$(hexat a.img 131072 8)" "3d00003a3d410100" "raw A header"
+
+# --- the same layout through plan --table and init --plan
+"$Z" plan --chs 980/8/32 --table > plan.txt
+: > b.img
+"$Z" init b.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null || fail "init --plan"
+cmp -s a.img b.img || fail "plan --table fed to init --plan writes the same layout"
+sed -i 's/^A 58 60$/A 57 10/' plan.txt
+: > c.img
+"$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null || fail "edited plan"
+expect_eq "$(hexat c.img 0 18)" "4101000b0039000000000000423a003e003b" "edited plan's table"
+echo "Q 1 1" >> plan.txt
+"$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null 2>err.txt
+expect_eq "$?" 1 "plan with a zonari twice"
+grep -q "given twice" err.txt || fail "plan file error names the fault"
+
+# --- HDF and HDF256 images: after the 128-byte header
+head -c 128 /dev/zero > h.hdf
+"$Z" init h.hdf --format hdf --chs 980/8/32 --yes >/dev/null || fail "init hdf"
+expect_eq "$(hexat h.hdf 128 6)" "4101003d003a" "hdf table"
+expect_eq "$(hexat h.hdf 131200 8)" "3d00003a3d410100" "hdf A header"
+head -c 128 /dev/zero > h256.hdf
+"$Z" init h256.hdf --format hdf256 --chs 980/8/32 --yes >/dev/null || fail "init hdf256"
+expect_eq "$(hexat h256.hdf 128 12)" "4101003d003a423b003e003b" "hdf256 table"
+expect_eq "$(hexat h256.hdf 350 2)" "4a52" "hdf256 8-bit mark"
+expect_eq "$(hexat h256.hdf 640 6)" "4101003d003a" "hdf256 table copy"
+expect_eq "$(hexat h256.hdf 65664 8)" "3d00003a3d410100" "hdf256 A header"
+
+# --- guess
+out=$("$Z" guess a.img --format raw --chs 980/16/63) || fail "guess"
+expect_eq "$out" "$(printf '256 guess... \nGeometry: 980/8/32')" "guess output"
+head -c 1048576 /dev/zero > blank.img
+out=$("$Z" guess blank.img --format raw --chs 10/8/32); rc=$?
+expect_eq "$rc" 1 "guess on a blank image"
+expect_eq "$(echo "$out" | head -1)" "Not guessed." "not guessed text"
+: > s17.img
+"$Z" init s17.img --format raw --chs 100/4/17 --yes >/dev/null || fail "init 17 x 4"
+expect_eq "$("$Z" guess s17.img --format raw --chs 100/8/32 | tail -1)" "Geometry: 100/4/17" "guess 17 x 4"
+
+# --- erase: two files stored in zonari A the way an import stores them
+put() { printf "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
+entry() {  # image, slot, name (15 chars), FileStart low byte
+  local at=$((131072 + 512 + 32 * $2))
+  put "$1" '\003' "$at"
+  printf '%-15s' "$3" | dd of="$1" bs=1 seek=$((at + 1)) conv=notrunc status=none
+  put "$1" '\000\002\000\200\000\200' $((at + 16))      # Length 512, Param1, Param2
+  put "$1" "\\$(printf '%03o' "$4")\\000\\001" $((at + 22))   # FileStart, FileSectors 1
+}
+entry a.img 0 one 61
+entry a.img 1 two 62
+put a.img '\077' 131072                                      # NextFree 63
+cp a.img before.img
+"$Z" erase a.img A:1 --format raw --chs 980/8/32 </dev/null >/dev/null 2>&1
+expect_eq "$?" 1 "erase without --yes and no terminal"
+cmp -s a.img before.img || fail "erase without --yes changed the image"
+"$Z" erase a.img A:one --format raw --chs 980/8/32 --yes >out.txt 2>err.txt
+expect_eq "$?" 1 "erase of a file that is not the last"
+expect_eq "$(cat err.txt)" "one            : Not last file!" "not last file message"
+expect_eq "$(cat out.txt)" "0 files erased." "nothing erased"
+out=$("$Z" erase a.img A:1 A:0 --format raw --chs 980/8/32 --yes) || fail "erase last first"
+expect_eq "$out" "2 files erased." "both erased"
+expect_eq "$(hexat a.img 131072 2)" "3d00" "NextFree back to CatSectors"
+expect_eq "$(hexat a.img $((131072 + 513)) 1)" "00" "entry cleared"
+"$Z" erase a.img A:0 --format raw --chs 980/8/32 --yes >/dev/null 2>&1
+expect_eq "$?" 1 "erase of a slot that holds nothing"
+cmp -s <(head -c 512 a.img) <(head -c 512 b.img) || fail "erase leaves the table alone"
+
+# --- an 8-bit drive: a loop device stands in for the card
+if [ "$(id -u)" = 0 ] && command -v losetup >/dev/null; then
+  truncate -s $((40 * 68 * 512)) loop.img
+  LOOP=$(losetup -f --show loop.img 2>/dev/null) || LOOP=""
+fi
+if [ -n "$LOOP" ]; then
+  if "$Z" init "$LOOP" --format hdf256 --chs 40/4/17 --yes >/dev/null 2>&1 &&
+     [ "$(hexat "$LOOP" 444 3)" = "4a0052" ]; then
+    expect_eq "$(hexat "$LOOP" 0 6)" "410001000000" "8-bit drive table in even bytes"
+    expect_eq "$(hexat "$LOOP" 1024 6)" "410001000000" "8-bit drive table copy"
+    expect_eq "$("$Z" guess "$LOOP" --format hdf256 --chs 40/8/32 | tail -1)" "Geometry: 40/4/17" \
+      "guess on the 8-bit drive"
+  else
+    echo "skipped the loop device: this build takes $LOOP as an image file, not as a drive"
+  fi
+else
+  echo "skipped the loop device: needs root and losetup"
+fi
+
+[ "$failures" = 0 ] || exit 1
+echo "layout: all passed"

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets that have no natural sample
+files: small, well-formed media of each kind the parsers tell apart."""
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    d = os.path.join(here, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+def hdf_header(sectors256, cyl, heads, spt):
+    h = bytearray(128)
+    h[0:6] = b"RS-IDE"
+    h[6] = 0x1A
+    h[7] = 0x10
+    h[8] = 1 if sectors256 else 0
+    h[9] = 0x80
+    struct.pack_into("<HHHHHHHH", h, 0x16, 0x848A, cyl & 0xFFFF, 0, heads & 0xFF, 0, 512, spt & 0xFF, 3)
+    return bytes(h)
+
+
+def even(b):
+    out = bytearray(len(b) * 2)
+    out[0::2] = b
+    return bytes(out)
+
+
+def table(entry_size, cyl_len=1, cat=2, spc=256):
+    t = bytearray(512 if entry_size == 12 else 256)
+    letters = b"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    for i in range(36):
+        struct.pack_into("<BHBH", t, i * entry_size, letters[i], 1 + i * cyl_len, cat, min(cyl_len * spc, 65535))
+    if entry_size == 6:
+        t[222:224] = b"JR"
+    return bytes(t)
+
+
+# recognition: sector 0 / first 640 bytes
+put("recognition", "plusidedos", (b"PLUSIDEDOS      " + bytes(16) + struct.pack("<HBB", 980, 8, 32)).ljust(640, b"\0"))
+put("recognition", "plusidedos-even", even(b"PLUSIDEDOS      ").ljust(640, b"\0"))
+put("recognition", "mbr", bytes(510) + b"\x55\xaa" + bytes(128))
+put("recognition", "zonari", table(12).ljust(640, b"\0"))
+put("recognition", "zonari-8bit-drive", even(table(6)).ljust(640, b"\0"))
+put("recognition", "hdf256-zonari", (hdf_header(True, 40, 8, 32) + table(6)).ljust(640, b"\0"))
+
+# volume: format, drive flag, heads, sectors per track, then the medium
+def volume(entry_size, sector, spc_heads=1, spt=4):
+    spc = spc_heads * spt
+    t = table(entry_size, 1, 2, spc)
+    cylinders = 40
+    vol = bytearray(cylinders * spc * sector)
+    vol[0:len(t)] = t
+    for i in range(36):
+        first = (1 + i) * spc * sector
+        struct.pack_into("<HHBBH", vol, first, 2, spc, 2, t[i * entry_size], 1 + i)
+    # one file in zonari A
+    first = spc * sector
+    entry = bytearray(32)
+    entry[0] = 3
+    entry[1:16] = b"file".ljust(15)
+    struct.pack_into("<HHHHB", entry, 16, 10, 32768, 0, 2, 1)
+    vol[first + sector: first + sector + 32] = entry
+    struct.pack_into("<H", vol, first, 3)
+    return bytes(vol)
+
+
+put("volume", "raw", bytes([0, 0, 1, 4]) + volume(12, 512))
+put("volume", "hdf256-image", bytes([2, 0, 1, 4]) + hdf_header(True, 40, 1, 4) + volume(6, 256))
+put("volume", "eightbit-drive", bytes([2, 1, 1, 4]) + even(volume(6, 256)))

@@ -1,0 +1,81 @@
+#include "tests/support/LayoutFixture.h"
+
+#include <cstring>
+
+#include "zonari/Catalogue.h"
+#include "zonari/Volume.h"
+#include "zonari/VolumeOpen.h"
+
+namespace zxft::test {
+
+namespace {
+bool IsDriveLayout(Layout l) { return l == Layout::EightBitDrive || l == Layout::Drive512; }
+int32_t FormatOf(Layout l) {
+    switch (l) {
+        case Layout::Raw:
+        case Layout::Drive512: return kFormatRaw;
+        case Layout::Hdf: return kFormatHdf;
+        default: return kFormatHdf256;
+    }
+}
+}  // namespace
+
+void LayoutRig::Select(Layout layout, std::vector<uint8_t> bytes, uint32_t cylinders,
+                       uint32_t heads, uint32_t sectorsPerTrack) {
+    const bool drive = IsDriveLayout(layout);
+    path_ = drive ? kRigDrivePath : kRigImagePath;
+    storage.Put(path_, std::move(bytes), drive);
+    s.SourceIndex = drive ? kRigDrive : kSourceImage;
+    s.SourcePath = drive ? "" : kRigImagePath;
+    s.ImageFormat = FormatOf(layout);
+    s.Cylinders = cylinders;
+    s.Heads = heads;
+    s.SectorsPerTrack = sectorsPerTrack;
+    if (drive) {
+        s.DriveByteLengths[kRigDrive] = Bytes().size();
+        s.DriveSectorCounts[kRigDrive] = static_cast<uint32_t>(Bytes().size() / 512);
+    }
+}
+
+bool LayoutRig::OpenBuilt(const VolumeBuilder& b, Layout layout) {
+    const uint32_t perCylinder = b.heads * b.sectorsPerTrack;
+    std::vector<uint8_t> bytes = b.Bytes();
+    Select(layout, std::move(bytes), 0, b.heads, b.sectorsPerTrack);
+    s.Cylinders = static_cast<uint32_t>(Bytes().size() / 512 / (perCylinder ? perCylinder : 1));
+    return OpenVolumeAccess(s, svc);
+}
+
+int StoreFileDirect(AppState& s, int zonari, const std::string& name,
+                    const std::vector<uint8_t>& data, uint16_t param1) {
+    LoadCatalogue(s, zonari);
+    uint8_t* cat = s.Browser.CatBuffer.data();
+    const uint32_t ss = s.Volume.SectorSize;
+    const uint32_t end = CatalogueBytes(s, zonari);
+    int slot = 0;
+    while (ss + 32u * slot + 32 <= end && cat[ss + 32 * slot + cat_entry::Name] != 0) ++slot;
+    if (ss + 32u * slot + 32 > end) return -1;
+    CatHeader h = ReadCatHeader(cat);
+    const uint32_t sectors = static_cast<uint32_t>((data.size() + ss - 1) / ss);
+    CatEntry e;
+    e.Type = 3;
+    e.Name = PaddedName(name);
+    e.Length = static_cast<uint16_t>(data.size());
+    e.Param1 = param1;
+    e.Param2 = 32768;
+    e.FileStart = h.NextFree;
+    e.FileSectors = static_cast<uint8_t>(sectors);
+    const uint32_t p = ss + 32 * slot;
+    WriteCatEntry(cat + p, e);
+    const uint64_t first = ZonariFirstSector(s, TableEntry(s, zonari));
+    std::vector<uint8_t> padded(static_cast<std::size_t>(sectors) * ss, 0);
+    std::memcpy(padded.data(), data.data(), data.size());
+    for (uint32_t i = 0; i < sectors; ++i)
+        WriteVolumeSector(s.Volume, first + h.NextFree + i, padded.data() + i * ss);
+    h.NextFree = static_cast<uint16_t>(h.NextFree + sectors);
+    WriteCatHeader(cat, h);
+    WriteVolumeSector(s.Volume, first + p / ss, cat + (p / ss) * ss);
+    WriteVolumeSector(s.Volume, first, cat);
+    return slot;
+}
+
+}  // namespace zxft::test

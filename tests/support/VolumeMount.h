@@ -1,0 +1,31 @@
+// A built volume placed where the program opens it: an image file, or drive
+// 3 (a fixed-size memory file behind the memory drive prober), with the
+// AppState fields the main window would have set for it.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "common/AppState.h"
+#include "platform/Services.h"
+#include "platform/headless/MemoryStorage.h"
+#include "tests/support/VolumeBuilder.h"
+
+namespace zxft::test {
+
+inline constexpr int kMountDrive = 3;
+inline constexpr const char* kMountImage = "zonari.img";
+
+struct VolumeMount {
+    MemoryStorageProvider storage;
+    MemoryDriveProber drives;
+    Services services{storage, drives};
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+
+    // Puts the volume's bytes in place and sets SourceIndex, SourcePath,
+    // ImageFormat and the builder's geometry. Returns the file.
+    std::shared_ptr<MemoryStorageProvider::File> Mount(const VolumeBuilder& b);
+    // The path the volume lies under.
+    std::string path;
+};
+
+}  // namespace zxft::test

@@ -1,0 +1,126 @@
+// Every command of the command line, run against storage that fails at its
+// 1st, 2nd, ... k-th call: it must end with a clear error (a "CAPTION: TEXT"
+// line and exit 1) unless the failed call changed nothing it printed, and
+// nothing may be written after the failing call.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "drives/HdfHeader.h"
+#include "platform/headless/MemoryStorage.h"
+#include "tests/support/VolumeBuilder.h"
+
+namespace zxft::cli {
+namespace {
+
+struct FaultCase {
+    std::string name;
+    int (*command)(Context&);
+    std::vector<std::string> args;
+    std::function<void(MemoryStorageProvider&)> setup;
+};
+
+struct RunResult {
+    int rc = 0;
+    std::string out, err;
+    long calls = 0;
+    bool hit = false;
+    long writesAfterFault = 0;
+};
+
+RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky) {
+    MemoryStorageProvider storage;
+    MemoryDriveProber drives;
+    Services services{storage, drives};
+    c.setup(storage);
+    storage.faults.failAt = failAt;
+    storage.faults.sticky = sticky;
+
+    std::vector<std::string> argvText = {"zxft", c.name};
+    argvText.insert(argvText.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvText) argv.push_back(a.data());
+    Context ctx;
+    ctx.services = &services;
+    std::string error;
+    EXPECT_TRUE(ParseArgs(static_cast<int>(argv.size()), argv.data(), 2,
+                          {"format", "chs", "start", "count", "C", "hl-prefix", "rename-prefix",
+                           "data-at", "plan"},
+                          ctx.args, error))
+        << error;
+
+    std::ostringstream out, err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    RunResult r;
+    r.rc = c.command(ctx);
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    r.out = out.str();
+    r.err = err.str();
+    r.calls = storage.faults.calls;
+    r.hit = storage.faults.hit;
+    r.writesAfterFault = storage.faults.writesAfterFault;
+    return r;
+}
+
+std::vector<uint8_t> HdfImage(uint32_t sectors) {
+    auto h = MakeHdfHeader(false, sectors / 256, 8, 32);
+    std::vector<uint8_t> b(h.begin(), h.end());
+    b.resize(128 + sectors * 512ull, 0x5A);
+    return b;
+}
+
+// A RAW volume of 36 zonaris with two files in zonari A.
+std::vector<uint8_t> Volume() {
+    test::VolumeBuilder b(test::Layout::Raw, 256 * 40);
+    b.AddAllZonaris(1, 2);
+    b.AddFile(0, "first", 3, std::vector<uint8_t>(700, 0x11), 32768);
+    b.AddFile(0, "second", 0, std::vector<uint8_t>(100, 0x22), 10);
+    return b.Bytes();
+}
+
+std::vector<FaultCase> Cases() {
+    auto image = [](MemoryStorageProvider& s) { s.Put("card.hdf", HdfImage(2048)); };
+    auto volume = [](MemoryStorageProvider& s) { s.Put("vol.img", Volume()); };
+    return {
+        {"info", CmdInfo, {"card.hdf"}, image},
+        {"ls", CmdLs, {"vol.img"}, volume},
+        {"ls", CmdLs, {"vol.img", "A", "--json"}, volume},
+        {"erase", CmdErase, {"vol.img", "A:1", "A:0", "--yes"}, volume},
+        {"guess", CmdGuess, {"vol.img"}, volume},
+        {"plan", CmdPlan, {"vol.img"}, volume},
+        {"init", CmdInit, {"vol.img", "--yes"}, volume},
+    };
+}
+
+TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
+    long runs = 0;
+    for (const FaultCase& c : Cases()) {
+        const RunResult clean = RunCommand(c, std::nullopt, true);
+        ASSERT_EQ(clean.rc, 0) << c.name << ": " << clean.err;
+        ASSERT_GT(clean.calls, 0) << c.name;
+        for (long k = 1; k <= clean.calls; ++k) {
+            for (bool sticky : {true, false}) {
+                const RunResult r = RunCommand(c, k, sticky);
+                ++runs;
+                SCOPED_TRACE(c.name + " failing call " + std::to_string(k) +
+                             (sticky ? " and after" : " only"));
+                ASSERT_TRUE(r.hit);
+                const bool unchanged = r.rc == 0 && r.out == clean.out;
+                if (!unchanged) {
+                    EXPECT_EQ(r.rc, 1) << r.out << r.err;
+                    EXPECT_NE(r.err.find(": "), std::string::npos) << r.err;
+                }
+                EXPECT_EQ(r.writesAfterFault, 0) << r.err;
+            }
+        }
+    }
+    std::cout << "fault run: " << Cases().size() << " commands, " << runs << " failing runs\n";
+}
+
+}  // namespace
+}  // namespace zxft::cli

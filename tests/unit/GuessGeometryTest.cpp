@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/LayoutFixture.h"
+#include "zonari/GuessGeometry.h"
+
+namespace zxft {
+namespace {
+
+using test::Layout;
+using test::LayoutRig;
+using test::VolumeBuilder;
+
+struct GuessCase {
+    const char* name;
+    Layout layout;
+    uint32_t heads, sectorsPerTrack;
+    bool found;
+    uint32_t product;
+};
+
+class GuessVolumes : public ::testing::TestWithParam<GuessCase> {};
+
+TEST_P(GuessVolumes, FindsTheProductTheVolumeWasMadeWith) {
+    const GuessCase& c = GetParam();
+    VolumeBuilder b(c.layout, 16, c.heads, c.sectorsPerTrack);
+    for (int i = 0; i < 3; ++i) b.AddZonari(i, static_cast<uint16_t>(1 + 2 * i), 1, 100);
+    LayoutRig rig;
+    ASSERT_TRUE(rig.OpenBuilt(b, c.layout));
+    AppState& s = rig.s;
+    s.Heads = 16;   // the geometry the user had, which is wrong
+    s.SectorsPerTrack = 63;
+    std::vector<uint32_t> tried;
+    const GuessResult r = FindCylinderProduct(s, [&](uint32_t p) { tried.push_back(p); });
+    EXPECT_EQ(r.found, c.found);
+    ASSERT_FALSE(tried.empty());
+    EXPECT_EQ(tried.front(), 32u);
+    if (!c.found) {
+        EXPECT_EQ(tried.back(), 4095u);
+        EXPECT_EQ(tried.size(), 4064u);
+        return;
+    }
+    EXPECT_EQ(r.product, c.product);
+    EXPECT_EQ(tried.back(), c.product);
+    EXPECT_TRUE(ApplyCylinderProduct(s, r.product));
+    EXPECT_EQ(s.SectorsPerTrack, c.sectorsPerTrack);
+    EXPECT_EQ(s.Heads, c.heads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, GuessVolumes,
+    ::testing::Values(GuessCase{"Raw17x4", Layout::Raw, 4, 17, true, 68},
+                      GuessCase{"Raw32x8", Layout::Raw, 8, 32, true, 256},
+                      GuessCase{"Hdf17x4", Layout::Hdf, 4, 17, true, 68},
+                      GuessCase{"Hdf256_32x8", Layout::Hdf256, 8, 32, true, 256},
+                      GuessCase{"EightBitDrive17x4", Layout::EightBitDrive, 4, 17, true, 68},
+                      GuessCase{"EightBitDrive32x8", Layout::EightBitDrive, 8, 32, true, 256},
+                      // Products outside 32 to 4095 are never tried.
+                      GuessCase{"Below32", Layout::Raw, 1, 31, false, 0},
+                      GuessCase{"Above4095", Layout::Raw, 128, 32, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GuessGeometry, SeventeenIsTestedBeforeThirtyTwo) {
+    struct Case { uint32_t product; bool set; uint32_t spt, heads; };
+    for (const Case c : {Case{544, true, 17, 32}, Case{68, true, 17, 4}, Case{256, true, 32, 8},
+                         Case{4080, true, 17, 240}, Case{33, false, 63, 16},
+                         Case{4095, false, 63, 16}}) {
+        AppState s;
+        s.SectorsPerTrack = 63;
+        s.Heads = 16;
+        EXPECT_EQ(ApplyCylinderProduct(s, c.product), c.set) << c.product;
+        EXPECT_EQ(s.SectorsPerTrack, c.spt) << c.product;
+        EXPECT_EQ(s.Heads, c.heads) << c.product;
+    }
+}
+
+TEST(GuessGeometry, ReadsThatFailNeverMatch) {
+    // The table points A, B and C far past the end of this short image, and
+    // the catalogue buffer still holds headers with the right letters.
+    VolumeBuilder b(Layout::Raw, 4, 8, 32);
+    b.AddZonari(0, 1, 1, 100);
+    b.AddZonari(1, 3, 1, 100);
+    b.AddZonari(2, 5, 1, 100);
+    LayoutRig rig;
+    ASSERT_TRUE(rig.OpenBuilt(b, Layout::Raw));
+    rig.Bytes().resize(1024);
+    rig.s.Browser.CatBuffer[5] = 'A';
+    EXPECT_FALSE(FindCylinderProduct(rig.s).found);
+}
+
+TEST(GuessGeometry, StatusTexts) {
+    EXPECT_EQ(CandidateStatusText(32), "32 is Sec/tr*Heads ");
+    EXPECT_EQ(GuessedStatusText(256), "256 guess... ");
+    EXPECT_STREQ(kNotGuessedText, "Not guessed.");
+}
+
+}  // namespace
+}  // namespace zxft

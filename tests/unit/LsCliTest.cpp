@@ -1,0 +1,220 @@
+// `zxft ls` on image files written from built volumes: its lines must be the
+// browser's own, shown on the headless host from the same bytes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessHost.h"
+#include "tests/support/VolumeBuilder.h"
+#include "tests/support/VolumeMount.h"
+#include "zonari/Browser.h"
+#include "zonari/BrowserIds.h"
+
+namespace zxft {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Layout;
+using test::VolumeBuilder;
+using test::VolumeMount;
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+};
+
+class LsCliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* cli = std::getenv("ZXFT_CLI");
+        if (!cli) GTEST_SKIP() << "ZXFT_CLI is not set (run through ctest)";
+        cli_ = cli;
+        dir_ = fs::temp_directory_path() /
+               ("zxft-ls-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    }
+
+    CliRun Ls(const std::string& args) {
+        const fs::path err = dir_ / "stderr";
+        const std::string cmd = "'" + cli_ + "' ls " + args + " 2>'" + err.string() + "'";
+        CliRun r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+        const int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        std::ifstream e(err, std::ios::binary);
+        r.err.assign(std::istreambuf_iterator<char>(e), {});
+        return r;
+    }
+
+    std::string cli_;
+    fs::path dir_;
+};
+
+// The volume every case lists: files in A and in 0, 4 sectors per cylinder.
+std::unique_ptr<VolumeBuilder> Volume(Layout layout) {
+    auto b = std::make_unique<VolumeBuilder>(layout, 4 + 36 * 16, 1, 4);
+    b->AddAllZonaris(4, 2);
+    b->AddFile(0, "screen", 3, std::vector<uint8_t>(6912, 1), 16384);
+    b->AddFile(0, "run", 0, std::vector<uint8_t>(123, 2), 10);
+    b->AddFile(26, "zero", 3, std::vector<uint8_t>(10, 4), 32768);
+    return b;
+}
+
+const char* FormatName(int32_t f) { return f == kFormatRaw ? "raw" : f == kFormatHdf ? "hdf" : "hdf256"; }
+
+// What the browser shows for the same bytes: the zonari lines, or after
+// picking line `zonari` the catalogue lines and the usage line.
+std::vector<std::string> BrowserLines(const VolumeBuilder& b, int zonari) {
+    VolumeMount m;
+    m.Mount(b);
+    Browser browser(*m.state, m.services);
+    HeadlessHost host(&browser);
+    EXPECT_TRUE(host.Init());
+    if (zonari < 0) return host.items(browser::kZonariList);
+    host.PickListItem(browser::kZonariList, zonari);
+    std::vector<std::string> lines = host.items(browser::kCatalogueList);
+    lines.push_back(host.text(browser::kUsageLine));
+    return lines;
+}
+
+TEST_F(LsCliTest, PrintsTheBrowsersLinesForEveryImageFormat) {
+    for (Layout layout : {Layout::Raw, Layout::Hdf, Layout::Hdf256}) {
+        const auto b = Volume(layout);
+        const std::string img = Write("v.img", b->Bytes());
+        const std::string opts = std::string(" --format ") + FormatName(b->ImageFormat()) +
+                                 " --chs 145/1/4";
+        SCOPED_TRACE(FormatName(b->ImageFormat()));
+        CliRun r = Ls(img + opts);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.Lines(), BrowserLines(*b, -1));
+        EXPECT_EQ(r.Lines().size(), 36u);
+        for (const auto& [arg, line] : {std::pair{"A", 0}, std::pair{"a", 0}, std::pair{"0", 26},
+                                        std::pair{"9", 35}}) {
+            r = Ls(img + " " + arg + opts);
+            EXPECT_EQ(r.status, 0) << arg << ": " << r.err;
+            EXPECT_EQ(r.Lines(), BrowserLines(*b, line)) << arg;
+        }
+    }
+    const std::string img = Write("v.hdf", Volume(Layout::Hdf)->Bytes());
+    CliRun r = Ls(img + " A --format hdf --chs 145/1/4");
+    const std::vector<std::string> expected = {"screen           C 16384,6912",
+                                               "run              B 10   ,123",
+                                               "Used: 7 KB, Free: 0 KB"};
+    EXPECT_EQ(r.Lines(), expected);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(LsCliTest, JsonGivesTheFieldsBehindTheLines) {
+    auto b = Volume(Layout::Hdf256);
+    b->AddFile(26, std::string("\x10\x01q\"\\\xa5", 6), 0, {1}, 1, 2, 0x5C00);
+    const std::string img = Write("v.hdf", b->Bytes());
+    CliRun r = Ls(img + " --json --format hdf256 --chs 145/1/4");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("{\"letter\":\"A\",\"sizeKB\":4,\"startCylinder\":1,\"catSectors\":2,"
+                         "\"sizeSectors\":16}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"letter\":\"9\",\"sizeKB\":4,\"startCylinder\":141,"), std::string::npos);
+
+    r = Ls(img + " 0 --json --format hdf256 --chs 145/1/4");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("{\"zonari\":\"0\",\"entries\":["), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"slot\":0,\"name\":\"zero           \",\"type\":3,\"length\":10,"
+                         "\"param1\":32768,\"param2\":0,\"fileStart\":2,\"fileSectors\":1,"
+                         "\"registerAddress\":0}"),
+              std::string::npos)
+        << r.out;
+    // Bytes that are no printable ASCII come as escapes of the same value.
+    EXPECT_NE(r.out.find("\"name\":\"\\u0010\\u0001q\\\"\\\\\\u00a5         \",\"type\":0,"
+                         "\"length\":1,\"param1\":1,\"param2\":2,\"fileStart\":3,"
+                         "\"fileSectors\":1,\"registerAddress\":23552}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"usage\":{\"usedKB\":0,\"freeKB\":3,\"usedSectors\":2,\"freeSectors\":12}"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(LsCliTest, ControlBytesOfNamesDoNotReachTheTerminal) {
+    auto b = Volume(Layout::Raw);
+    b->AddFile(1, std::string("\x1b[2J\x07\x7f" "ok", 8), 3, {1}, 5);
+    const std::string img = Write("v.img", b->Bytes());
+    CliRun r = Ls(img + " B --format raw --chs 145/1/4");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.Lines().size(), 2u);
+    EXPECT_EQ(r.Lines()[0], "?[2J??ok         C 5    ,1");
+}
+
+TEST_F(LsCliTest, FailuresAndUsageErrors) {
+    const std::string img = Write("v.img", Volume(Layout::Raw)->Bytes());
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;  // the start of stderr
+    };
+    const Case cases[] = {
+        {(dir_ / "missing.img").string(), 1, "Error: File open failed.\n"},
+        {img + " AB --format raw --chs 145/1/4", 2, "zxft: 'AB' is no zonari letter or digit"},
+        {img + " '*' --format raw --chs 145/1/4", 2, "zxft: '*' is no zonari letter"},
+        {img + " A B --format raw", 2, "zxft: ls takes TARGET"},
+        {"", 2, "zxft: ls takes TARGET"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Ls(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+        if (c.status) {
+            EXPECT_EQ(r.out, "") << c.args;
+        }
+    }
+}
+
+TEST_F(LsCliTest, ShortReadsAreListedAsTheBrowserShowsThemButFail) {
+    auto b = Volume(Layout::Raw);
+    ZonariEntry e = ReadZonariEntry(b->Logical(0), 12, 2);
+    e.StartCylinder = 60000;
+    WriteZonariEntry(b->Logical(0), 12, 2, e);
+    const std::string img = Write("v.img", b->Bytes());
+    CliRun r = Ls(img + " C --format raw --chs 145/1/4");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.Lines(), std::vector<std::string>{"Used: 0 KB, Free: 0 KB"});
+    EXPECT_EQ(r.err, "Error: Read from volume failed.\n");
+    // A source shorter than the table.
+    const std::string tiny = Write("tiny.img", std::vector<uint8_t>(100, 'A'));
+    r = Ls(tiny + " --format raw");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.Lines().size(), 36u);
+    EXPECT_EQ(r.err, "Error: Read from volume failed.\n");
+}
+
+}  // namespace
+}  // namespace zxft

@@ -1,0 +1,72 @@
+#include "zonari/CatalogueListing.h"
+
+#include <algorithm>
+
+#include "common/AppState.h"
+#include "zonari/VolumeFormat.h"
+
+namespace zxft {
+
+namespace {
+
+// The line is laid out in a field of this many spaces and cut after the
+// last digit of Length; a fixed-pitch font lines the columns up.
+constexpr std::size_t kLineField = 60;
+constexpr std::size_t kTypeColumn = 17;
+constexpr std::size_t kParam1Column = 19;
+constexpr std::size_t kCommaColumn = 24;
+
+}  // namespace
+
+int KbDivisor(int32_t imageFormat) { return imageFormat == kFormatHdf256 ? 4 : 2; }
+
+std::string ZonariLine(const uint8_t* table, uint32_t entrySize, int index, int32_t imageFormat) {
+    const ZonariEntry e = ReadZonariEntry(table, entrySize, index);
+    std::string line(1, static_cast<char>(e.Letter));
+    line += ":  ";
+    line += std::to_string(e.SizeSectors / KbDivisor(imageFormat));
+    line += " KB";
+    return line;
+}
+
+std::string CatalogueLine(const uint8_t* entry) {
+    const CatEntry e = ReadCatEntry(entry);
+    std::string field(kLineField, ' ');
+    std::copy(e.Name.begin(), e.Name.end(), field.begin());
+    field[kTypeColumn] = e.Type == 0 ? 'B' : 'C';
+    const std::string param1 = std::to_string(e.Param1);
+    field.replace(kParam1Column, param1.size(), param1);
+    field[kCommaColumn] = ',';
+    const std::string length = std::to_string(e.Length);
+    field.replace(kCommaColumn + 1, length.size(), length);
+    field.resize(kCommaColumn + 1 + length.size());
+    return field;
+}
+
+std::vector<std::string> CatalogueLines(const uint8_t* catalogue, uint32_t catalogueBytes,
+                                        uint32_t sectorSize) {
+    std::vector<std::string> lines;
+    for (uint64_t p = sectorSize; p + kCatEntrySize <= catalogueBytes; p += kCatEntrySize) {
+        const uint8_t* entry = catalogue + p;
+        if (entry[cat_entry::Name] == 0) break;
+        lines.push_back(CatalogueLine(entry));
+    }
+    return lines;
+}
+
+CatalogueUsage UsageOf(const uint8_t* catalogue, int32_t imageFormat) {
+    const CatHeader h = ReadCatHeader(catalogue);
+    CatalogueUsage u;
+    u.usedSectors = static_cast<int>(h.NextFree) - static_cast<int>(h.CatSectors);
+    u.freeSectors = static_cast<int>(h.SizeSectors) - static_cast<int>(h.NextFree);
+    u.usedKb = u.usedSectors / KbDivisor(imageFormat);
+    u.freeKb = u.freeSectors / KbDivisor(imageFormat);
+    return u;
+}
+
+std::string UsageLine(const uint8_t* catalogue, int32_t imageFormat) {
+    const CatalogueUsage u = UsageOf(catalogue, imageFormat);
+    return "Used: " + std::to_string(u.usedKb) + " KB, Free: " + std::to_string(u.freeKb) + " KB";
+}
+
+}  // namespace zxft

@@ -1,0 +1,31 @@
+// Erasing a file from its catalogue. Only the file in the last used slot
+// may go, so the catalogue never gets a hole and NextFree can simply step
+// back over the file's sectors; its data sectors are left as they are.
+#pragma once
+#include <string>
+
+#include "common/AppState.h"
+
+namespace zxft {
+
+enum class EraseOutcome {
+    Erased,        // the entry is cleared and both sectors are written
+    NotLast,       // a later slot holds a file: nothing changed
+    NotInCatalogue,// the slot lies outside the catalogue as it now reads: nothing changed
+    ReadFailed,    // the catalogue did not come whole: nothing written
+    WriteFailed,   // a sector was not taken by the medium
+};
+
+struct EraseStep {
+    EraseOutcome outcome = EraseOutcome::NotInCatalogue;
+    std::string name;   // the entry's 15-character Name as it stands (up to a zero byte)
+};
+
+// Loads the catalogue of the pick's zonari into CatBuffer and erases the
+// file in the pick's slot when it is the catalogue's last.
+EraseStep EraseCatalogueFile(AppState& s, const SelectionItem& pick);
+
+// "N files erased."
+std::string ErasedStatusText(int erased);
+
+}  // namespace zxft
