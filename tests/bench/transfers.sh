@@ -65,22 +65,24 @@ duel() {
 }
 
 echo "timing ($RUNS rounds, best taken) ..."
-DD_READ="out.dd dd if=$DRIVE of=out.dd bs=1M status=none"
+# Both contenders of a duel write the same file name, so that each run finds
+# the disk and the cache as the other left them.
+DD_READ="out.img dd if=$DRIVE of=out.img bs=1M status=none"
 for f in raw hdf hdf256; do
-  duel "zxft read -> ${f^^}" "dd bs=1M" "out.$f $ZXFT read $DRIVE out.$f --format $f --chs $CHS --yes" "$DD_READ"
+  duel "zxft read -> ${f^^}" "dd bs=1M" "out.img $ZXFT read $DRIVE out.img --format $f --chs $CHS --yes" "$DD_READ"
 done
-duel "desktop TransferLoop -> RAW" "dd bs=1M" "desk.raw $DESKTOP $DRIVE desk.raw raw $SECTORS" "$DD_READ"
+duel "desktop TransferLoop -> RAW" "dd bs=1M" "out.img $DESKTOP $DRIVE out.img raw $SECTORS" "$DD_READ"
 "$ZXFT" read "$DRIVE" image.raw --yes >/dev/null
 
 # Writes end with the data on the medium: zxft flushes, so dd does too.
 duel "zxft write RAW" "dd bs=1M conv=fsync" "none $ZXFT write image.raw $DRIVE --format raw --yes" \
   "none dd if=image.raw of=$DRIVE bs=1M conv=fsync,notrunc status=none"
 duel "zxft convert RAW -> HDF" "raw2hdf -v 1.0" \
-  "conv.hdf $ZXFT convert image.raw conv.hdf --format raw --chs $CHS --count $SECTORS --yes" \
-  "ref.hdf raw2hdf -v 1.0 image.raw ref.hdf"
+  "out.hdf $ZXFT convert image.raw out.hdf --format raw --chs $CHS --count $SECTORS --yes" \
+  "out.hdf raw2hdf -v 1.0 image.raw out.hdf"
 C=$((SECTORS / 512))
-duel "zxft create HDF" "createhdf -v 1.0 -s" "new.hdf $ZXFT create new.hdf --chs $C/16/32 --yes" \
-  "ref.hdf createhdf -v 1.0 -s $C 16 32 ref.hdf"
+duel "zxft create HDF" "createhdf -v 1.0 -s" "out.hdf $ZXFT create out.hdf --chs $C/16/32 --yes" \
+  "out.hdf createhdf -v 1.0 -s $C 16 32 out.hdf"
 
 echo
 echo "source: $KIND, ${SIZE_MB} MiB; ratio = zxft / reference (goal >= 0.90)"

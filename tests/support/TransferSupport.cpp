@@ -6,14 +6,16 @@ namespace {
 
 class CountedStorage : public Storage {
 public:
-    CountedStorage(std::unique_ptr<Storage> inner, int& open) : inner_(std::move(inner)), open_(open) {
-        ++open_;
+    CountedStorage(std::unique_ptr<Storage> inner, CountingStorageProvider& owner, std::string path)
+        : inner_(std::move(inner)), owner_(owner), path_(std::move(path)) {
+        ++owner_.open;
     }
-    ~CountedStorage() override { --open_; }
+    ~CountedStorage() override { --owner_.open; }
     std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         return inner_->ReadAt(offset, buffer, n);
     }
     std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        owner_.writes.emplace_back(path_, n);
         return inner_->WriteAt(offset, buffer, n);
     }
     bool Size(uint64_t& bytes) override { return inner_->Size(bytes); }
@@ -21,7 +23,8 @@ public:
 
 private:
     std::unique_ptr<Storage> inner_;
-    int& open_;
+    CountingStorageProvider& owner_;
+    std::string path_;
 };
 
 }  // namespace
@@ -30,7 +33,7 @@ std::unique_ptr<Storage> CountingStorageProvider::Open(const std::string& path, 
     opens.emplace_back(path, mode);
     auto s = inner_.Open(path, mode);
     if (!s) return nullptr;
-    return std::make_unique<CountedStorage>(std::move(s), open);
+    return std::make_unique<CountedStorage>(std::move(s), *this, path);
 }
 
 std::vector<uint8_t> PatternedSectors(uint32_t count, uint32_t sectorSize, uint8_t seed) {

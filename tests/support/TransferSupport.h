@@ -20,6 +20,7 @@ public:
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
     int open = 0;
     std::vector<std::pair<std::string, OpenMode>> opens;
+    std::vector<std::pair<std::string, std::size_t>> writes;  // path, bytes asked
 
 private:
     MemoryStorageProvider& inner_;

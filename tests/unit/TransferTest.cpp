@@ -265,6 +265,14 @@ TEST_F(TransferCore, WriteHdf256AtStartSector) {
     EXPECT_EQ(Slice(d, 1048576 - 512, 512), std::vector<uint8_t>(512, 0xEE));
     EXPECT_EQ(Slice(d, 1048576, 512000), Spread(data));
     EXPECT_EQ(Slice(d, 1048576 + 512000, 512), std::vector<uint8_t>(512, 0xEE));
+    // The desktop writes a physical drive in single calls of exactly 512 bytes.
+    long driveWrites = 0;
+    for (const auto& [path, n] : counted.writes)
+        if (path == kDrive) {
+            EXPECT_EQ(n, 512u);
+            ++driveWrites;
+        }
+    EXPECT_EQ(driveWrites, 1000);
     EXPECT_EQ(counted.open, 0);
 }
 
