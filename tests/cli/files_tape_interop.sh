@@ -58,4 +58,11 @@ out=$(vol import vol.img prog.tap 2>err)
 [ $? = 1 ] || fail "a second clash should be refused"
 [ -z "$out" ] || fail "refused file printed: $out"
 grep -qx 're1prog        : Name already exists!' err || fail "clash message: $(cat err)"
+
+# Usage errors and picks of no file.
+vol export vol.img >/dev/null 2>&1; [ $? = 2 ] || fail "export without SEL"
+vol import vol.img >/dev/null 2>&1; [ $? = 2 ] || fail "import without FILE"
+vol export vol.img Q:nothing -C out >/dev/null 2>&1; [ $? = 1 ] || fail "export of no file"
+vol export vol.img P:0 -C no/such/dir >/dev/null 2>err; [ $? = 1 ] || fail "export into no folder"
+grep -q 'cannot create no/such/dir/prog.tap' err || fail "create message: $(cat err)"
 echo ok
