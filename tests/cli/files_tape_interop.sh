@@ -6,7 +6,7 @@ for tool in zmakebas pasmo tzxlist od dd; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/files_support.sh"
+source "$here/../support/files_interop_helpers.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
