@@ -1,5 +1,6 @@
 #include "zonari/Z80Snapshot.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/Bytes.h"
@@ -23,6 +24,12 @@ UnpackResult UnpackZ80Data(const uint8_t* in, std::size_t inSize, std::size_t in
             continue;
         }
         if (i + 1 >= inSize) {
+            // Writers end a page whose last byte is a lone 0xED with that
+            // byte alone.
+            if (o + 1 == outEnd) {
+                out[o++] = in[i++];
+                continue;
+            }
             r.inputPos = i;
             return r;
         }
@@ -113,7 +120,10 @@ std::optional<Msg> ReadZ80Snapshot(const uint8_t* file, std::size_t size, uint8_
             const std::size_t n = GetLe16(file + block);
             const long start = PageStart(file[block + 2]);
             if (start >= 0) {
-                const UnpackResult u = UnpackZ80Data(file, size, block + 3, ram,
+                // The code of a page is read up to the end of its block and
+                // never into the next block's length and page bytes.
+                const std::size_t limit = std::min(size, block + 3 + n);
+                const UnpackResult u = UnpackZ80Data(file, limit, block + 3, ram,
                                                      static_cast<std::size_t>(start),
                                                      static_cast<std::size_t>(start) + 16384);
                 if (!u.complete || u.inputPos != block + 3 + n) return Msg::IncorrectZ80;

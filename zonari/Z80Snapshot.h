@@ -21,7 +21,8 @@ struct UnpackResult {
 // out[outStart...outEnd). Codes are never read past inSize and never written
 // past outEnd: a run that would pass outEnd, or input that ends before
 // outEnd is reached, gives complete = false. A lone 0xED as the last byte
-// of the output is written alone (its follower belongs to what comes next).
+// of the output is written alone: whatever follows it (the next block, the
+// version 1 end mark, or nothing) belongs to what comes next.
 UnpackResult UnpackZ80Data(const uint8_t* in, std::size_t inSize, std::size_t inputPos,
                            uint8_t* out, std::size_t outStart, std::size_t outEnd);
 

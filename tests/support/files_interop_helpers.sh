@@ -36,6 +36,10 @@ make_sna() {
     put "$f" 27 'ZXFT\xed\xed\x01\x02\xed\x00\x80\x81\x82\x83'
     dd if="$code" of="$f" bs=1 seek=$((27 + 32768 - 16384)) conv=notrunc status=none
     put "$f" $((27 + 0xFF00 - 16384)) '\x00\x80'
+    # Pages that end in a lone 0xED: writers store that byte alone at the
+    # end of the page's block, also of the file's last block.
+    put "$f" $((27 + 0x7FFF - 16384)) '\xed'
+    put "$f" $((27 + 0xFFFF - 16384)) '\xed'
 }
 
 # make_z80v1 FILE CODE.BIN: an uncompressed version 1 Z80 file, PC 0x8000, SP 0xFF00.

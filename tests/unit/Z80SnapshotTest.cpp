@@ -34,6 +34,7 @@ TEST(UnpackZ80Data, Codes) {
         {"input ends inside the page", {1, 2}, 4, {1, 2}, false, 2},
         {"input ends inside a run code", {0xED, 0xED, 3}, 4, {}, false, 0},
         {"input ends after a lone ED", {0xED}, 4, {}, false, 0},
+        {"lone ED ends both page and input", {7, 0xED}, 2, {7, 0xED}, true, 2},
     };
     for (const UnpackCase& c : cases) {
         Bytes out(c.outSize + 4, 0xAA);
@@ -92,6 +93,7 @@ Bytes PatternRam() {
     for (std::size_t i = 0; i < 300; ++i) ram[i] = static_cast<uint8_t>(i * 7);
     ram[16384 + 5] = 0xED;   // a lone ED inside page 4
     ram[16383] = 0xED;       // a lone ED as the last byte of page 8
+    ram[kRamSize - 1] = 0xED; // and of page 5, the file's last block
     ram[32768 + 100] = 0xED;
     ram[32768 + 101] = 0xED;
     return ram;
