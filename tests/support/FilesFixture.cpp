@@ -6,10 +6,11 @@
 
 namespace zxft::test {
 
-FilesWorld::FilesWorld(Layout layout, uint16_t cylinders, uint8_t catSectors)
-    : builder(layout, 0, 1, 64) {
+FilesWorld::FilesWorld(Layout layout, uint16_t cylinders, uint8_t catSectors,
+                       uint32_t sectorsPerTrack)
+    : builder(layout, 0, 1, sectorsPerTrack) {
     builder.AddAllZonaris(cylinders, catSectors);
-    builder.Logical((1u + 36u * cylinders) * 64u - 1);  // the whole last zonari exists
+    builder.Logical((1u + 36u * cylinders) * sectorsPerTrack - 1);  // the whole last zonari exists
     Open();
 }
 

@@ -15,11 +15,12 @@ namespace zxft::test {
 
 using Bytes = std::vector<uint8_t>;
 
-// AppState with a volume of all 36 zonaris (each `cylinders` x 64 sectors,
-// catSectors of catalogue) opened from the MemoryStorageProvider as the
-// browser opens it. The volume file is "vol".
+// AppState with a volume of all 36 zonaris (each `cylinders` cylinders of
+// one head and sectorsPerTrack sectors, catSectors of them catalogue) opened
+// from the MemoryStorageProvider as the browser opens it. The volume file is "vol".
 struct FilesWorld {
-    explicit FilesWorld(Layout layout = Layout::Raw, uint16_t cylinders = 4, uint8_t catSectors = 4);
+    explicit FilesWorld(Layout layout = Layout::Raw, uint16_t cylinders = 4, uint8_t catSectors = 4,
+                        uint32_t sectorsPerTrack = 64);
     // Builds the volume from `builder` again and opens it.
     void Open();
     CatEntry Entry(int zonari, int slot);
