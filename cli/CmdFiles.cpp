@@ -11,16 +11,6 @@ namespace zxft::cli {
 
 namespace {
 
-bool OpenVolume(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (!OpenTarget(ctx, pos[0])) return false;
-    if (!OpenVolumeAccess(ctx.state, *ctx.services)) {
-        Report(Msg::AccessDeniedWarning);
-        return false;
-    }
-    return true;
-}
-
 // The part of a path after its folder, as the file dialog gives the name.
 std::string FileNameOf(const std::string& path) {
 #ifdef _WIN32
@@ -36,7 +26,7 @@ std::string FileNameOf(const std::string& path) {
 int CmdExport(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() < 2) return Usage("export needs TARGET and at least one SEL");
-    if (!OpenVolume(ctx)) return kExitFailed;
+    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     std::vector<SelectionItem> picks;
     std::string error;
@@ -63,7 +53,7 @@ int CmdImport(Context& ctx) {
     AppState& s = ctx.state;
     if (auto p = ctx.args.Option("hl-prefix")) s.HeaderlessPrefix = p->substr(0, 2);
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
-    if (!OpenVolume(ctx)) return kExitFailed;
+    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
@@ -74,6 +64,7 @@ int CmdImport(Context& ctx) {
             Report(*r.refusal, r.caption);
             exit = kExitFailed;
         }
+        if (r.mediumFailed) break;
     }
     if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) {
         Report(Msg::VolumeWriteFailed);

@@ -64,6 +64,7 @@ void Browser::ImportFiles(UiHost& host) {
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
         if (r.status) host.SetText(kStatusLine, *r.status);
         if (r.refusal) ShowMessage(host, *r.refusal, r.caption);
+        if (r.mediumFailed) break;
     }
     RefreshCatalogue(host);
 }

@@ -74,15 +74,23 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
     for (int i = 0; i < count && !r.createFailed && !r.failure; ++i) {
         const SelectionItem item = s.Browser.Selection[i];
         if (item.zonari >= kZonariCount || item.slot < 0) continue;
-        LoadCatalogue(s, item.zonari);
+        // What the volume did not give is not saved as if it were the file.
+        if (!LoadCatalogue(s, item.zonari)) {
+            r.failure = Msg::VolumeReadFailed;
+            break;
+        }
         const uint64_t at = ss + static_cast<uint64_t>(kCatEntrySize) * item.slot;
         // A pick made before the catalogue changed may point past its end.
         if (at + kCatEntrySize > CatalogueBytes(s, item.zonari)) continue;
         const CatEntry e = ReadCatEntry(s.Browser.CatBuffer.data() + at);
 
         const std::size_t got = static_cast<std::size_t>(e.FileSectors) * ss;
-        ReadVolumeSectors(s.Volume, ZonariFirstSector(s, TableEntry(s, item.zonari)) + e.FileStart,
-                          e.FileSectors, data);
+        if (!ReadVolumeSectors(s.Volume,
+                               ZonariFirstSector(s, TableEntry(s, item.zonari)) + e.FileStart,
+                               e.FileSectors, data)) {
+            r.failure = Msg::VolumeReadFailed;
+            break;
+        }
         // Bytes past the file's sectors (a Length beyond them, a snapshot of
         // fewer than 48K) are zero, never the file read before.
         const std::size_t need = std::max<std::size_t>(e.Length + 1u, kRamSize);
@@ -137,7 +145,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         if (tap.Close() && !r.failure) {
             ++r.tapFiles;
             r.saved.push_back(tapPath);
-        } else {
+        } else if (!r.failure) {
             stopOnWriteFailure();
         }
     }

@@ -18,7 +18,8 @@ struct ExportResult {
     // A file could not be created: the export stopped there (the browser ends).
     bool createFailed = false;
     std::string failedPath;
-    // A write to a PC file did not take every byte: the export stopped there.
+    // A write to a PC file did not take every byte, or the volume did not
+    // give the catalogue or the file: the export stopped there.
     std::optional<Msg> failure;
     std::vector<std::string> saved;   // paths of the files saved, in order
 };

@@ -59,11 +59,21 @@ void ClearTail(AppState& s, std::size_t dataEnd, uint32_t fileSectors) {
 void Refuse(ImportResult& r, Msg code, const std::string& caption = {}) {
     r.refusal = code;
     r.caption = caption;
+    if (code == Msg::VolumeReadFailed || code == Msg::VolumeWriteFailed) r.mediumFailed = true;
+}
+
+// A PC file whose bytes are there but could not be read.
+void RefuseReadFailure(ImportResult& r) {
+    Refuse(r, Msg::FileLoadError);
+    r.mediumFailed = true;
 }
 
 // A tape block with no room for a flag and a checksum, or one that the
-// file does not hold whole.
-void RefuseFaultyTape(ImportResult& r) { Refuse(r, Msg::FaultyTap); }
+// file does not hold whole; or one that could not be read.
+void RefuseFaultyTape(ImportResult& r, TapReader::Step step = TapReader::Step::Truncated) {
+    if (step == TapReader::Step::Failed) return RefuseReadFailure(r);
+    Refuse(r, Msg::FaultyTap);
+}
 
 }  // namespace
 
@@ -172,7 +182,7 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
 
 void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
     if (size != kScrSize) return Refuse(r, Msg::IncorrectScr);
-    if (!ReadWhole(s, file, size)) return Refuse(r, Msg::FileLoadError);
+    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
     std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), kScrSize);
     std::memset(s.ImportBuffer.data() + kScrSize, 0, 7168 - kScrSize);
     CatEntry e;
@@ -188,7 +198,7 @@ void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& nam
 
 void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
     if (size > kRamSize) return Refuse(r, Msg::TooLongFile);
-    if (!ReadWhole(s, file, size)) return Refuse(r, Msg::FileLoadError);
+    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
     const std::size_t n = static_cast<std::size_t>(size);
     std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), n);
     CatEntry e;
@@ -208,7 +218,7 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     // The size tests come before the file is read, as the readers' first step.
     if (z80 && size > kZ80MaxFileSize) return Refuse(r, Msg::TooLongZ80);
     if (!z80 && size != kSnaFileSize) return Refuse(r, Msg::IncorrectSna);
-    if (!ReadWhole(s, file, size)) return Refuse(r, Msg::FileLoadError);
+    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
     uint16_t registerAddress = 0;
     const std::size_t n = static_cast<std::size_t>(size);
     const auto refusal = z80 ? ReadZ80Snapshot(s.Browser.DataBuffer.data(), n, s.ImportBuffer.data(),
@@ -236,10 +246,12 @@ void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& bas
     do {
         uint16_t len = 0;
         // An empty file, or one that ends inside a length, holds no block.
-        if (tape.ReadLength(len) != TapReader::Step::Ok) return RefuseFaultyTape(r);
+        TapReader::Step step = tape.ReadLength(len);
+        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
         if (len == 0 || len == 1) return RefuseFaultyTape(r);
         if (len > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
-        if (tape.ReadBlock(block, len) != TapReader::Step::Ok) return RefuseFaultyTape(r);
+        step = tape.ReadBlock(block, len);
+        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
 
         CatEntry e;
         if (len == kTapHeaderBlockLength && block[0] == 0x00) {
@@ -251,10 +263,12 @@ void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& bas
             e.Param2 = GetLe16(block + 16);
             uint16_t len2 = 0;
             // A header needs the data block behind it.
-            if (tape.ReadLength(len2) != TapReader::Step::Ok) return RefuseFaultyTape(r);
+            step = tape.ReadLength(len2);
+            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
             if (len2 > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
             if (len2 < 2) return RefuseFaultyTape(r);
-            if (tape.ReadBlock(block, len2) != TapReader::Step::Ok) return RefuseFaultyTape(r);
+            step = tape.ReadBlock(block, len2);
+            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
             const std::size_t data = len2 - 2u;
             std::memcpy(out, block + 1, data);
             std::size_t used = data;

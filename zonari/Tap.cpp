@@ -32,8 +32,9 @@ TapReader::Step TapReader::ReadLength(uint16_t& length) {
     uint8_t b[2];
     const std::size_t got = file_.ReadAt(consumed_, b, 2);
     if (got < 2) {
+        const bool held = size_ - consumed_ >= 2;
         consumed_ = size_;
-        return Step::Truncated;
+        return held ? Step::Failed : Step::Truncated;
     }
     consumed_ += 2;
     length = GetLe16(b);
@@ -42,8 +43,10 @@ TapReader::Step TapReader::ReadLength(uint16_t& length) {
 
 TapReader::Step TapReader::ReadBlock(uint8_t* dst, uint16_t length) {
     const std::size_t got = file_.ReadAt(consumed_, dst, length);
+    const bool held = size_ - consumed_ >= length;
     consumed_ += got;
-    return got == length ? Step::Ok : Step::Truncated;
+    if (got == length) return Step::Ok;
+    return held ? Step::Failed : Step::Truncated;
 }
 
 }  // namespace zxft

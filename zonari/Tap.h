@@ -27,7 +27,8 @@ uint8_t TapDataChecksum(const uint8_t* data, std::size_t length);
 // bytes taken, block lengths included.
 class TapReader {
 public:
-    enum class Step { Ok, End, Truncated };
+    // Failed: the file holds the bytes, but reading them did not bring them.
+    enum class Step { Ok, End, Truncated, Failed };
 
     TapReader(Storage& file, uint64_t size) : file_(file), size_(size) {}
 
