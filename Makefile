@@ -62,7 +62,8 @@ dist: windows native
 run:
 	@bash tools/install-deps.sh --run
 	$(MAKE) windows
-	cd $(WIN) && if [ "$$(uname -s)" = Linux ] || [ "$$(uname -s)" = Darwin ]; then wine zxft-gui.exe; else ./zxft-gui.exe; fi
+	if [ "$$(uname -s)" = Linux ] || [ "$$(uname -s)" = Darwin ]; then bash tools/run-wine.sh $(WIN); \
+	else cd $(WIN) && ./zxft-gui.exe; fi
 
 clean:
 	rm -rf $(NATIVE) $(WIN) $(ASAN) $(FUZZ) dist

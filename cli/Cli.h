@@ -56,6 +56,12 @@ struct TargetInfo {
 // --start and --count. On failure prints the message and returns false.
 bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr);
 
+// OpenTarget, then the target opened as a zonari volume as the browser
+// opens it (reading and writing, the table in SectorBuffer). A table that
+// cannot be read whole is a failure. On failure the message is printed and
+// ctx.targetFailure holds the exit code.
+bool OpenVolumeTarget(Context& ctx, const std::string& target);
+
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
 int Report(Msg code, const std::string& caption = {});
 int ReportText(const std::string& caption, const std::string& text);

@@ -18,23 +18,6 @@ namespace zxft::cli {
 namespace {
 
 // Opens TARGET as the browser opens its source.
-bool OpenVolumeTarget(Context& ctx, const std::string& target, int& exitCode) {
-    if (!OpenTarget(ctx, target)) {
-        exitCode = kExitFailed;
-        return false;
-    }
-    bool tableWhole = true;
-    if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole)) {
-        exitCode = Report(Msg::AccessDeniedWarning);
-        return false;
-    }
-    if (!tableWhole) {
-        exitCode = Report(Msg::VolumeReadFailed);
-        return false;
-    }
-    return true;
-}
-
 // The dangerous-write questions, as the desktop program asks them.
 bool ConfirmDataLoss(Context& ctx) {
     if (!Confirm(ctx, Msg::AreYouSure)) return false;
@@ -71,8 +54,7 @@ void PrintGeometry(const AppState& s) {
 int CmdErase(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() < 2) return Usage("erase needs a TARGET and at least one SEL");
-    int rc = kExitOk;
-    if (!OpenVolumeTarget(ctx, pos[0], rc)) return rc;
+    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     std::vector<SelectionItem> picks;
     std::string error;
@@ -104,8 +86,7 @@ int CmdErase(Context& ctx) {
 int CmdGuess(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() != 1) return Usage("guess needs one TARGET");
-    int rc = kExitOk;
-    if (!OpenVolumeTarget(ctx, pos[0], rc)) return rc;
+    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
     if (!r.found) {

@@ -1,12 +1,13 @@
 #include "cli/Selection.h"
 
 #include "common/Letters.h"
+#include "common/Messages.h"
 #include "zonari/Catalogue.h"
 
 namespace zxft::cli {
 
 int CountCatalogueFiles(AppState& s, int zonari) {
-    LoadCatalogue(s, zonari);
+    if (!LoadCatalogue(s, zonari)) return -1;
     const uint32_t end = CatalogueBytes(s, zonari);
     int n = 0;
     for (uint32_t p = s.Volume.SectorSize; p + kCatEntrySize <= end; p += kCatEntrySize, ++n) {
@@ -42,6 +43,10 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
         }
         const std::string what = sel.substr(2);
         const int files = CountCatalogueFiles(s, z);
+        if (files < 0) {
+            error = MessageFor(Msg::VolumeReadFailed).text;
+            return false;
+        }
         std::vector<int> slots;
         if (what == "*") {
             for (int k = 0; k < files; ++k) slots.push_back(k);

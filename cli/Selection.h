@@ -13,7 +13,8 @@ namespace zxft::cli {
 bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
                       std::vector<SelectionItem>& out, std::string& error);
 
-// The slots of zonari z that hold files, in slot order (catalogue loaded).
+// How many slots of zonari z hold files (the catalogue is loaded); -1 when
+// the catalogue could not be read.
 int CountCatalogueFiles(AppState& s, int zonari);
 
 }  // namespace zxft::cli

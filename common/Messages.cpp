@@ -13,6 +13,8 @@ const MsgText& MessageFor(Msg code) {
         {"Save file failed.", "Error", MbIcon::Warning, false},
         {"Write to drive failed.", "Error", MbIcon::Warning, false},
         {"File open error", "???", MbIcon::Error, false},
+        {"Read failed: the transfer ended early.", "Error", MbIcon::Warning, false},
+        {"The geometry holds more than 4294967295 sectors.", "Error", MbIcon::Warning, false},
 
         {"File load error!", "Problem", MbIcon::Warning, false},
         {"Incorrect SCR file!", "File format error", MbIcon::Warning, false},

@@ -19,6 +19,8 @@ enum class Msg {
     SaveFileFailed,
     WriteToDriveFailed,
     FileOpenError,
+    TransferReadFailed,    // a read came short before the end of the source
+    GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
     // import
     FileLoadError,
     IncorrectScr,

@@ -11,6 +11,7 @@ mkdir -p "$out/zxft-$version-windows/help" "$out/zxft-$version-linux/help"
 
 w="$out/zxft-$version-windows"
 cp "$win/zxft-gui.exe" "$win/zxft.exe" "$w/"
+x86_64-w64-mingw32-strip "$w"/*.exe 2>/dev/null || true
 cp "$top/help/help.htm" "$w/help/"
 cp "$top/README.md" "$w/README.txt"
 (cd "$out" && zip -qr "zxft-$version-windows.zip" "zxft-$version-windows")

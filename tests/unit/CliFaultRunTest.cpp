@@ -83,6 +83,25 @@ std::vector<uint8_t> Volume() {
     return b.Bytes();
 }
 
+// A tape of one code file of 10 bytes: header block, then data block.
+std::vector<uint8_t> Tape() {
+    std::vector<uint8_t> header = {0x00, 3, 'p', 'r', 'o', 'g', ' ', ' ', ' ', ' ', ' ', ' ',
+                                   10, 0, 0x00, 0x80, 0, 0};
+    uint8_t sum = 0;
+    for (uint8_t b : header) sum ^= b;
+    header.push_back(sum);
+    std::vector<uint8_t> data = {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    sum = 0;
+    for (uint8_t b : data) sum ^= b;
+    data.push_back(sum);
+    std::vector<uint8_t> tap = {19, 0};
+    tap.insert(tap.end(), header.begin(), header.end());
+    tap.push_back(static_cast<uint8_t>(data.size()));
+    tap.push_back(0);
+    tap.insert(tap.end(), data.begin(), data.end());
+    return tap;
+}
+
 std::vector<FaultCase> Cases() {
     auto image = [](MemoryStorageProvider& s) { s.Put("card.hdf", HdfImage(2048)); };
     auto volume = [](MemoryStorageProvider& s) { s.Put("vol.img", Volume()); };
@@ -94,6 +113,15 @@ std::vector<FaultCase> Cases() {
         {"guess", CmdGuess, {"vol.img"}, volume},
         {"plan", CmdPlan, {"vol.img"}, volume},
         {"init", CmdInit, {"vol.img", "--yes"}, volume},
+        {"export", CmdExport, {"vol.img", "A:0", "A:1", "-C", "out"}, volume},
+        {"export", CmdExport, {"vol.img", "A:*", "--bin", "-C", "out"}, volume},
+        {"import", CmdImport, {"vol.img", "prog.tap", "pic.scr", "data.bin"},
+         [volume](MemoryStorageProvider& s) {
+             volume(s);
+             s.Put("prog.tap", Tape());
+             s.Put("pic.scr", std::vector<uint8_t>(6912, 0x47));
+             s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
+         }},
     };
 }
 

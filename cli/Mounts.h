@@ -1,0 +1,17 @@
+// What the command line must know of a block device before it writes it.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zxft::cli {
+
+// Mount points of the filesystems that stand on the device at path, on one
+// of its partitions, or on a device built over them (Linux); empty for a
+// plain file and on other systems.
+std::vector<std::string> MountsOnDevice(const std::string& path);
+
+// Writes back and drops the kernel's cached copy of a block device, so that
+// reading it again comes from the medium and not from the cache.
+void DropDeviceCache(const std::string& path);
+
+}  // namespace zxft::cli

@@ -1,0 +1,213 @@
+// Reading a drive into a new image and writing an image onto a drive.
+#include <algorithm>
+#include <cstring>
+
+#include "drives/DrivePath.h"
+#include "drives/HdfHeader.h"
+#include "drives/Packing.h"
+#include "drives/Transfer.h"
+#include "drives/TransferBuffers.h"
+
+namespace zxft {
+
+using transfer_detail::BlockBuffers;
+using transfer_detail::StepsFor;
+
+namespace {
+
+// The drive's length, for telling its end from a sector that cannot be read.
+// The seam asks the device; the last scan's length stands in when it cannot.
+bool DriveLength(AppState& s, Storage& drive, uint64_t& bytes) {
+    if (drive.Size(bytes) && bytes > 0) return true;
+    bytes = s.DriveByteLengths[s.SourceIndex];
+    return bytes > 0;
+}
+
+}  // namespace
+
+TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& imagePath,
+                                TransferFeedback& fb, const TransferOptions& opt) {
+    TransferResult r;
+    r.requested = s.SectorCount;
+    // With an image or nothing selected there is no drive to open.
+    if (!IsDriveSource(s.SourceIndex)) {
+        r.end = TransferEnd::DriveOpenFailed;
+        return r;
+    }
+    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
+    if (!drive) {
+        r.end = TransferEnd::DriveOpenFailed;
+        return r;
+    }
+    auto image = svc.storage.Open(imagePath, OpenMode::Create);
+    if (!image) {
+        r.end = TransferEnd::ImageCreateFailed;
+        return r;
+    }
+    fb.SetStatus(ReadStartText());
+
+    const bool packed = s.ImageFormat == kFormatHdf256;
+    uint64_t imagePos = 0;
+    if (s.ImageFormat == kFormatHdf || packed) {
+        const auto header = MakeHdfHeader(packed, s.Cylinders, s.Heads, s.SectorsPerTrack);
+        r.headerBytes = static_cast<uint32_t>(image->WriteAt(0, header.data(), header.size()));
+        if (r.headerBytes < header.size()) {
+            r.end = TransferEnd::TargetShort;
+            r.targetShort = true;
+            return r;
+        }
+        imagePos = kHdfHeaderSize;
+    }
+    uint64_t driveEnd = 0;
+    const bool endKnown = DriveLength(s, *drive, driveEnd);
+    const uint64_t base = StartByteOffset(s);
+    const uint64_t outSize = packed ? 256 : 512;
+    const uint32_t total = s.SectorCount;
+    BlockBuffers buf(s, opt.blockSectors);
+
+    TransferLoop(StepsFor(total, buf.Block()), fb, [&] {
+        const uint32_t n = std::min(buf.Block(), total - r.sectors);
+        const uint64_t at = base + static_cast<uint64_t>(r.sectors) * 512;
+        const std::size_t got = drive->ReadAt(at, buf.Device(), std::size_t{n} * 512);
+        // Only whole sectors go on: a sector that came short is not written,
+        // and nothing of an earlier sector stands in for it.
+        const uint32_t whole = static_cast<uint32_t>(got / 512);
+        if (whole > 0) {
+            const uint8_t* out = buf.Device();
+            if (packed) {
+                transfer_detail::UnpackSectors256(buf.Device(), buf.Image(), whole);
+                out = buf.Image();
+            }
+            const std::size_t want = whole * outSize;
+            const std::size_t took =
+                image->WriteAt(imagePos + r.sectors * outSize, out, want);
+            r.bytes += took;
+            if (took < want) {
+                r.sectors += static_cast<uint32_t>(took / outSize);
+                r.end = TransferEnd::TargetShort;
+                r.targetShort = true;
+                return StepOutcome::End;
+            }
+            r.sectors += whole;
+        }
+        fb.Moved(r.sectors, total);
+        if (whole < n) {
+            const uint64_t next = base + static_cast<uint64_t>(r.sectors) * 512;
+            r.end = !endKnown || next + 512 > driveEnd ? TransferEnd::SourceEnded
+                                                       : TransferEnd::ReadFailed;
+            return StepOutcome::End;
+        }
+        return StepOutcome::Moved;
+    });
+    if (r.end == TransferEnd::Complete && r.sectors < total) r.end = TransferEnd::Stopped;
+    return r;  // the drive and the image close here
+}
+
+TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& imagePath,
+                                 TransferFeedback& fb, const TransferOptions& opt) {
+    TransferResult r;
+    if (!IsDriveSource(s.SourceIndex)) {
+        r.end = TransferEnd::DriveOpenFailed;
+        return r;
+    }
+    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Write);
+    if (!drive) {
+        r.end = TransferEnd::DriveOpenFailed;
+        return r;
+    }
+    auto image = svc.storage.Open(imagePath, OpenMode::Read);
+    uint64_t size = 0;
+    if (!image || !image->Size(size)) {
+        r.end = TransferEnd::ImageOpenFailed;
+        return r;
+    }
+    fb.SetStatus(WriteStartText());
+
+    // The layout comes from ImageFormat; the file's header is not read.
+    const bool packed = s.ImageFormat == kFormatHdf256;
+    const uint64_t dataStart = s.ImageFormat == kFormatRaw ? 0 : kHdfHeaderSize;
+    const uint64_t inSize = packed ? 256 : 512;
+    const uint32_t total = std::min(s.SectorCount, ImageSectorsOfSize(s.ImageFormat, size));
+    r.requested = total;
+    const uint64_t base = StartByteOffset(s);
+    BlockBuffers buf(s, opt.blockSectors);
+    uint32_t done = 0;  // sectors taken from the image
+
+    TransferLoop(StepsFor(total, buf.Block()), fb, [&] {
+        const uint32_t n = std::min(buf.Block(), total - done);
+        uint8_t* in = packed ? buf.Image() : buf.Device();
+        const std::size_t got = image->ReadAt(dataStart + done * inSize, in, n * inSize);
+        const uint32_t whole = static_cast<uint32_t>(got / inSize);
+        if (whole > 0) {
+            if (packed) transfer_detail::PackSectors256(buf.Image(), buf.Device(), whole);
+            const std::size_t want = std::size_t{whole} * 512;
+            const std::size_t took =
+                drive->WriteAt(base + static_cast<uint64_t>(done) * 512, buf.Device(), want);
+            r.bytes += took;
+            // Only sectors the drive took whole are counted as written; a
+            // refused write does not stop the loop.
+            r.sectors += static_cast<uint32_t>(took / 512);
+            if (took < want) r.targetShort = true;
+            done += whole;
+        }
+        fb.Moved(done, total);
+        if (whole < n) {
+            // The image held these sectors when the transfer began.
+            r.end = TransferEnd::ReadFailed;
+            return StepOutcome::End;
+        }
+        return StepOutcome::Moved;
+    });
+    if (r.end == TransferEnd::Complete && done < total) r.end = TransferEnd::Stopped;
+    // What the drive still holds in its buffers must reach the medium before
+    // the transfer may count as done.
+    if (!drive->Flush()) r.targetShort = true;
+    return r;
+}
+
+VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& imagePath,
+                                uint32_t sectors, TransferFeedback& fb,
+                                const TransferOptions& opt) {
+    VerifyResult v;
+    if (!IsDriveSource(s.SourceIndex)) {
+        v.readFailed = true;
+        return v;
+    }
+    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
+    auto image = svc.storage.Open(imagePath, OpenMode::Read);
+    if (!drive || !image) {
+        v.readFailed = true;
+        return v;
+    }
+    const bool packed = s.ImageFormat == kFormatHdf256;
+    const uint64_t dataStart = s.ImageFormat == kFormatRaw ? 0 : kHdfHeaderSize;
+    const uint64_t inSize = packed ? 256 : 512;
+    const uint64_t base = StartByteOffset(s);
+    BlockBuffers expected(s, opt.blockSectors);
+    std::vector<uint8_t> back(std::size_t{expected.Block()} * 512);
+    while (v.sectorsVerified < sectors) {
+        if (fb.StopWithoutMessages()) return v;
+        const uint32_t n = std::min(expected.Block(), sectors - v.sectorsVerified);
+        uint8_t* in = packed ? expected.Image() : expected.Device();
+        const uint64_t done = v.sectorsVerified;
+        if (image->ReadAt(dataStart + done * inSize, in, n * inSize) < n * inSize ||
+            drive->ReadAt(base + done * 512, back.data(), std::size_t{n} * 512) < std::size_t{n} * 512) {
+            v.readFailed = true;
+            return v;
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            uint8_t* want = expected.Device() + std::size_t{k} * 512;
+            if (packed) transfer_detail::PackSectors256(expected.Image() + std::size_t{k} * 256, want, 1);
+            if (std::memcmp(want, back.data() + std::size_t{k} * 512, 512) != 0) {
+                v.firstDifferentSector = base / 512 + done + k;
+                return v;
+            }
+        }
+        v.sectorsVerified += n;
+        fb.Moved(v.sectorsVerified, sectors);
+    }
+    v.ok = true;
+    return v;
+}
+
+}  // namespace zxft

@@ -1,0 +1,154 @@
+// Converting the opened image into one of the other kind, and creating a
+// zero-filled image of a geometry.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "drives/HdfHeader.h"
+#include "drives/Transfer.h"
+#include "drives/TransferBuffers.h"
+
+namespace zxft {
+
+using transfer_detail::BlockBuffers;
+using transfer_detail::StepsFor;
+
+TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targetPath,
+                            TransferFeedback& fb, const TransferOptions& opt) {
+    TransferResult r;
+    r.requested = s.SectorCount;
+    auto source = svc.storage.Open(s.SourcePath, OpenMode::Read);
+    if (!source) {
+        r.end = TransferEnd::ImageOpenFailed;
+        return r;
+    }
+    auto target = svc.storage.Open(targetPath, OpenMode::Create);
+    if (!target) {
+        r.end = TransferEnd::ImageCreateFailed;
+        return r;
+    }
+    fb.SetStatus(ConvertStartText());
+
+    // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
+    // becomes RAW, its data copied byte for byte without unpacking.
+    const bool rawSource = s.ImageFormat == kFormatRaw;
+    uint64_t sourceStart = 0, targetStart = 0;
+    if (rawSource) {
+        const auto header = MakeHdfHeader(false, s.Cylinders, s.Heads, s.SectorsPerTrack);
+        r.headerBytes = static_cast<uint32_t>(target->WriteAt(0, header.data(), header.size()));
+        if (r.headerBytes < header.size()) {
+            r.end = TransferEnd::TargetShort;
+            r.targetShort = true;
+            return r;
+        }
+        targetStart = kHdfHeaderSize;
+    } else {
+        sourceStart = kHdfHeaderSize;
+    }
+    uint64_t sourceSize = 0;
+    const bool sizeKnown = source->Size(sourceSize);
+    const uint32_t total = s.SectorCount;
+    BlockBuffers buf(s, opt.blockSectors);
+
+    TransferLoop(StepsFor(total, buf.Block()), fb, [&] {
+        const uint32_t n = std::min(buf.Block(), total - r.sectors);
+        const uint64_t done = r.sectors;
+        const std::size_t want = std::size_t{n} * 512;
+        const std::size_t got = source->ReadAt(sourceStart + done * 512, buf.Device(), want);
+        if (got > 0) {
+            // The bytes that came are this block's own: a source that ends
+            // inside a block (an HDF256 image of an odd count) keeps its last
+            // bytes, and nothing older is written in place of the missing rest.
+            const std::size_t took = target->WriteAt(targetStart + done * 512, buf.Device(), got);
+            r.bytes += took;
+            if (took < got) {
+                r.sectors += static_cast<uint32_t>(took / 512);
+                r.end = TransferEnd::TargetShort;
+                r.targetShort = true;
+                return StepOutcome::End;
+            }
+            r.sectors += static_cast<uint32_t>(got / 512);
+        }
+        fb.Moved(r.sectors, total);
+        if (got < want) {
+            const uint64_t reached = sourceStart + done * 512 + got;
+            r.end = !sizeKnown || reached >= sourceSize ? TransferEnd::SourceEnded
+                                                        : TransferEnd::ReadFailed;
+            return StepOutcome::End;
+        }
+        return StepOutcome::Moved;
+    });
+    if (r.end == TransferEnd::Complete && r.sectors < total) r.end = TransferEnd::Stopped;
+    return r;
+}
+
+TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& imagePath,
+                                TransferFeedback& fb, const TransferOptions& opt) {
+    TransferResult r;
+    // A product past 32 bits would wrap to a small count and the image would
+    // come out far smaller than the geometry says: refuse before the file
+    // (perhaps an existing one the user agreed to replace) is truncated.
+    if (!ChsProductFits(s)) {
+        r.end = TransferEnd::GeometryTooLarge;
+        return r;
+    }
+    const uint32_t total = SizeFromChs(s);
+    r.requested = total;
+    auto image = svc.storage.Open(imagePath, OpenMode::Create);
+    if (!image) {
+        r.end = TransferEnd::ImageCreateFailed;
+        return r;
+    }
+    fb.Repaint();
+    fb.SetStatus(CreateStartText());
+    ProgressRule progress;
+    progress.Start(fb);
+    fb.WaitCursor();
+
+    const bool packed = s.ImageFormat == kFormatHdf256;
+    uint64_t pos = 0;
+    if (s.ImageFormat == kFormatHdf || packed) {
+        const auto header = MakeHdfHeader(packed, s.Cylinders, s.Heads, s.SectorsPerTrack);
+        r.headerBytes = static_cast<uint32_t>(image->WriteAt(0, header.data(), header.size()));
+        if (r.headerBytes < header.size()) {
+            r.end = TransferEnd::TargetShort;
+            r.targetShort = true;
+            return r;
+        }
+        pos = kHdfHeaderSize;
+    }
+    const uint64_t sectorSize = packed ? 256 : 512;
+    const uint32_t block = std::max<uint32_t>(1, opt.blockSectors);
+    static const std::array<uint8_t, 512> kZeroSector{};
+    std::vector<uint8_t> zeros;
+    const uint8_t* zero = kZeroSector.data();
+    if (block > 1) {
+        zeros.assign(block * sectorSize, 0);
+        zero = zeros.data();
+    }
+    const uint32_t steps = StepsFor(total, block);
+    // No messages are taken while zeros are written, so a right click does
+    // not stop it; only a stop that needs no message (Ctrl-C) does.
+    for (uint32_t step = 0; step < steps; ++step) {
+        if (fb.StopWithoutMessages()) {
+            r.end = TransferEnd::Stopped;
+            break;
+        }
+        const uint32_t n = std::min(block, total - r.sectors);
+        const std::size_t want = n * sectorSize;
+        const std::size_t took = image->WriteAt(pos + r.sectors * sectorSize, zero, want);
+        r.bytes += took;
+        if (took < want) {
+            r.sectors += static_cast<uint32_t>(took / sectorSize);
+            r.end = TransferEnd::TargetShort;
+            r.targetShort = true;
+            break;
+        }
+        r.sectors += n;
+        progress.After(step, steps, fb);
+        fb.Moved(r.sectors, total);
+    }
+    return r;
+}
+
+}  // namespace zxft

@@ -1,0 +1,70 @@
+#include "drives/Transfer.h"
+
+namespace zxft {
+
+uint32_t TransferLoop(uint32_t total, TransferFeedback& fb,
+                      const std::function<StepOutcome()>& step) {
+    ProgressRule progress;
+    progress.Start(fb);
+    uint32_t counter = 0;
+    while (counter < total) {
+        // One message between two steps keeps the window painted; a right
+        // click is the user's way to stop, and it is consumed here.
+        if (fb.TakeMessageStops()) break;
+        fb.WaitCursor();
+        if (step() == StepOutcome::End) break;
+        progress.After(counter, total, fb);
+        ++counter;
+    }
+    return counter;
+}
+
+uint64_t ChsProduct(const AppState& s) {
+    return static_cast<uint64_t>(s.Heads) * s.SectorsPerTrack * s.Cylinders;
+}
+
+uint32_t SizeFromChs(const AppState& s) { return s.Heads * s.SectorsPerTrack * s.Cylinders; }
+
+namespace {
+uint64_t DataStart(int32_t format) { return format == kFormatRaw ? 0 : 128; }
+uint64_t SectorSizeOf(int32_t format) { return format == kFormatHdf256 ? 256 : 512; }
+}  // namespace
+
+uint32_t ImageSectorsOfSize(int32_t format, uint64_t n) {
+    const uint64_t start = DataStart(format);
+    if (n <= start) return 0;
+    const uint64_t sectors = (n - start) / SectorSizeOf(format);
+    return sectors > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(sectors);
+}
+
+uint64_t ImageTailBytes(int32_t format, uint64_t n) {
+    const uint64_t start = DataStart(format);
+    if (n <= start) return 0;
+    return (n - start) % SectorSizeOf(format);
+}
+
+std::string ReadStartText() { return "Reading from drive... Right click to abort"; }
+std::string WriteStartText() { return "Writing to drive... Right click to abort "; }
+std::string ConvertStartText() { return "File conversion... Right click to abort"; }
+std::string CreateStartText() { return "Creating image file..."; }
+
+std::string ReadEndText(const TransferResult& r) {
+    return std::to_string(r.sectors) + " sectors copied from drive into file of " +
+           std::to_string(r.bytes + r.headerBytes) + " bytes.";
+}
+
+std::string WriteEndText(const TransferResult& r) {
+    return std::to_string(r.bytes) + " bytes (" + std::to_string(r.sectors) +
+           " sectors ) written to drive.";
+}
+
+std::string ConvertEndText(const TransferResult& r) {
+    return std::to_string(r.sectors) + " sectors copied from img. file into file of " +
+           std::to_string(r.bytes + r.headerBytes) + " bytes.";
+}
+
+std::string CreateEndText(const TransferResult& r) {
+    return "Image file of " + std::to_string(r.bytes + r.headerBytes) + " bytes created.";
+}
+
+}  // namespace zxft

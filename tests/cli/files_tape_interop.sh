@@ -1,0 +1,68 @@
+# Tapes made by zmakebas and pasmo go into a volume and come out of it as the
+# same tape blocks, which tzxlist reads.
+set -u
+ZXFT=$1
+for tool in zmakebas pasmo tzxlist od dd; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/files_interop_helpers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAIL: $*"; exit 1; }
+vol() { "$ZXFT" "$@" --format raw --chs "$VOL_CHS"; }
+
+make_volume vol.img
+printf '10 PRINT "HELLO"\n20 GO TO 10\n' > prog.bas
+zmakebas -a 10 -n prog -o prog.tap prog.bas || fail "zmakebas"
+printf 'org 32768\nld a,2\nret\ndefb 1,2,3,0xed,0xed\n' > rocket.asm
+pasmo --tap rocket.asm rocket.tap || fail "pasmo"
+
+out=$(vol import vol.img prog.tap rocket.tap) || fail "import exit $?"
+[ "$out" = "$(printf 'prog           \nrocket.tap     ')" ] || fail "import printed: $out"
+
+# The catalogue entries: Type, Name, Length, Param1, Param2, FileStart 4, FileSectors 1.
+p=$(( $(zonari_sector 15) * 512 + 512 ))
+want="00$(printf 'prog           ' | od -An -tx1 | tr -d ' \n')1b000a001b0004000100000000000000"
+[ "$(hexdump_at vol.img $p 32)" = "$want" ] || fail "program entry $(hexdump_at vol.img $p 32)"
+r=$(( $(zonari_sector 17) * 512 + 512 ))
+want="03$(printf 'rocket.tap     ' | od -An -tx1 | tr -d ' \n')08000080008004000100000000000000"
+[ "$(hexdump_at vol.img $r 32)" = "$want" ] || fail "code entry $(hexdump_at vol.img $r 32)"
+
+# The data: the tape's data block without flag and checksum; 0x80 behind a program.
+d=$(( ($(zonari_sector 15) + 4) * 512 ))
+[ "$(hexdump_at vol.img $d 27)" = "$(hexdump_at prog.tap 24 27)" ] || fail "program data"
+[ "$(hexdump_at vol.img $((d + 27)) 1)" = "80" ] || fail "no 0x80 behind the program"
+d=$(( ($(zonari_sector 17) + 4) * 512 ))
+[ "$(hexdump_at vol.img $d 8)" = "$(hexdump_at rocket.tap 24 8)" ] || fail "code data"
+
+# Export both into one TAP named after the first: the same blocks, in picking order.
+mkdir out
+[ "$(vol export vol.img P:prog R:0 -C out)" = "1 TAP, 0 Z80/bin file saved." ] || fail "export status"
+cat prog.tap rocket.tap | cmp - out/prog.tap || fail "exported tape differs"
+list=$(tzxlist out/prog.tap) || fail "tzxlist refused the export"
+echo "$list" | grep -q 'Program: "prog      " LINE 10' || fail "tzxlist: $list"
+echo "$list" | grep -q 'Bytes: "rocket.tap" CODE  32768, 8' || fail "tzxlist: $list"
+[ "$(echo "$list" | grep -c '(PASS)')" = 4 ] || fail "checksums: $list"
+
+# --bin: the data alone.
+vol export vol.img R:rocket.tap --bin -C out >/dev/null || fail "export --bin"
+cmp <(tail -c +25 rocket.tap | head -c 8) out/rocket.tap.bin || fail "bin export"
+
+# The same tape again: the program's name is taken, so it goes to zonari R
+# as re1prog; a new run counts from 1 again and finds re1prog taken too.
+out=$(vol import vol.img prog.tap --rename-prefix re) || fail "rename import"
+[ "$out" = "re1prog        " ] || fail "rename printed: $out"
+out=$(vol import vol.img prog.tap 2>err)
+[ $? = 1 ] || fail "a second clash should be refused"
+[ -z "$out" ] || fail "refused file printed: $out"
+grep -qx 're1prog        : Name already exists!' err || fail "clash message: $(cat err)"
+
+# Usage errors and picks of no file.
+vol export vol.img >/dev/null 2>&1; [ $? = 2 ] || fail "export without SEL"
+vol import vol.img >/dev/null 2>&1; [ $? = 2 ] || fail "import without FILE"
+vol export vol.img Q:nothing -C out >/dev/null 2>&1; [ $? = 1 ] || fail "export of no file"
+vol export vol.img P:0 -C no/such/dir >/dev/null 2>err; [ $? = 1 ] || fail "export into no folder"
+grep -q 'cannot create no/such/dir/prog.tap' err || fail "create message: $(cat err)"
+echo ok

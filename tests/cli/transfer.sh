@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# zxft read, write, convert, create and size on files (a plain file stands
+# in for a drive), and against createhdf and raw2hdf of fuse-emulator-utils.
+# Usage: transfer.sh PATH_TO_ZXFT
+set -u
+ZXFT=$(realpath "$1")
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+cd "$T"
+fails=0
+
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+# run NAME EXPECTED_RC CMD...: keeps stdout in out, stderr in err
+run() {
+  local name=$1 want=$2
+  shift 2
+  "$@" >out 2>err </dev/null
+  local rc=$?
+  [ "$rc" = "$want" ] || fail "$name: exit $rc, wanted $want; stderr: $(cat err)"
+}
+expect_out() { [ "$(cat out)" = "$2" ] || fail "$1: stdout '$(cat out)', wanted '$2'"; }
+expect_err() { grep -qF -- "$2" err || fail "$1: stderr '$(cat err)' lacks '$2'"; }
+size_of() { stat -c %s "$1"; }
+# bytes of a file at an offset, as hex
+hex_at() { od -A n -t x1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+# the even-offset bytes of a file (what HDF256 keeps of each device sector)
+even_bytes() { perl -e 'local $/; my $d = <STDIN>; print join("", map { substr($d, 2*$_, 1) } 0 .. length($d)/2 - 1)' <"$1"; }
+
+# --- size
+run "size" 0 "$ZXFT" size --chs 980/8/32
+expect_out "size" "Sec. count set: 250880"
+run "size wraps" 1 "$ZXFT" size --chs 65536/256/256
+expect_out "size wraps" "Sec. count set: 0"
+expect_err "size wraps" "4294967296 sectors do not fit"
+run "size without chs" 2 "$ZXFT" size
+run "size bad chs" 2 "$ZXFT" size --chs 1/2
+
+# --- create
+run "create hdf" 0 "$ZXFT" create a.hdf --chs 20/4/32
+expect_out "create hdf" "Image file of 1310848 bytes created."
+run "create hdf256" 0 "$ZXFT" create b.img --chs 2/2/32 --format hdf256
+expect_out "create hdf256" "Image file of 32896 bytes created."
+[ "$(hex_at b.img 8 1)" = 01 ] || fail "hdf256 flags"
+run "create raw by name" 0 "$ZXFT" create c.raw --chs 2/2/32
+expect_out "create raw by name" "Image file of 65536 bytes created."
+run "create zero product" 0 "$ZXFT" create z.raw --chs 0/8/32
+expect_out "create zero product" "Image file of 0 bytes created."
+echo keep >keep.hdf
+run "create wrapping geometry" 1 "$ZXFT" create keep.hdf --chs 65536/256/256 --yes
+expect_err "create wrapping geometry" "Error: The geometry holds more than 4294967295 sectors."
+[ "$(cat keep.hdf)" = keep ] || fail "a refused geometry touched the file"
+run "create over a file without --yes" 1 "$ZXFT" create keep.hdf --chs 1/1/1
+[ "$(cat keep.hdf)" = keep ] || fail "create replaced a file without asking"
+run "create over a file with --yes" 0 "$ZXFT" create keep.hdf --chs 1/1/1 --yes
+run "create without chs" 2 "$ZXFT" create x.hdf
+run "create into a missing folder" 1 "$ZXFT" create no/such/dir.hdf --chs 1/1/1
+expect_err "create into a missing folder" "Error: Save file failed."
+
+# createhdf writes the same layout: header fields at the same offsets, zeros after
+if command -v createhdf >/dev/null; then
+  createhdf -v 1.0 -s 20 4 32 ref.hdf >/dev/null
+  [ "$(size_of ref.hdf)" = "$(size_of a.hdf)" ] || fail "create: size differs from createhdf"
+  for f in "0 11" "24 2" "28 1" "34 1"; do  # magic..offset, cylinders, heads, sectors
+    set -- $f
+    [ "$(hex_at a.hdf "$1" "$2")" = "$(hex_at ref.hdf "$1" "$2")" ] ||
+      fail "create: header bytes at $1 differ from createhdf"
+  done
+  cmp -s <(tail -c +129 a.hdf) <(tail -c +129 ref.hdf) || fail "create: data differs from createhdf"
+else
+  echo "note: createhdf not installed, interop of create skipped"
+fi
+
+# --- read: a file stands in for the drive
+head -c $((3000 * 512)) /dev/urandom >drive.bin
+run "read raw" 0 "$ZXFT" read drive.bin r.raw
+expect_out "read raw" "3000 sectors copied from drive into file of 1536000 bytes."
+cmp -s drive.bin r.raw || fail "read raw: data differs"
+[ ! -s err ] || fail "read: stderr not empty without a terminal: $(cat err)"
+run "read hdf range" 0 "$ZXFT" read drive.bin r.hdf --format hdf --chs 10/2/32 --start 100 --count 2000
+expect_out "read hdf range" "2000 sectors copied from drive into file of 1024128 bytes."
+cmp -s <(tail -c +129 r.hdf) <(dd if=drive.bin bs=512 skip=100 count=2000 status=none) ||
+  fail "read hdf: data differs"
+[ "$(hex_at r.hdf 24 2)$(hex_at r.hdf 28 1)$(hex_at r.hdf 34 1)" = 0a000220 ] || fail "read hdf: geometry"
+run "read hdf256" 0 "$ZXFT" read drive.bin r256.hdf --format hdf256 --count 1000
+expect_out "read hdf256" "1000 sectors copied from drive into file of 256128 bytes."
+cmp -s <(tail -c +129 r256.hdf) <(head -c 512000 drive.bin >d1000 && even_bytes d1000) ||
+  fail "read hdf256: not the even bytes"
+run "read past the end" 1 "$ZXFT" read drive.bin end.raw --start 2990 --count 50
+expect_out "read past the end" "10 sectors copied from drive into file of 5120 bytes."
+expect_err "read past the end" "the source ended after 10 of 50 sectors"
+run "read from a missing drive" 1 "$ZXFT" read nothing.bin x.raw
+# Neither a block device nor a file: opening it fails as "Open Image file" does.
+expect_err "read from a missing drive" "Error: File open failed."
+[ ! -e x.raw ] || fail "read from a missing drive created the image"
+run "read onto itself" 1 "$ZXFT" read drive.bin drive.bin --yes
+cmp -s drive.bin r.raw || fail "read onto itself damaged the drive"
+run "read bad count" 2 "$ZXFT" read drive.bin x.raw --count 4294967296
+
+# --- write: images onto a file standing in for the drive
+head -c $((4096 * 512)) /dev/zero >card.bin
+run "write without --yes" 1 "$ZXFT" write r.raw card.bin
+expect_err "write without --yes" "DATA LOSS DANGER!: Are you sure?"
+cmp -s card.bin <(head -c $((4096 * 512)) /dev/zero) || fail "write without --yes wrote"
+run "write raw at 2048" 0 "$ZXFT" write r.raw card.bin --start 2048 --count 1000 --yes --verify
+expect_out "write raw at 2048" "512000 bytes (1000 sectors ) written to drive.
+Verified 1000 sectors."
+cmp -s <(dd if=card.bin bs=512 skip=2048 count=1000 status=none) <(head -c 512000 r.raw) ||
+  fail "write raw: not at byte 1048576"
+cmp -s <(head -c 1048576 card.bin) <(head -c 1048576 /dev/zero) || fail "write raw: before the start"
+run "write hdf256 of 1000 with count 5000" 0 "$ZXFT" write r256.hdf card.bin --format hdf256 --count 5000 --yes --verify
+expect_out "write hdf256 of 1000 with count 5000" "512000 bytes (1000 sectors ) written to drive.
+Verified 1000 sectors."
+cmp -s <(head -c 512000 card.bin >c1000 && even_bytes c1000) <(tail -c +129 r256.hdf) ||
+  fail "write hdf256: even bytes"
+[ "$(od -A n -t x1 -j 1 -N 1 card.bin | tr -d ' ')" = 00 ] || fail "write hdf256: odd byte not zero"
+head -c 1000 /dev/urandom >ragged.raw
+run "write ragged image" 0 "$ZXFT" write ragged.raw card.bin --yes
+expect_out "write ragged image" "512 bytes (1 sectors ) written to drive."
+expect_err "write ragged image" "the last 488 bytes of ragged.raw make no whole sector"
+head -c 100 /dev/urandom >short.hdf
+run "write image shorter than its header" 0 "$ZXFT" write short.hdf card.bin --format hdf --yes
+expect_out "write image shorter than its header" "0 bytes (0 sectors ) written to drive."
+expect_err "write image shorter than its header" "shorter than its 128-byte header"
+run "write a missing image" 1 "$ZXFT" write none.raw card.bin --yes
+expect_err "write a missing image" "Error: File open failed."
+truncate -s $((4000001 * 512)) big.bin
+run "write a probable PC disk without a terminal" 1 "$ZXFT" write ragged.raw big.bin
+expect_err "write a probable PC disk without a terminal" "Are you sure?"
+
+# --- convert
+run "convert raw to hdf" 0 "$ZXFT" convert r.raw c.hdf --count 3000 --chs 375/8/32
+expect_out "convert raw to hdf" "3000 sectors copied from img. file into file of 1536128 bytes."
+[ "$(hex_at c.hdf 8 1)" = 00 ] || fail "convert: a RAW source gives flags 0"
+run "convert hdf to raw" 0 "$ZXFT" convert c.hdf back.raw --format hdf --count 3000
+cmp -s back.raw drive.bin || fail "convert: round trip differs"
+# Without options the source opens as "Open Image file" opens it: HDF by its
+# magic, the count from its size.
+run "convert with the opened image's defaults" 0 "$ZXFT" convert c.hdf def.raw
+expect_out "convert with the opened image's defaults" "3000 sectors copied from img. file into file of 1536000 bytes."
+cmp -s def.raw drive.bin || fail "convert with defaults: data differs"
+# An HDF256 source of an odd count keeps its last 256-byte sector.
+head -c $((128 + 1001 * 256)) r.raw >odd256.hdf
+run "convert odd hdf256 to its end" 0 "$ZXFT" convert odd256.hdf odd.raw --format hdf256 --count 1001 --yes
+expect_out "convert odd hdf256 to its end" "500 sectors copied from img. file into file of 256256 bytes."
+cmp -s odd.raw <(tail -c +129 odd256.hdf) || fail "convert odd hdf256: lost its last sector"
+run "convert an image shorter than its header" 0 "$ZXFT" convert short.hdf short.raw --format hdf --count 10
+expect_out "convert an image shorter than its header" "0 sectors copied from img. file into file of 0 bytes."
+expect_err "convert an image shorter than its header" "shorter than its 128-byte header"
+run "convert a missing source" 1 "$ZXFT" convert none.raw x.hdf
+expect_err "convert a missing source" "Error: File open failed."
+run "convert onto itself" 1 "$ZXFT" convert c.hdf c.hdf --format hdf --yes
+[ "$(size_of c.hdf)" = 1536128 ] || fail "convert onto itself damaged the source"
+if command -v raw2hdf >/dev/null; then
+  raw2hdf -v 1.0 drive.bin ref.hdf >/dev/null
+  [ "$(size_of ref.hdf)" = "$(size_of c.hdf)" ] || fail "convert: size differs from raw2hdf"
+  [ "$(hex_at ref.hdf 0 11)" = "$(hex_at c.hdf 0 11)" ] || fail "convert: header start differs from raw2hdf"
+  cmp -s <(tail -c +129 ref.hdf) <(tail -c +129 c.hdf) || fail "convert: data differs from raw2hdf"
+else
+  echo "note: raw2hdf not installed, interop of convert skipped"
+fi
+
+# --- Ctrl-C ends a transfer between two blocks and says what was moved
+truncate -s 64G sparse.bin
+"$ZXFT" read sparse.bin /dev/null --yes >out 2>err </dev/null &
+pid=$!
+sleep 0.3
+kill -INT $pid
+wait $pid
+rc=$?
+if [ $rc = 1 ]; then
+  expect_err "interrupted read" "interrupted after"
+  grep -qE '^[0-9]+ sectors copied from drive into file of [0-9]+ bytes\.$' out ||
+    fail "interrupted read: end text '$(cat out)'"
+else
+  fail "interrupted read: exit $rc, wanted 1"
+fi
+
+[ $fails = 0 ] && echo "transfer: all passed"
+exit $((fails > 0))

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# zxft read, write and write --verify on a loop device standing in for a
+# CompactFlash card, and the refusal of a drive with a mounted filesystem.
+# Needs root on Linux; skips (77) elsewhere.
+# Usage: transfer_loop.sh PATH_TO_ZXFT
+set -u
+ZXFT=$(realpath "$1")
+if [ "$(uname -s)" != Linux ] || [ "$(id -u)" != 0 ] || ! command -v losetup >/dev/null; then
+  echo "skipped: loop devices need root on Linux"
+  exit 77
+fi
+T=$(mktemp -d)
+LOOPS=()
+MOUNTS=()
+cleanup() {
+  for m in "${MOUNTS[@]}"; do umount "$m" 2>/dev/null; done
+  for l in "${LOOPS[@]}"; do losetup -d "$l" 2>/dev/null; done
+  rm -rf "$T"
+}
+trap cleanup EXIT
+cd "$T"
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+run() {
+  local name=$1 want=$2
+  shift 2
+  "$@" >out 2>err </dev/null
+  local rc=$?
+  [ "$rc" = "$want" ] || fail "$name: exit $rc, wanted $want; stderr: $(cat err)"
+}
+expect_out() { [ "$(cat out)" = "$2" ] || fail "$1: stdout '$(cat out)', wanted '$2'"; }
+expect_err() { grep -qF -- "$2" err || fail "$1: stderr '$(cat err)' lacks '$2'"; }
+attach() {  # attach FILE [losetup options...] -> prints the device
+  local dev
+  dev=$(losetup -f --show "$@") || return 1
+  LOOPS+=("$dev")
+  echo "$dev"
+}
+
+head -c $((16384 * 512)) /dev/urandom >card.img
+if ! LOOP=$(attach card.img); then
+  echo "skipped: no loop device could be attached"
+  exit 77
+fi
+
+# --- read and write through the block device
+run "read loop" 0 "$ZXFT" read "$LOOP" whole.raw
+expect_out "read loop" "16384 sectors copied from drive into file of 8388608 bytes."
+cmp -s whole.raw card.img || fail "read loop: data differs"
+run "read loop hdf256" 0 "$ZXFT" read "$LOOP" part.hdf --format hdf256 --chs 4/2/32 --start 64 --count 256
+expect_out "read loop hdf256" "256 sectors copied from drive into file of 65664 bytes."
+
+head -c $((2000 * 512)) /dev/urandom >new.raw
+run "write loop with verify" 0 "$ZXFT" write new.raw "$LOOP" --start 2048 --count 2000 --yes --verify
+expect_out "write loop with verify" "1024000 bytes (2000 sectors ) written to drive.
+Verified 2000 sectors."
+cmp -s <(dd if=card.img bs=512 skip=2048 count=2000 status=none) new.raw ||
+  fail "write loop: the backing file does not hold the image at sector 2048"
+run "write through a symlink" 0 "$ZXFT" write part.hdf "$LOOP" --format hdf256 --yes --verify
+expect_out "write through a symlink" "131072 bytes (256 sectors ) written to drive.
+Verified 256 sectors."
+
+# --- a filesystem on the whole device, mounted: refused unless --force
+if command -v mkfs.ext2 >/dev/null; then
+  head -c $((8 * 1024 * 1024)) /dev/zero >fs.img
+  FSLOOP=$(attach fs.img)
+  mkfs.ext2 -q "$FSLOOP" && mkdir -p "mnt dir" && mount "$FSLOOP" "mnt dir" && MOUNTS+=("$T/mnt dir")
+  if [ ${#MOUNTS[@]} -gt 0 ]; then
+    before=$(md5sum <fs.img)
+    run "write a mounted drive" 1 "$ZXFT" write new.raw "$FSLOOP" --yes
+    expect_err "write a mounted drive" "mounted filesystem on $T/mnt dir"
+    [ "$(md5sum <fs.img)" = "$before" ] || fail "write a mounted drive: it was written"
+    ln -s "$FSLOOP" link
+    run "write a mounted drive by a symlink" 1 "$ZXFT" write new.raw link --yes
+    expect_err "write a mounted drive by a symlink" "mnt dir"
+    run "read a mounted drive" 0 "$ZXFT" read "$FSLOOP" fs.raw --count 16
+    # --force passes our check; the kernel may still refuse writes to a
+    # mounted device, and then the write must say it failed.
+    "$ZXFT" write new.raw "$FSLOOP" --start 8000 --count 8 --yes --force >out 2>err </dev/null
+    rc=$?
+    ! grep -q "mounted filesystem" err || fail "--force did not pass the mount check"
+    [ $rc = 0 ] || expect_err "write a mounted drive with --force" "Write to drive failed."
+  else
+    echo "note: could not mount a filesystem on a loop device; mount refusal skipped"
+  fi
+
+  # A partition of the drive mounted: the drive is refused, naming the mount point.
+  head -c $((16 * 1024 * 1024)) /dev/zero >parts.img
+  # One primary Linux partition from sector 2048 to the end, in a DOS table.
+  perl -e 'my $e = pack("C C3 C C3 V V", 0, 0,0,0, 0x83, 0,0,0, 2048, 32768 - 2048);
+           seek(STDOUT, 446, 0); print $e; seek(STDOUT, 510, 0); print "\x55\xAA";' 1<>parts.img
+  PLOOP=$(attach -P parts.img)
+  for _ in 1 2 3 4 5; do [ -b "${PLOOP}p1" ] && break; sleep 0.2; done
+  if [ -b "${PLOOP}p1" ] && mkfs.ext2 -q "${PLOOP}p1" && mkdir -p pmnt && mount "${PLOOP}p1" pmnt; then
+    MOUNTS+=("$T/pmnt")
+    run "write a drive with a mounted partition" 1 "$ZXFT" write new.raw "$PLOOP" --yes
+    expect_err "write a drive with a mounted partition" "mounted filesystem on $T/pmnt"
+  else
+    echo "note: no partition device for ${PLOOP}; partition refusal skipped"
+  fi
+else
+  echo "note: mkfs.ext2 not installed; mount refusal skipped"
+fi
+
+[ $fails = 0 ] && echo "transfer_loop: all passed"
+exit $((fails > 0))

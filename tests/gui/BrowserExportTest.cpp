@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/HeadlessHost.h"
+#include "tests/support/FilesFixture.h"
+#include "zonari/Browser.h"
+#include "zonari/BrowserIds.h"
+
+namespace zxft {
+namespace {
+
+using namespace browser;
+using test::Bytes;
+
+struct ExportWorld : test::FilesWorld {
+    ExportWorld() : browser(*state, services), host(&browser) {
+        builder.AddFile(0, "first", 3, Bytes(10, 1));
+        builder.AddFile(0, "snap", 3, Bytes(kRamSize, 2), 16384, 0, 0x8000, 96);
+        Open();
+        state->Browser.Selection[0] = {0, 0};
+        state->Browser.Selection[1] = {1, 0};
+        state->Browser.SelectionCount = 2;
+    }
+    Browser browser;
+    HeadlessHost host;
+};
+
+TEST(BrowserExport, StatusAndSelectionKept) {
+    ExportWorld w;
+    w.host.Press(kSaveSel);
+    EXPECT_EQ(w.host.text(kStatusLine), "1 TAP, 1 Z80/bin file saved.");
+    EXPECT_TRUE(w.storage.Exists("first.tap"));
+    EXPECT_TRUE(w.storage.Exists("snap.z80"));
+    EXPECT_TRUE(w.state->Browser.ClearOnNextPick);
+    EXPECT_EQ(w.state->Browser.SelectionCount, 2);
+    EXPECT_FALSE(w.host.endResult);
+
+    w.host.SetChecked(kSaveBin, true);
+    w.host.Press(kSaveSel);   // the same files again, as plain files
+    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 2 Z80/bin file saved.");
+    EXPECT_EQ(w.storage.Get("snap.bin")->bytes.size(), kRamSize);
+    EXPECT_TRUE(w.host.boxes.empty());
+}
+
+TEST(BrowserExport, AFileThatCannotBeCreatedEndsTheBrowser) {
+    ExportWorld w;
+    w.host.SetText(kStatusLine, "Trinfo");
+    w.storage.refuseCreate = true;
+    w.host.Press(kSaveSel);
+    EXPECT_EQ(w.host.endResult, 1);
+    EXPECT_FALSE(w.state->Volume.VolumeHandle);
+    EXPECT_TRUE(w.host.boxes.empty());
+    EXPECT_EQ(w.host.text(kStatusLine), "Trinfo");
+}
+
+TEST(BrowserExport, AWriteThatFailsIsReported) {
+    ExportWorld w;
+    w.storage.faults.failAt = w.storage.faults.calls + 3;   // catalogue, data, then the TAP write
+    w.host.Press(kSaveSel);
+    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 0 Z80/bin file saved.");
+    ASSERT_EQ(w.host.boxes.size(), 1u);
+    EXPECT_EQ(w.host.boxes[0].text, "Write to PC file failed.");
+    EXPECT_FALSE(w.host.endResult);
+}
+
+}  // namespace
+}  // namespace zxft

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/HeadlessHost.h"
+#include "tests/support/FilesFixture.h"
+#include "zonari/Browser.h"
+#include "zonari/BrowserIds.h"
+#include "zonari/VolumeFormat.h"
+
+namespace zxft {
+namespace {
+
+using namespace browser;
+using test::Bytes;
+using test::FilesWorld;
+
+std::string Pad(const std::string& n) { return n + std::string(15 - n.size(), ' '); }
+
+struct BrowserWorld : FilesWorld {
+    BrowserWorld() : browser(*state, services), host(&browser) {
+        host.SetText(kHeaderlessPrefix, "hl");
+        host.SetText(kRenamePrefix, "re");
+    }
+    void Pick(const std::vector<std::string>& names) {
+        host.dialogAnswers.push_back(HeadlessHost::MultiSelectBuffer("C:\\zx", names));
+        host.Press(kImport);
+    }
+    Browser browser;
+    HeadlessHost host;
+};
+
+TEST(BrowserImport, DialogAndCancel) {
+    BrowserWorld w;
+    w.host.SetText(kHeaderlessPrefix, "xyz");
+    w.host.SetText(kRenamePrefix, "q");
+    w.host.items(kSelectedList) = {"kept"};
+    w.state->Browser.SelectionCount = 2;
+    w.host.Press(kImport);   // cancelled
+    ASSERT_EQ(w.host.dialogs.size(), 1u);
+    const FileDialogRequest& d = w.host.dialogs[0];
+    EXPECT_EQ(d.kind, FileDialogRequest::Kind::OpenMulti);
+    EXPECT_EQ(d.bufferChars, 1500u);
+    EXPECT_TRUE(d.mustExist);
+    EXPECT_TRUE(d.hideReadOnly);
+    ASSERT_EQ(d.filters.size(), 2u);
+    EXPECT_EQ(d.filters[0].first, "ZX Files (*.scr;*.sna;*.tap;*.z80) *.bin");
+    EXPECT_EQ(d.filters[0].second, "*.scr;*.sna;*.tap;*.z80;*.bin");
+    EXPECT_EQ(d.filters[1].first, "All Files (*.*)");
+    EXPECT_EQ(d.filters[1].second, "*.*");
+    // The prefixes are taken even when the dialog is cancelled; nothing else changes.
+    EXPECT_EQ(w.state->HeaderlessPrefix, "xy");
+    EXPECT_EQ(w.state->RenamePrefix, "q");
+    EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{"kept"});
+    EXPECT_EQ(w.state->Browser.SelectionCount, 2);
+    EXPECT_EQ(w.host.repaints, 0);
+}
+
+TEST(BrowserImport, ThreeFilesOfWhichTheSecondFails) {
+    BrowserWorld w;
+    w.storage.Put("C:\\zx\\alpha.bin", Bytes(10, 1));
+    w.storage.Put("C:\\zx\\bad.scr", Bytes(100, 2));
+    w.storage.Put("C:\\zx\\gamma.bin", Bytes(20, 3));
+    w.state->Browser.SelectionCount = 3;
+    w.Pick({"alpha.bin", "bad.scr", "gamma.bin"});
+    EXPECT_EQ(w.host.items(kSelectedList), (std::vector<std::string>{Pad("alpha"), Pad("gamma")}));
+    ASSERT_EQ(w.host.boxes.size(), 1u);
+    EXPECT_EQ(w.host.boxes[0].text, "Incorrect SCR file!");
+    EXPECT_EQ(w.host.boxes[0].caption, "File format error");
+    EXPECT_EQ(w.host.boxes[0].icon, MbIcon::Warning);
+    EXPECT_EQ(w.host.text(kStatusLine), "gamma.bin");
+    EXPECT_EQ(w.host.repaints, 1);
+    EXPECT_EQ(w.state->Browser.SelectionCount, 0);
+    EXPECT_TRUE(w.state->Browser.ClearOnNextPick);
+    EXPECT_EQ(w.Entry(0, 0).Length, 10);
+    EXPECT_EQ(w.Entry(6, 0).Length, 20);
+}
+
+TEST(BrowserImport, SameFileTwiceAndOneFileBuffer) {
+    BrowserWorld w;
+    w.storage.Put("C:\\zx\\twice.bin", Bytes(10, 1));
+    w.Pick({"twice.bin", "twice.bin"});
+    EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{Pad("twice")});
+    ASSERT_EQ(w.host.boxes.size(), 1u);
+    EXPECT_EQ(w.host.boxes[0].text, "Name already exists!");
+    EXPECT_EQ(w.host.boxes[0].caption, Pad("twice"));
+    EXPECT_EQ(w.host.text(kStatusLine), Pad("twice"));
+
+    // One picked file: its full path, the name after the last backslash.
+    w.storage.Put("C:\\zx\\one.bin", Bytes(3, 1));
+    w.Pick({"one.bin"});
+    EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{Pad("one")});
+    EXPECT_EQ(w.host.text(kStatusLine), "one.bin");
+}
+
+TEST(BrowserImport, RenameIntoTheRenamePrefixZonari) {
+    BrowserWorld w;
+    const Bytes tape = test::Cat({test::TapHeader(3, "Rocket", 3, 0, 0), test::TapBlock(0xFF, {1, 2, 3})});
+    w.storage.Put("C:\\zx\\ship.tap", tape);
+    w.host.SetText(kRenamePrefix, "Mo");
+    w.Pick({"ship.tap", "ship.tap"});
+    EXPECT_EQ(w.host.items(kSelectedList), (std::vector<std::string>{Pad("Rocket"), Pad("Mo1ship")}));
+    EXPECT_TRUE(w.host.boxes.empty());
+    const CatEntry e = w.Entry(12, 0);   // zonari M
+    EXPECT_EQ(std::string(e.Name.begin(), e.Name.end()), Pad("Mo1ship"));
+}
+
+TEST(BrowserImport, The256thHeaderlessBlockIsNumberedZero) {
+    BrowserWorld w;
+    w.storage.Put("C:\\zx\\b.tap", test::TapBlock(0xFF, {7}));
+    // The counter goes on through every import: 255 blocks, then the 256th.
+    for (int i = 0; i < 255; ++i) w.state->HeaderlessCounter++;
+    w.Pick({"b.tap"});
+    EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{Pad("hl0b")});
+    w.Pick({"b.tap"});
+    EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{Pad("hl1b")});
+}
+
+TEST(BrowserImport, WalkStopsAtTheEndOfTheBuffer) {
+    BrowserWorld w;
+    w.storage.Put("C:\\zx\\a.bin", Bytes(1, 1));
+    // A host that hands back more than the dialog's 1500 characters, without the end zero.
+    std::string buf = std::string("C:\\zx") + '\0' + "a.bin" + '\0';
+    while (buf.size() < 1600) buf += "x";
+    w.host.dialogAnswers.push_back(buf);
+    w.host.Press(kImport);
+    ASSERT_GE(w.host.items(kSelectedList).size(), 1u);
+    EXPECT_EQ(w.host.items(kSelectedList)[0], Pad("a"));
+    // The name cut at 1500 characters could not be opened.
+    ASSERT_EQ(w.host.boxes.size(), 1u);
+    EXPECT_EQ(w.host.boxes[0].text, "File load error!");
+    EXPECT_EQ(w.host.boxes[0].caption, "Problem");
+}
+
+}  // namespace
+}  // namespace zxft

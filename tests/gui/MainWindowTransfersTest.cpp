@@ -1,0 +1,386 @@
+// The main window's transfer commands on the headless host: the dialogs and
+// their flags, every message box in its order, the status texts, the faces,
+// the progress bar, the right click and the commands ignored meanwhile.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/MainWindow.h"
+#include "app/MainWindowIds.h"
+#include "drives/HdfHeader.h"
+#include "platform/headless/HeadlessHost.h"
+#include "platform/headless/MemoryStorage.h"
+#include "tests/support/TransferSupport.h"
+
+namespace zxft {
+namespace {
+
+using namespace mainwin;
+using test::CountingStorageProvider;
+using test::PatternedSectors;
+
+const std::string kDrive = "\\\\.\\PhysicalDrive2";
+const std::vector<int> kRadios = {kRadioRaw, kRadioHdf, kRadioHdf256};
+using Faces = std::vector<std::pair<int, int>>;
+
+class MainWindowTransfers : public ::testing::Test {
+public:
+    MainWindowTransfers() : counted(mem), svc{counted, drives}, w(s, svc), host(&w) {
+        host.SetText(kSectorsPerTrack, "32");
+        host.SetText(kHeads, "8");
+        host.SetText(kCylinders, "980");
+        host.SetText(kStartSector, "0");
+        host.ProgressSetStep(1);
+        host.ProgressSetRange(0, 49);
+        host.ClickRadio(kRadioRaw, kRadios);
+        SelectDrive(2, 4000);
+    }
+    void TestBody() override {}
+    void SelectDrive(int n, uint32_t sectors, bool withMedium = true) {
+        s.SourceIndex = n;
+        s.DriveSectorCounts[n] = sectors;
+        s.DriveByteLengths[n] = uint64_t{sectors} * 512;
+        if (withMedium) mem.Put(kDrive, PatternedSectors(sectors), true);
+        host.SetText(kSectorCount, std::to_string(sectors));
+    }
+    void Format(int radio) { host.ClickRadio(radio, kRadios); }
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> t;
+        for (const auto& b : host.boxes) t.push_back(b.text);
+        return t;
+    }
+    std::vector<uint8_t> File(const std::string& p) {
+        auto f = mem.Get(p);
+        return f ? f->bytes : std::vector<uint8_t>{};
+    }
+
+    MemoryStorageProvider mem;
+    CountingStorageProvider counted;
+    MemoryDriveProber drives;
+    Services svc;
+    AppState s;
+    MainWindow w;
+    HeadlessHost host;
+};
+
+// A fresh window per case of a table.
+struct Window : MainWindowTransfers {};
+
+// ---- Read from drive
+
+struct ReadCase {
+    const char* name;
+    std::function<void(Window&)> setup;
+    std::vector<std::string> boxes;
+    std::string status;  // "" = line 1023 untouched
+    bool fileMade;
+};
+
+TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
+    const std::vector<ReadCase> cases = {
+        {"cancelled dialog", [](Window& t) { t.host.dialogAnswers = {std::nullopt}; }, {}, "", false},
+        {"drive cannot be opened", [](Window& t) { t.mem.Remove(kDrive); },
+         {"Access to drive denied", "Save file failed."}, "", false},
+        {"no drive selected", [](Window& t) { t.s.SourceIndex = kSourceNone; },
+         {"Access to drive denied", "Save file failed."}, "", false},
+        {"image cannot be created", [](Window& t) { t.mem.refuseCreate = true; },
+         {"Save file failed."}, "", false},
+        {"count 0, HDF", [](Window& t) { t.host.SetText(kSectorCount, "0"); t.Format(kRadioHdf); },
+         {}, "0 sectors copied from drive into file of 128 bytes.", true},
+        {"count 0, RAW", [](Window& t) { t.host.SetText(kSectorCount, "0"); },
+         {}, "0 sectors copied from drive into file of 0 bytes.", true},
+        {"HDF256, 1000 sectors",
+         [](Window& t) { t.host.SetText(kSectorCount, "1000"); t.Format(kRadioHdf256); },
+         {}, "1000 sectors copied from drive into file of 256128 bytes.", true},
+        {"past the end of the drive", [](Window& t) { t.host.SetText(kStartSector, "3990"); },
+         {}, "10 sectors copied from drive into file of 5120 bytes.", true},
+        // Calls: a drive read (odd) and a file write (even) per sector.
+        {"drive read short in the middle",
+         [](Window& t) { t.host.SetText(kSectorCount, "100"); t.mem.faults.shortAt = 41; },
+         {"Read failed: the transfer ended early."},
+         "20 sectors copied from drive into file of 10240 bytes.", true},
+        {"drive gone in the middle",
+         [](Window& t) { t.host.SetText(kSectorCount, "100"); t.mem.faults.failAt = 61; },
+         {"Read failed: the transfer ended early."},
+         "30 sectors copied from drive into file of 15360 bytes.", true},
+        {"disk full", [](Window& t) { t.host.SetText(kSectorCount, "100"); t.mem.faults.failAt = 62; },
+         {"Save file failed."}, "30 sectors copied from drive into file of 15360 bytes.", true},
+        {"right click before sector 7",
+         [](Window& t) { t.host.SetText(kSectorCount, "100"); t.host.rightClickAtPump = 7; },
+         {}, "7 sectors copied from drive into file of 3584 bytes.", true},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.host.dialogAnswers = {std::string("C:\\out.img")};
+        c.setup(t);
+        t.host.Press(kReadFromDrive);
+        EXPECT_EQ(t.BoxTexts(), c.boxes);
+        EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
+        EXPECT_EQ(t.mem.Exists("C:\\out.img"), c.fileMade);
+        EXPECT_EQ(t.host.faces, (Faces{{kReadFromDrive, 2}, {kReadFromDrive, 1}}));
+        EXPECT_EQ(t.counted.open, 0);
+        EXPECT_FALSE(t.w.TransferRunning());
+        EXPECT_NE(t.s.SourceIndex, kSourceImage);  // the new image is not the source
+        if (!c.boxes.empty() && c.boxes[0] == "Access to drive denied") {
+            EXPECT_EQ(t.host.boxes[0].caption, "Admin ?");
+            EXPECT_EQ(t.host.boxes[0].icon, MbIcon::Error);
+        }
+    }
+}
+
+TEST_F(MainWindowTransfers, ReadDialogAndFeedback) {
+    host.dialogAnswers = {std::string("out.hdf")};
+    Format(kRadioHdf);
+    host.SetText(kSectorCount, "1000");
+    host.SetText(kHeads, "16");
+    host.Press(kReadFromDrive);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    const FileDialogRequest& d = host.dialogs[0];
+    EXPECT_EQ(d.kind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(d.filters, (std::vector<std::pair<std::string, std::string>>{
+                             {"Hdf Files (*.hdf)", "*.hdf"}, {"All Files (*.*)", "*.*"}}));
+    EXPECT_EQ(d.defaultExt, "hdf");
+    EXPECT_TRUE(d.pathMustExist);
+    EXPECT_TRUE(d.overwritePrompt);
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_EQ(host.repaints, 1);
+    EXPECT_EQ(host.progressSteps, 49);
+    EXPECT_EQ(host.progressPos, 49);
+    EXPECT_EQ(host.waitCursors, 1000);
+    EXPECT_EQ(host.text(kCountLine), "Sector count: 1000");
+    // The header carries the geometry edits as they were when the button was pressed.
+    const auto h = MakeHdfHeader(false, 980, 16, 32);
+    const auto f = File("out.hdf");
+    EXPECT_TRUE(std::equal(h.begin(), h.end(), f.begin()));
+    EXPECT_EQ(s.SourceIndex, 2);
+    EXPECT_TRUE(s.SourcePath.empty());
+}
+
+TEST_F(MainWindowTransfers, CommandsDuringATransferAreIgnored) {
+    host.dialogAnswers = {std::string("out.raw")};
+    host.SetText(kSectorCount, "50");
+    host.commandsDuringPump = {kSizeFromChs, kCreateImage, kReadFromDrive, kWriteToDrive};
+    host.Press(kReadFromDrive);
+    EXPECT_EQ(host.text(kStatusLine), "50 sectors copied from drive into file of 25600 bytes.");
+    EXPECT_EQ(host.dialogs.size(), 1u);                    // no second dialog was opened
+    EXPECT_EQ(host.text(kCountLine), "Sector count: 50");  // SizeFromChs did not run
+    EXPECT_TRUE(host.commandsDuringPump.empty());
+    host.Press(kSizeFromChs);  // afterwards the window answers again
+    EXPECT_EQ(host.text(kCountLine), "Sec. count set: 250880");
+}
+
+// ---- Write to drive
+
+struct WriteCase {
+    const char* name;
+    std::function<void(Window&)> setup;
+    std::vector<std::string> boxes;
+    std::string status;
+};
+
+TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
+    const auto h256 = MakeHdfHeader(true, 1, 1, 1);
+    std::vector<uint8_t> img256(h256.begin(), h256.end());
+    const auto data = PatternedSectors(1000, 256);
+    img256.insert(img256.end(), data.begin(), data.end());
+    const std::vector<WriteCase> cases = {
+        {"cancelled dialog", [](Window& t) { t.host.dialogAnswers = {std::nullopt}; }, {}, ""},
+        {"cancel at are you sure", [](Window& t) { t.host.boxAnswers = {MbAnswer::Cancel}; },
+         {"Are you sure?"}, ""},
+        {"4,000,000 sectors ask once",
+         [](Window& t) { t.SelectDrive(2, 4000000, false); t.host.boxAnswers = {MbAnswer::Cancel}; },
+         {"Are you sure?"}, ""},
+        {"4,000,001 sectors, cancelled",
+         [](Window& t) {
+             t.SelectDrive(2, 4000001, false);
+             t.host.boxAnswers = {MbAnswer::Ok, MbAnswer::Cancel};
+         },
+         {"Are you sure?", "Probably PC disk!"}, ""},
+        {"image as source", [](Window& t) { t.s.SourceIndex = kSourceImage; },
+         {"Are you sure?", "Access to drive denied", "Write to drive failed."}, ""},
+        {"drive cannot be opened", [](Window& t) { t.mem.Remove(kDrive); },
+         {"Are you sure?", "Access to drive denied", "Write to drive failed."}, ""},
+        {"image cannot be opened", [](Window& t) { t.host.dialogAnswers = {std::string("gone.raw")}; },
+         {"Are you sure?", "Write to drive failed."}, ""},
+        {"count 0", [](Window& t) { t.host.SetText(kSectorCount, "0"); },
+         {"Are you sure?"}, "0 bytes (0 sectors ) written to drive."},
+        {"HDF256 of 1000 with count 5000",
+         [](Window& t) {
+             t.host.SetText(kSectorCount, "5000");
+             t.Format(kRadioHdf256);
+             t.host.dialogAnswers = {std::string("img256")};
+         },
+         {"Are you sure?"}, "512000 bytes (1000 sectors ) written to drive."},
+        // Calls: an image read (odd) and a drive write (even) per sector.
+        {"drive refuses a sector",
+         [](Window& t) { t.mem.faults.failAt = 6; t.mem.faults.sticky = false; },
+         {"Are you sure?", "Write to drive failed."}, "3584 bytes (7 sectors ) written to drive."},
+        {"right click", [](Window& t) { t.host.rightClickAtPump = 3; },
+         {"Are you sure?"}, "1536 bytes (3 sectors ) written to drive."},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        t.mem.Put("img.raw", PatternedSectors(8, 512, 9));
+        t.mem.Put("img256", img256);
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.host.dialogAnswers = {std::string("img.raw")};
+        c.setup(t);
+        const auto before = t.File(kDrive);
+        t.host.Press(kWriteToDrive);
+        EXPECT_EQ(t.BoxTexts(), c.boxes);
+        EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
+        if (c.status.empty()) EXPECT_EQ(t.File(kDrive), before);  // nothing written
+        EXPECT_EQ(t.host.faces, (Faces{{kWriteToDrive, 6}, {kWriteToDrive, 5}}));
+        EXPECT_EQ(t.counted.open, 0);
+    }
+}
+
+TEST_F(MainWindowTransfers, WriteAtStartSectorLeavesTheGeometryAlone) {
+    mem.Put("img.raw", PatternedSectors(8, 512, 9));
+    host.dialogAnswers = {std::string("img.raw")};
+    host.SetText(kStartSector, "2048");
+    host.SetText(kSectorCount, "8");
+    host.SetText(kHeads, "77");  // not read by a write
+    host.Press(kWriteToDrive);
+    ASSERT_EQ(host.dialogs.size(), 1u);
+    const FileDialogRequest& d = host.dialogs[0];
+    EXPECT_EQ(d.kind, FileDialogRequest::Kind::Open);
+    EXPECT_EQ(d.defaultExt, "raw");
+    EXPECT_EQ(d.filters, (std::vector<std::pair<std::string, std::string>>{
+                             {"Raw Files (*.raw)", "*.raw"}, {"All Files (*.*)", "*.*"}}));
+    EXPECT_TRUE(d.mustExist);
+    EXPECT_TRUE(d.hideReadOnly);
+    const MessageBoxRequest& b = host.boxes.at(0);
+    EXPECT_EQ(b.caption, "DATA LOSS DANGER!");
+    EXPECT_TRUE(b.okCancel);
+    EXPECT_EQ(host.text(kStatusLine), "4096 bytes (8 sectors ) written to drive.");
+    const auto drive = File(kDrive);
+    const auto img = PatternedSectors(8, 512, 9);
+    EXPECT_TRUE(std::equal(img.begin(), img.end(), drive.begin() + 1048576));
+    EXPECT_EQ(s.Heads, 8u);
+}
+
+// ---- Convert (Read from drive with an image as the source)
+
+TEST_F(MainWindowTransfers, ConvertOutcomes) {
+    struct Case {
+        const char* name;
+        int radio;
+        std::string source;
+        bool refuseCreate;
+        std::vector<std::string> boxes;
+        std::string filter, ext, status;
+    };
+    const std::vector<Case> cases = {
+        {"RAW to HDF", kRadioRaw, "src.raw", false, {}, "Hdf Files (*.hdf)", "hdf",
+         "8 sectors copied from img. file into file of 4224 bytes."},
+        {"HDF to RAW", kRadioHdf, "src.raw", false, {}, "Raw Files (*.raw)", "raw",
+         "7 sectors copied from img. file into file of 3968 bytes."},
+        {"source missing", kRadioRaw, "none", false, {"File open error"}, "Hdf Files (*.hdf)", "hdf", ""},
+        {"target not created", kRadioHdf256, "src.raw", true, {}, "Raw Files (*.raw)", "raw", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        t.mem.Put("src.raw", PatternedSectors(8));
+        t.s.SourceIndex = kSourceImage;
+        t.s.SourcePath = c.source;
+        t.host.SetText(kSectorCount, "8");
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.Format(c.radio);
+        t.mem.refuseCreate = c.refuseCreate;
+        t.host.dialogAnswers = {std::string("dst")};
+        t.host.Press(kReadFromDrive);
+        ASSERT_EQ(t.host.dialogs.size(), 1u);
+        EXPECT_EQ(t.host.dialogs[0].filters[0].first, c.filter);
+        EXPECT_EQ(t.host.dialogs[0].defaultExt, c.ext);
+        EXPECT_TRUE(t.host.dialogs[0].overwritePrompt);
+        EXPECT_EQ(t.BoxTexts(), c.boxes);
+        if (!c.boxes.empty()) EXPECT_EQ(t.host.boxes[0].caption, "???");
+        EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
+        EXPECT_EQ(t.s.SourcePath, c.source);
+        EXPECT_EQ(t.s.SourceIndex, kSourceImage);
+        EXPECT_EQ(t.counted.open, 0);
+    }
+}
+
+// ---- Create img. and Size acc. to CHS
+
+TEST_F(MainWindowTransfers, CreateBlankImageOutcomes) {
+    struct Case {
+        const char* name;
+        std::string c, h, sec;
+        int radio;
+        std::optional<std::string> answer;
+        bool refuseCreate;
+        std::vector<std::string> boxes;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"cancelled", "2", "2", "32", kRadioHdf256, std::nullopt, false, {}, ""},
+        {"HDF256 2/2/32", "2", "2", "32", kRadioHdf256, "new", false, {},
+         "Image file of 32896 bytes created."},
+        {"file not created", "2", "2", "32", kRadioRaw, "new", true, {}, ""},
+        {"2^32 sectors", "65536", "256", "256", kRadioRaw, "keep", false,
+         {"The geometry holds more than 4294967295 sectors."}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        t.mem.Put("keep", {7, 7});
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.host.SetText(kCylinders, c.c);
+        t.host.SetText(kHeads, c.h);
+        t.host.SetText(kSectorsPerTrack, c.sec);
+        t.Format(c.radio);
+        t.mem.refuseCreate = c.refuseCreate;
+        t.host.dialogAnswers = {c.answer};
+        const int32_t source = t.s.SourceIndex;
+        const uint32_t count = t.s.SectorCount;
+        t.host.Press(kCreateImage);
+        ASSERT_EQ(t.host.dialogs.size(), 1u);
+        EXPECT_TRUE(t.host.dialogs[0].overwritePrompt);
+        EXPECT_TRUE(t.host.dialogs[0].hideReadOnly);
+        EXPECT_EQ(t.BoxTexts(), c.boxes);
+        EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
+        EXPECT_EQ(t.File("keep"), (std::vector<uint8_t>{7, 7}));
+        EXPECT_EQ(t.s.SourceIndex, source);
+        EXPECT_EQ(t.s.SectorCount, count);
+        EXPECT_EQ(t.host.pumps, 0);
+        EXPECT_EQ(t.counted.open, 0);
+    }
+}
+
+TEST_F(MainWindowTransfers, CreateStepsTheBarWithoutTakingMessages) {
+    host.SetText(kCylinders, "100");
+    host.SetText(kHeads, "1");
+    host.SetText(kSectorsPerTrack, "1");
+    host.dialogAnswers = {std::string("new.raw")};
+    host.rightClickAtPump = 0;
+    host.Press(kCreateImage);
+    EXPECT_EQ(host.text(kStatusLine), "Image file of 51200 bytes created.");
+    EXPECT_EQ(host.progressSteps, 49);
+    EXPECT_EQ(host.repaints, 1);
+    EXPECT_GE(host.waitCursors, 1);
+    EXPECT_EQ(host.text(kSectorCount), "4000");  // the edits do not change
+}
+
+TEST_F(MainWindowTransfers, SizeFromChsWrapsAsTheCountField) {
+    struct Case { const char *c, *h, *s, *count; };
+    for (Case k : {Case{"980", "8", "32", "250880"}, Case{"65536", "256", "256", "0"},
+                   Case{"x", "8", "32", "0"}}) {
+        host.SetText(kCylinders, k.c);
+        host.SetText(kHeads, k.h);
+        host.SetText(kSectorsPerTrack, k.s);
+        host.Press(kSizeFromChs);
+        EXPECT_EQ(host.text(kCountLine), std::string("Sec. count set: ") + k.count);
+        EXPECT_EQ(host.text(kSectorCount), k.count);
+        EXPECT_EQ(std::to_string(s.SectorCount), k.count);
+    }
+}
+
+}  // namespace
+}  // namespace zxft

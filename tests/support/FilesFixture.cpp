@@ -1,0 +1,105 @@
+#include "tests/support/FilesFixture.h"
+
+#include "zonari/Catalogue.h"
+#include "zonari/Volume.h"
+#include "zonari/VolumeOpen.h"
+
+namespace zxft::test {
+
+FilesWorld::FilesWorld(Layout layout, uint16_t cylinders, uint8_t catSectors,
+                       uint32_t sectorsPerTrack)
+    : builder(layout, 0, 1, sectorsPerTrack) {
+    builder.AddAllZonaris(cylinders, catSectors);
+    builder.Logical((1u + 36u * cylinders) * sectorsPerTrack - 1);  // the whole last zonari exists
+    Open();
+}
+
+void FilesWorld::Open() {
+    const bool drive = builder.IsDrive();
+    storage.Put("vol", builder.Bytes(), drive);
+    AppState& s = *state;
+    s.SourceIndex = drive ? 3 : kSourceImage;
+    s.DrivePath = "vol";
+    s.SourcePath = "vol";
+    s.ImageFormat = builder.ImageFormat();
+    s.Heads = builder.heads;
+    s.SectorsPerTrack = builder.sectorsPerTrack;
+    OpenVolumeAccess(s, services);
+    if (drive) s.SourcePath = "vol";
+}
+
+CatEntry FilesWorld::Entry(int zonari, int slot) {
+    LoadCatalogue(*state, zonari);
+    return ReadCatEntry(state->Browser.CatBuffer.data() + state->Volume.SectorSize + 32 * slot);
+}
+
+CatHeader FilesWorld::Header(int zonari) {
+    LoadCatalogue(*state, zonari);
+    return ReadCatHeader(state->Browser.CatBuffer.data());
+}
+
+Bytes FilesWorld::Sectors(int zonari, uint32_t relative, uint32_t count) {
+    Bytes out(static_cast<std::size_t>(count) * state->Volume.SectorSize);
+    ReadVolumeSectors(state->Volume, ZonariFirstSector(*state, TableEntry(*state, zonari)) + relative,
+                      count, out.data());
+    return out;
+}
+
+Bytes TapBlock(uint8_t flag, const Bytes& body) {
+    Bytes b;
+    const std::size_t len = body.size() + 2;
+    b.push_back(static_cast<uint8_t>(len));
+    b.push_back(static_cast<uint8_t>(len >> 8));
+    b.push_back(flag);
+    uint8_t sum = flag;
+    for (uint8_t x : body) {
+        b.push_back(x);
+        sum ^= x;
+    }
+    b.push_back(sum);
+    return b;
+}
+
+Bytes TapHeader(uint8_t type, const std::string& name10, uint16_t length, uint16_t p1, uint16_t p2) {
+    Bytes body(17, ' ');
+    body[0] = type;
+    for (std::size_t i = 0; i < 10 && i < name10.size(); ++i) body[1 + i] = static_cast<uint8_t>(name10[i]);
+    body[11] = static_cast<uint8_t>(length);
+    body[12] = static_cast<uint8_t>(length >> 8);
+    body[13] = static_cast<uint8_t>(p1);
+    body[14] = static_cast<uint8_t>(p1 >> 8);
+    body[15] = static_cast<uint8_t>(p2);
+    body[16] = static_cast<uint8_t>(p2 >> 8);
+    return TapBlock(0x00, body);
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes CompressZ80(const uint8_t* d, std::size_t n) {
+    Bytes out;
+    std::size_t i = 0;
+    while (i < n) {
+        const uint8_t v = d[i];
+        std::size_t run = 1;
+        while (i + run < n && d[i + run] == v && run < 255) ++run;
+        if (run >= 5 || (v == 0xED && run >= 2)) {
+            out.insert(out.end(), {0xED, 0xED, static_cast<uint8_t>(run), v});
+            i += run;
+        } else if (v == 0xED) {
+            // A lone 0xED takes the next byte with it, uncompressed.
+            out.push_back(0xED);
+            ++i;
+            if (i < n) out.push_back(d[i++]);
+        } else {
+            out.push_back(v);
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace zxft::test

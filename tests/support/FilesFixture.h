@@ -1,0 +1,47 @@
+// Fixtures of the export and import tests: an open volume in memory, tape
+// blocks and Z80 code as the PC formats lay them out.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/AppState.h"
+#include "platform/Services.h"
+#include "platform/headless/MemoryStorage.h"
+#include "tests/support/VolumeBuilder.h"
+
+namespace zxft::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// AppState with a volume of all 36 zonaris (each `cylinders` cylinders of
+// one head and sectorsPerTrack sectors, catSectors of them catalogue) opened
+// from the MemoryStorageProvider as the browser opens it. The volume file is "vol".
+struct FilesWorld {
+    explicit FilesWorld(Layout layout = Layout::Raw, uint16_t cylinders = 4, uint8_t catSectors = 4,
+                        uint32_t sectorsPerTrack = 64);
+    // Builds the volume from `builder` again and opens it.
+    void Open();
+    CatEntry Entry(int zonari, int slot);
+    CatHeader Header(int zonari);
+    Bytes Sectors(int zonari, uint32_t relative, uint32_t count);  // logical bytes
+    Bytes VolumeBytes() const { return storage.Get("vol")->bytes; }
+
+    VolumeBuilder builder;
+    MemoryStorageProvider storage;
+    MemoryDriveProber drives;
+    Services services{storage, drives};
+    std::unique_ptr<AppState> state = std::make_unique<AppState>();
+};
+
+// A TAP block: length, flag, body, checksum (XOR of flag and body).
+Bytes TapBlock(uint8_t flag, const Bytes& body);
+// A 19-byte header block.
+Bytes TapHeader(uint8_t type, const std::string& name10, uint16_t length, uint16_t p1, uint16_t p2);
+Bytes Cat(std::initializer_list<Bytes> parts);
+
+// The Z80 run-length code of data, as snapshot writers make it.
+Bytes CompressZ80(const uint8_t* data, std::size_t n);
+
+}  // namespace zxft::test

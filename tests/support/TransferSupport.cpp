@@ -1,0 +1,60 @@
+#include "tests/support/TransferSupport.h"
+
+namespace zxft::test {
+
+namespace {
+
+class CountedStorage : public Storage {
+public:
+    CountedStorage(std::unique_ptr<Storage> inner, CountingStorageProvider& owner, std::string path)
+        : inner_(std::move(inner)), owner_(owner), path_(std::move(path)) {
+        ++owner_.open;
+    }
+    ~CountedStorage() override { --owner_.open; }
+    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        return inner_->ReadAt(offset, buffer, n);
+    }
+    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        owner_.writes.emplace_back(path_, n);
+        return inner_->WriteAt(offset, buffer, n);
+    }
+    bool Size(uint64_t& bytes) override { return inner_->Size(bytes); }
+    bool Flush() override { return inner_->Flush(); }
+
+private:
+    std::unique_ptr<Storage> inner_;
+    CountingStorageProvider& owner_;
+    std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> CountingStorageProvider::Open(const std::string& path, OpenMode mode) {
+    opens.emplace_back(path, mode);
+    auto s = inner_.Open(path, mode);
+    if (!s) return nullptr;
+    return std::make_unique<CountedStorage>(std::move(s), *this, path);
+}
+
+std::vector<uint8_t> PatternedSectors(uint32_t count, uint32_t sectorSize, uint8_t seed) {
+    std::vector<uint8_t> b(static_cast<std::size_t>(count) * sectorSize);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const std::size_t k = i / sectorSize;
+        b[i] = static_cast<uint8_t>(k * 7 + (i % sectorSize) * 13 + (k >> 8) + seed + 1);
+    }
+    return b;
+}
+
+std::vector<uint8_t> EvenBytes(const std::vector<uint8_t>& device) {
+    std::vector<uint8_t> out(device.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = device[2 * i];
+    return out;
+}
+
+std::vector<uint8_t> Spread(const std::vector<uint8_t>& image256) {
+    std::vector<uint8_t> out(image256.size() * 2, 0);
+    for (std::size_t i = 0; i < image256.size(); ++i) out[2 * i] = image256[i];
+    return out;
+}
+
+}  // namespace zxft::test

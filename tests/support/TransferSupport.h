@@ -1,0 +1,53 @@
+// Fixtures for the transfer tests: storage that counts the handles still
+// open, a feedback that records what a transfer showed, patterned sectors.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drives/Transfer.h"
+#include "platform/headless/MemoryStorage.h"
+
+namespace zxft::test {
+
+// Wraps the in-memory provider and counts the handles that are still open,
+// so that a test can tell every file and drive was closed.
+class CountingStorageProvider : public StorageProvider {
+public:
+    explicit CountingStorageProvider(MemoryStorageProvider& inner) : inner_(inner) {}
+    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    int open = 0;
+    std::vector<std::pair<std::string, OpenMode>> opens;
+    std::vector<std::pair<std::string, std::size_t>> writes;  // path, bytes asked
+
+private:
+    MemoryStorageProvider& inner_;
+};
+
+// Records what a transfer showed; stops when asked before step stopAtPump.
+class RecordingFeedback : public TransferFeedback {
+public:
+    void SetStatus(const std::string& text) override { statuses.push_back(text); }
+    void Repaint() override { ++repaints; }
+    void WaitCursor() override { ++waitCursors; }
+    void ProgressSetPos(int pos) override { positions.push_back(pos); steps = 0; }
+    void ProgressStepIt() override { ++steps; }
+    bool TakeMessageStops() override { return stopAtPump && pumps++ == *stopAtPump; }
+    bool StopWithoutMessages() override { return stopAtPump && quietChecks++ == *stopAtPump; }
+
+    std::optional<long> stopAtPump;
+    long pumps = 0, quietChecks = 0;
+    std::vector<std::string> statuses;
+    std::vector<int> positions;
+    int steps = 0, waitCursors = 0, repaints = 0;
+};
+
+// Sector k of a test drive: every byte tells its sector and offset.
+std::vector<uint8_t> PatternedSectors(uint32_t count, uint32_t sectorSize = 512, uint8_t seed = 0);
+// The 256-byte image sector that device sector k packs to, and back.
+std::vector<uint8_t> EvenBytes(const std::vector<uint8_t>& device);
+std::vector<uint8_t> Spread(const std::vector<uint8_t>& image256);
+
+}  // namespace zxft::test

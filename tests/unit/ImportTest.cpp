@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/Bytes.h"
+#include "tests/support/FilesFixture.h"
+#include "zonari/Import.h"
+#include "zonari/VolumeFormat.h"
+
+namespace zxft {
+namespace {
+
+using test::Bytes;
+using test::Cat;
+using test::FilesWorld;
+using test::TapBlock;
+using test::TapHeader;
+
+constexpr int kH = 7, kJ = 9, kR = 17, kZ9 = 35;
+
+ImportResult Import(FilesWorld& w, const std::string& name, const Bytes& bytes) {
+    w.storage.Put("pc/" + name, bytes);
+    return ImportOneFile(*w.state, w.storage, "pc/" + name, name);
+}
+
+std::string Name(const CatEntry& e) { return std::string(e.Name.begin(), e.Name.end()); }
+std::string Pad(const std::string& n) { return n + std::string(15 - n.size(), ' '); }
+
+Bytes Pattern(std::size_t n, uint8_t seed = 1) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
+    return b;
+}
+
+TEST(Import, BaseNameAndKind) {
+    const std::pair<std::string, std::string> names[] = {
+        {"game.tap", "game"}, {"averyverylongname.tap", "averyveryl" "o"}, {"abcd", ""},
+        {"abcde", "a"}, {"x.z80", "x"}, {"", ""}};
+    for (const auto& [in, want] : names) EXPECT_EQ(BaseName(in), Pad(want)) << in;
+
+    const std::pair<std::string, ImportKind> kinds[] = {
+        {"a.z80", ImportKind::Z80}, {"a.SNA", ImportKind::Sna}, {"a.bin", ImportKind::Bin},
+        {"x.dat", ImportKind::Bin}, {"a.TAP", ImportKind::Tap}, {"a.scr", ImportKind::Scr},
+        {"abc", ImportKind::None}, {"x.doc", ImportKind::None}, {"tap", ImportKind::Tap}};
+    for (const auto& [in, want] : kinds) EXPECT_EQ(ImportKindOf(in), want) << in;
+}
+
+TEST(Import, ScreenAndPlainFiles) {
+    FilesWorld w;
+    const Bytes scr = Pattern(6912);
+    ImportResult r = Import(w, "_intro.scr", scr);
+    ASSERT_EQ(r.stored, std::vector<std::string>{Pad("9intro")});
+    CatEntry e = w.Entry(kZ9, 0);
+    EXPECT_EQ(e.Type, 3);
+    EXPECT_EQ(e.Length, 6912);
+    EXPECT_EQ(e.Param1, 16384);
+    EXPECT_EQ(e.FileSectors, 14);
+    EXPECT_EQ(e.FileStart, 4);
+    const Bytes data = w.Sectors(kZ9, 4, 14);
+    EXPECT_TRUE(std::equal(scr.begin(), scr.end(), data.begin()));
+    EXPECT_TRUE(std::all_of(data.begin() + 6912, data.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(w.Header(kZ9).NextFree, 18);
+
+    EXPECT_EQ(Import(w, "bad.scr", Pattern(6911)).refusal, Msg::IncorrectScr);
+
+    r = Import(w, "jumper.bin", Pattern(49152));
+    ASSERT_EQ(r.stored, std::vector<std::string>{Pad("jumper")});   // lower-case j stays
+    e = w.Entry(kJ, 0);
+    EXPECT_EQ(e.FileSectors, 96);
+    EXPECT_EQ(e.Param1, 25000);
+    EXPECT_EQ(e.Length, 49152);
+    EXPECT_EQ(Import(w, "jumbo.bin", Pattern(49153)).refusal, Msg::TooLongFile);
+
+    r = Import(w, "jempty.bin", {});
+    ASSERT_EQ(r.stored.size(), 1u);
+    e = w.Entry(kJ, 1);
+    EXPECT_EQ(e.Length, 0);
+    EXPECT_EQ(e.FileSectors, 0);
+    EXPECT_EQ(w.Header(kJ).NextFree, 100);   // unmoved by the empty file
+
+    // Bytes behind a short file's data are zero, not the screen imported before.
+    Import(w, "jtail.bin", Pattern(10));
+    const Bytes tail = w.Sectors(kJ, 100, 1);
+    EXPECT_TRUE(std::all_of(tail.begin() + 10, tail.end(), [](uint8_t b) { return b == 0; }));
+
+    EXPECT_EQ(ImportOneFile(*w.state, w.storage, "pc/none.bin", "none.bin").refusal,
+              Msg::FileLoadError);
+    r = Import(w, "x.doc", Pattern(10));
+    EXPECT_TRUE(r.stored.empty());
+    EXPECT_FALSE(r.refusal);
+}
+
+TEST(Import, NamesWithUnprintableBytes) {
+    FilesWorld w;
+    const ImportResult r = Import(w, std::string("a\x01\xC3z.bin"), Pattern(3));
+    ASSERT_EQ(r.stored, std::vector<std::string>{Pad("a??z")});
+}
+
+TEST(Import, SpaceSlotsAndClash) {
+    FilesWorld w;
+    // Zonari J: 256 sectors, 4 of catalogue; a file of 252 sectors fills it exactly.
+    CatHeader h = w.builder.Header(kJ);
+    h.NextFree = 256 - 96;
+    w.builder.SetHeader(kJ, h);
+    w.Open();
+    EXPECT_EQ(Import(w, "jfit.bin", Pattern(49152)).stored.size(), 1u);    // equal is accepted
+    EXPECT_EQ(Import(w, "jmore.bin", Pattern(1)).refusal, Msg::NoPlaceInZonari);
+    // Space is tested before the name: a taken name in a full zonari is "no place".
+    EXPECT_EQ(Import(w, "jfit.bin", Pattern(1)).refusal, Msg::NoPlaceInZonari);
+
+    EXPECT_EQ(Import(w, "same.bin", Pattern(5)).stored.size(), 1u);
+    const Bytes before = w.VolumeBytes();
+    const ImportResult r = Import(w, "same.bin", Pattern(5));
+    EXPECT_EQ(r.refusal, Msg::NameExists);
+    EXPECT_EQ(r.caption, Pad("same"));
+    EXPECT_EQ(r.status, Pad("same"));
+    EXPECT_EQ(w.VolumeBytes(), before);   // a refused file writes nothing
+}
+
+TEST(Import, CatalogueWithoutSlotsAndFullCatalogue) {
+    FilesWorld one(test::Layout::Raw, 4, 1);
+    EXPECT_EQ(Import(one, "a.bin", Pattern(5)).refusal, Msg::NoPlaceInCat);
+
+    FilesWorld w(test::Layout::Raw, 4, 2);   // 16 slots
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(Import(w, "b" + std::to_string(i) + ".bin", {}).stored.size(), 1u) << i;
+    EXPECT_EQ(Import(w, "b16.bin", {}).refusal, Msg::NoPlaceInCat);
+}
+
+TEST(Import, TapeFilesAndHeaderlessBlocks) {
+    FilesWorld w;
+    const Bytes prog = Pattern(100, 5);
+    const Bytes code = Pattern(600, 9);
+    const Bytes tape = Cat({TapHeader(0, "Rocket", 100, 10, 100), TapBlock(0xFF, prog),
+                            TapHeader(3, "Rcode", 600, 32768, 0), TapBlock(0xFF, code),
+                            TapBlock(0xFF, Pattern(40)), TapBlock(0x44, Pattern(17)),
+                            TapBlock(0xFF, {})});
+    const ImportResult r = Import(w, "stars.tap", tape);
+    ASSERT_FALSE(r.refusal);
+    ASSERT_EQ(r.stored, (std::vector<std::string>{Pad("Rocket"), Pad("Rcode"), Pad("hl1stars"),
+                                                  Pad("hl2stars"), Pad("hl3stars")}));
+    CatEntry e = w.Entry(kR, 0);
+    EXPECT_EQ(e.Type, 0);
+    EXPECT_EQ(e.Length, 100);
+    EXPECT_EQ(e.Param1, 10);
+    EXPECT_EQ(e.Param2, 100);
+    EXPECT_EQ(e.FileSectors, 1);
+    Bytes data = w.Sectors(kR, e.FileStart, 1);
+    EXPECT_TRUE(std::equal(prog.begin(), prog.end(), data.begin()));
+    EXPECT_EQ(data[100], 0x80);   // behind a program
+    EXPECT_EQ(data[101], 0);
+    e = w.Entry(kR, 1);
+    EXPECT_EQ(e.FileSectors, 2);
+    data = w.Sectors(kR, e.FileStart, 2);
+    EXPECT_TRUE(std::equal(code.begin(), code.end(), data.begin()));
+    EXPECT_EQ(data[600], 0);      // no 0x80 behind code
+
+    e = w.Entry(kH, 0);
+    EXPECT_EQ(e.Length, 40);
+    EXPECT_EQ(e.Param1, 16384);
+    e = w.Entry(kH, 1);             // 19-byte block, flag not 0
+    EXPECT_EQ(e.Length, 17);
+    EXPECT_EQ(e.Param1, 32768);
+    EXPECT_EQ(e.FileSectors, 1);
+    data = w.Sectors(kH, e.FileStart, 1);
+    const Bytes seventeen = Pattern(17);
+    EXPECT_TRUE(std::equal(seventeen.begin(), seventeen.end(), data.begin()));
+    e = w.Entry(kH, 2);             // block of length 2: no data at all
+    EXPECT_EQ(e.Length, 0);
+    EXPECT_EQ(e.FileSectors, 0);
+
+    // The counter goes on in the next import.
+    EXPECT_EQ(Import(w, "x.tap", TapBlock(0xFF, Pattern(3))).stored,
+              std::vector<std::string>{Pad("hl4x")});
+}
+
+TEST(Import, ProgramFillingItsSectorHasNoRoomForTheMark) {
+    FilesWorld w;
+    const Bytes prog = Pattern(512);
+    Import(w, "p.tap", Cat({TapHeader(0, "prog", 512, 0, 512), TapBlock(0xFF, prog),
+                            TapBlock(0xFF, Pattern(3, 77))}));
+    const CatEntry e = w.Entry(15, 0);
+    EXPECT_EQ(e.FileSectors, 1);
+    // The next file starts right behind; the 0x80 was not written into it.
+    EXPECT_EQ(w.Sectors(15, e.FileStart + 1, 1)[0], 0);
+}
+
+TEST(Import, FaultyTapes) {
+    const Bytes good = Cat({TapHeader(3, "good", 3, 0, 0), TapBlock(0xFF, Pattern(3))});
+    Bytes big = TapBlock(0xFF, Pattern(49153));   // block length 49155
+    Bytes bigAfterHeader = Cat({TapHeader(3, "gbig", 49153, 0, 0), big});
+    const struct Case {
+        const char* what;
+        Bytes tape;
+        Msg want;
+        std::size_t storedBefore;
+    } cases[] = {
+        {"empty file", {}, Msg::FaultyTap, 0},
+        {"length 0", Cat({good, {0, 0}}), Msg::FaultyTap, 1},
+        {"length 1", Cat({good, {1, 0, 0xFF}}), Msg::FaultyTap, 1},
+        {"ends inside a length", Cat({good, {5}}), Msg::FaultyTap, 1},
+        {"ends inside a block", Cat({good, {9, 0, 0xFF, 1}}), Msg::FaultyTap, 1},
+        {"header as the last block", Cat({good, TapHeader(3, "gend", 3, 0, 0)}), Msg::FaultyTap, 1},
+        {"header, then length 1", Cat({TapHeader(3, "g1", 3, 0, 0), {1, 0, 0xFF}}), Msg::FaultyTap, 0},
+        {"header, then length 0", Cat({TapHeader(3, "g0", 3, 0, 0), {0, 0}}), Msg::FaultyTap, 0},
+        {"header, then a cut block", Cat({TapHeader(3, "gc", 3, 0, 0), {5, 0, 0xFF}}), Msg::FaultyTap, 0},
+        {"block too long", Cat({good, big}), Msg::InvalidTape, 1},
+        {"block after a header too long", bigAfterHeader, Msg::InvalidTape, 0},
+    };
+    for (const Case& c : cases) {
+        FilesWorld w;
+        const ImportResult r = Import(w, "g.tap", c.tape);
+        EXPECT_EQ(r.refusal, c.want) << c.what;
+        EXPECT_EQ(r.stored.size(), c.storedBefore) << c.what;
+    }
+}
+
+TEST(Import, RenameOnceIntoTheRenamePrefixZonari) {
+    FilesWorld w;
+    const Bytes tape = Cat({TapHeader(3, "Rocket", 3, 0, 0), TapBlock(0xFF, Pattern(3))});
+    ASSERT_EQ(Import(w, "ship.tap", tape).stored.size(), 1u);
+    w.state->RenamePrefix = "Je";
+    ImportResult r = Import(w, "ship.tap", tape);
+    ASSERT_EQ(r.stored, std::vector<std::string>{Pad("Je1ship")});
+    EXPECT_EQ(Name(w.Entry(kJ, 0)), Pad("Je1ship"));
+    // A new counter value each time, so the second rename is free too.
+    EXPECT_EQ(Import(w, "ship.tap", tape).stored, std::vector<std::string>{Pad("Je2ship")});
+    // With the counter back on a taken name, the one rename is used up.
+    w.state->RenameCounter = 0;
+    r = Import(w, "ship.tap", tape);
+    EXPECT_EQ(r.refusal, Msg::NameExists);
+    EXPECT_EQ(r.caption, Pad("Je1ship"));
+    // Plain files are never renamed.
+    Import(w, "same.bin", Pattern(2));
+    EXPECT_EQ(Import(w, "same.bin", Pattern(2)).refusal, Msg::NameExists);
+}
+
+TEST(Import, HeaderlessCounterWraps) {
+    FilesWorld w(test::Layout::Raw, 4, 4);
+    w.state->HeaderlessCounter = 254;
+    w.state->HeaderlessPrefix = "";
+    const Bytes tape = Cat({TapBlock(0xFF, {1}), TapBlock(0xFF, {2}), TapBlock(0xFF, {3})});
+    EXPECT_EQ(Import(w, "s.tap", tape).stored,
+              (std::vector<std::string>{Pad("255s"), Pad("0s"), Pad("1s")}));
+}
+
+TEST(Import, EightBitVolume) {
+    FilesWorld w(test::Layout::EightBitDrive, 4, 4);
+    // A tape header whose Length needs 256 sectors of 256 bytes cannot be stored.
+    const ImportResult r =
+        Import(w, "t.tap", Cat({TapHeader(3, "long", 65535, 0, 0), TapBlock(0xFF, Pattern(5))}));
+    EXPECT_EQ(r.refusal, Msg::TapeTooLongFor8Bit);
+    EXPECT_TRUE(r.stored.empty());
+
+    ASSERT_EQ(Import(w, "screen.scr", Pattern(6912)).stored.size(), 1u);
+    const CatEntry e = w.Entry(18, 0);
+    EXPECT_EQ(e.FileSectors, 27);
+    // On the drive the data sits in the even bytes of each device sector.
+    const Bytes dev = w.VolumeBytes();
+    const uint64_t first = (1 + 18 * 4) * 64 + e.FileStart;
+    EXPECT_EQ(dev[first * 512 + 0], Pattern(6912)[0]);
+    EXPECT_EQ(dev[first * 512 + 2], Pattern(6912)[1]);
+    EXPECT_EQ(dev[first * 512 + 1], 0);
+}
+
+TEST(Import, VolumeFailuresAreReportedAndNothingIsListed) {
+    FilesWorld w;
+    w.storage.Put("pc/a.bin", Pattern(600));
+    // Calls: open + size take none; read of the PC file is 1, catalogue 2, data write 3.
+    w.storage.faults.failAt = w.storage.faults.calls + 3;
+    ImportResult r = ImportOneFile(*w.state, w.storage, "pc/a.bin", "a.bin");
+    EXPECT_EQ(r.refusal, Msg::VolumeWriteFailed);
+    EXPECT_TRUE(r.stored.empty());
+
+    FilesWorld v;
+    v.storage.Put("pc/b.bin", Pattern(600));
+    v.storage.faults.shortAt = v.storage.faults.calls + 2;   // the catalogue read comes short
+    r = ImportOneFile(*v.state, v.storage, "pc/b.bin", "b.bin");
+    EXPECT_EQ(r.refusal, Msg::VolumeReadFailed);
+    EXPECT_TRUE(r.stored.empty());
+}
+
+TEST(Import, Snapshots) {
+    FilesWorld w;
+    Bytes sna(49179, 0);
+    PutLe16(&sna[23], 0x8000);
+    ImportResult r = Import(w, "game.sna", sna);
+    ASSERT_EQ(r.stored, std::vector<std::string>{Pad("game")});
+    const CatEntry e = w.Entry(6, 0);
+    EXPECT_EQ(e.Type, 3);
+    EXPECT_EQ(e.Length, 49152);
+    EXPECT_EQ(e.Param1, 16384);
+    EXPECT_EQ(e.FileSectors, 96);
+    EXPECT_EQ(e.RegisterAddress, 0x8000 - 22);
+    EXPECT_EQ(Import(w, "gbad.sna", Bytes(49180)).refusal, Msg::IncorrectSna);
+    EXPECT_EQ(Import(w, "glong.z80", Bytes(49201)).refusal, Msg::TooLongZ80);
+}
+
+}  // namespace
+}  // namespace zxft

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "zonari/SafeFileName.h"
+
+namespace zxft {
+namespace {
+
+TEST(SafeFileName, Cases) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"game", "game"},
+        {"Manic Miner", "Manic Miner"},
+        {"9intro?x", "9intro?x"},            // '?' of the import stays
+        {"\xA9 1984", "\xA9 1984"},          // ANSI bytes stay
+        {" ", " "},
+        {"", ""},
+        {"../etc", ".._etc"},
+        {"..\\boot", ".._boot"},
+        {"/abs", "_abs"},
+        {"C:game", "C_game"},
+        {"x:y:z", "x_y_z"},
+        {".", "_"},
+        {"..", "__"},
+        {"...", "..."},
+        {"a\tb\x7F" "c", "a_b_c"},
+        {"CON", "_CON"},
+        {"con", "_con"},
+        {"Nul.txt", "_Nul.txt"},
+        {"AUX ", "_AUX "},
+        {"COM1", "_COM1"},
+        {"lpt9", "_lpt9"},
+        {"COM0", "COM0"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"PRN.x.y", "_PRN.x.y"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(SafeFileName(in), want) << in;
+}
+
+}  // namespace
+}  // namespace zxft

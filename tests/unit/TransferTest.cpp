@@ -1,0 +1,472 @@
+// The transfer core on storage in memory: the progress rule, every way a
+// read, write, conversion or creation can end, and the command line's big
+// blocks giving the same bytes as the desktop's single sectors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "drives/HdfHeader.h"
+#include "drives/Packing.h"
+#include "drives/Transfer.h"
+#include "drives/TransferBuffers.h"
+#include "platform/headless/MemoryStorage.h"
+#include "tests/support/TransferSupport.h"
+
+namespace zxft {
+namespace {
+
+using test::CountingStorageProvider;
+using test::EvenBytes;
+using test::PatternedSectors;
+using test::RecordingFeedback;
+using test::Spread;
+
+const std::string kDrive = "\\\\.\\PhysicalDrive3";
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n) {
+    return {b.begin() + from, b.begin() + from + n};
+}
+
+std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class TransferCore : public ::testing::Test {
+protected:
+    TransferCore() : counted(mem), svc{counted, drives} {
+        s.SourceIndex = 3;
+        s.Cylinders = 980;
+        s.Heads = 8;
+        s.SectorsPerTrack = 32;
+    }
+    void PutDrive(std::vector<uint8_t> bytes) {
+        s.DriveByteLengths[3] = bytes.size();
+        mem.Put(kDrive, std::move(bytes), true);
+    }
+    std::vector<uint8_t> File(const std::string& p) {
+        auto f = mem.Get(p);
+        return f ? f->bytes : std::vector<uint8_t>{};
+    }
+
+    MemoryStorageProvider mem;
+    CountingStorageProvider counted;
+    MemoryDriveProber drives;
+    Services svc;
+    AppState s;
+    RecordingFeedback fb;
+};
+
+// ---- the loop and its progress
+
+TEST(TransferLoop, ProgressStepsAndCounter) {
+    struct Case { uint32_t total; int steps; };
+    // 49 steps fill the bar for 100 sectors or more; the percentage is
+    // computed in 64 bits, so 50 million sectors step the same way.
+    for (Case c : {Case{0, 0}, Case{1, 0}, Case{10, 9}, Case{99, 48}, Case{100, 49},
+                   Case{1000, 49}, Case{50000000, 49}}) {
+        RecordingFeedback fb;
+        uint32_t calls = 0;
+        const uint32_t n = TransferLoop(c.total, fb, [&] { ++calls; return StepOutcome::Moved; });
+        EXPECT_EQ(n, c.total);
+        EXPECT_EQ(calls, c.total);
+        EXPECT_EQ(fb.steps, c.steps) << c.total;
+        EXPECT_EQ(fb.positions, std::vector<int>{0});
+        EXPECT_EQ(fb.waitCursors, static_cast<int>(c.total));
+    }
+}
+
+TEST(TransferLoop, StopAndEndingStepAreNotCounted) {
+    RecordingFeedback fb;
+    fb.stopAtPump = 4;  // the fifth message is the right click
+    uint32_t calls = 0;
+    EXPECT_EQ(TransferLoop(10, fb, [&] { ++calls; return StepOutcome::Moved; }), 4u);
+    EXPECT_EQ(calls, 4u);
+
+    RecordingFeedback fb2;
+    calls = 0;
+    EXPECT_EQ(TransferLoop(10, fb2, [&] { return ++calls == 7 ? StepOutcome::End : StepOutcome::Moved; }),
+              6u);
+}
+
+TEST(SizeFromChs, WrapsLikeTheCountFieldAndSaysSo) {
+    struct Case { uint32_t c, h, s, count; bool fits; };
+    for (Case k : {Case{980, 8, 32, 250880, true}, Case{65535, 255, 255, 4261413375u, true},
+                   Case{65536, 256, 256, 0, false}, Case{65536, 256, 257, 65536u * 256, false},
+                   Case{0, 16, 63, 0, true}}) {
+        AppState s;
+        s.Cylinders = k.c;
+        s.Heads = k.h;
+        s.SectorsPerTrack = k.s;
+        EXPECT_EQ(SizeFromChs(s), k.count);
+        EXPECT_EQ(ChsProductFits(s), k.fits);
+    }
+}
+
+TEST(ImageSectors, ShortAndRaggedFiles) {
+    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf, 100), 0u);     // shorter than its header
+    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf256, 128), 0u);
+    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf256, 128 + 256 * 1000), 1000u);
+    EXPECT_EQ(ImageSectorsOfSize(kFormatRaw, 1000), 1u);
+    EXPECT_EQ(ImageTailBytes(kFormatRaw, 1000), 488u);
+    EXPECT_EQ(ImageTailBytes(kFormatHdf, 100), 0u);
+}
+
+// The word-at-a-time packing of big blocks agrees with the sector rule.
+TEST(BlockPacking, AgreesWithPackingOfOneSector) {
+    const auto device = PatternedSectors(9, 512, 77);
+    std::vector<uint8_t> image(9 * 256), one(256), back(9 * 512), backOne(512);
+    transfer_detail::UnpackSectors256(device.data(), image.data(), 9);
+    transfer_detail::PackSectors256(image.data(), back.data(), 9);
+    for (int k = 0; k < 9; ++k) {
+        UnpackSector256(device.data() + k * 512, one.data());
+        EXPECT_TRUE(std::equal(one.begin(), one.end(), image.begin() + k * 256));
+        PackSector256(one.data(), backOne.data());
+        EXPECT_TRUE(std::equal(backOne.begin(), backOne.end(), back.begin() + k * 512));
+    }
+    EXPECT_EQ(image, EvenBytes(device));
+}
+
+// ---- reading a drive
+
+TEST_F(TransferCore, ReadIntoEachFormatFromStartSector) {
+    const auto drive = PatternedSectors(40);
+    PutDrive(drive);
+    s.StartSector = 5;
+    s.SectorCount = 20;
+    struct Case { int32_t format; std::string text; };
+    for (const Case& c : {Case{kFormatRaw, "20 sectors copied from drive into file of 10240 bytes."},
+                          Case{kFormatHdf, "20 sectors copied from drive into file of 10368 bytes."},
+                          Case{kFormatHdf256, "20 sectors copied from drive into file of 5248 bytes."}}) {
+        s.ImageFormat = c.format;
+        const auto r = ReadDriveToImage(s, svc, "out", fb);
+        EXPECT_EQ(r.end, TransferEnd::Complete);
+        EXPECT_EQ(ReadEndText(r), c.text);
+        EXPECT_EQ(fb.statuses.back(), "Reading from drive... Right click to abort");
+        const auto data = Slice(drive, 5 * 512, 20 * 512);
+        std::vector<uint8_t> want;
+        if (c.format != kFormatRaw) {
+            const auto h = MakeHdfHeader(c.format == kFormatHdf256, 980, 8, 32);
+            want.assign(h.begin(), h.end());
+        }
+        want = Cat(want, c.format == kFormatHdf256 ? EvenBytes(data) : data);
+        EXPECT_EQ(File("out"), want);
+        EXPECT_EQ(counted.open, 0);
+    }
+    EXPECT_EQ(s.SourceIndex, 3);  // the new image does not become the source
+}
+
+TEST_F(TransferCore, ReadThatFailsOrComesShortAtEachCall) {
+    // Calls: 1 header write, then per sector a drive read and a file write.
+    const auto drive = PatternedSectors(12);
+    s.ImageFormat = kFormatHdf;
+    s.SectorCount = 6;
+    const auto header = MakeHdfHeader(false, 980, 8, 32);
+    for (long k = 1; k <= 13; ++k) {
+        for (bool shortCall : {false, true}) {
+            PutDrive(drive);
+            mem.faults = FaultPlan{};
+            (shortCall ? mem.faults.shortAt : mem.faults.failAt) = k;
+            const auto r = ReadDriveToImage(s, svc, "out", fb);
+            SCOPED_TRACE(std::to_string(k) + (shortCall ? " short" : " fail"));
+            EXPECT_EQ(counted.open, 0);
+            const auto file = File("out");
+            if (k == 1) {
+                EXPECT_EQ(r.end, TransferEnd::TargetShort);
+                EXPECT_EQ(r.headerBytes, shortCall ? 64u : 0u);
+                continue;
+            }
+            const uint32_t i = static_cast<uint32_t>((k - 2) / 2);  // sector of the call
+            const bool readCall = (k - 2) % 2 == 0;
+            EXPECT_EQ(r.sectors, i);
+            EXPECT_EQ(r.end, readCall ? TransferEnd::ReadFailed : TransferEnd::TargetShort);
+            EXPECT_EQ(r.targetShort, !readCall);
+            // Only whole sectors the drive gave are in the file, each in its place.
+            const std::size_t extra = !readCall && shortCall ? 256 : 0;
+            ASSERT_EQ(file.size(), 128 + i * 512 + extra);
+            EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+            EXPECT_TRUE(std::equal(file.begin() + 128, file.end(), drive.begin()));
+            EXPECT_EQ(r.bytes, i * 512 + extra);
+        }
+    }
+}
+
+TEST_F(TransferCore, ReadStopsAtTheEndOfTheDriveAndOnARightClick) {
+    PutDrive(PatternedSectors(8));
+    s.StartSector = 5;
+    s.SectorCount = 10;
+    auto r = ReadDriveToImage(s, svc, "out", fb);
+    EXPECT_EQ(r.end, TransferEnd::SourceEnded);
+    EXPECT_EQ(ReadEndText(r), "3 sectors copied from drive into file of 1536 bytes.");
+
+    s.StartSector = 0;
+    s.SectorCount = 8;
+    fb.stopAtPump = 2;
+    r = ReadDriveToImage(s, svc, "out", fb);
+    EXPECT_EQ(r.end, TransferEnd::Stopped);
+    EXPECT_EQ(r.sectors, 2u);
+    EXPECT_EQ(File("out").size(), 1024u);
+}
+
+TEST_F(TransferCore, ReadRefusals) {
+    s.SectorCount = 4;
+    s.SourceIndex = kSourceImage;  // no drive to open
+    EXPECT_EQ(ReadDriveToImage(s, svc, "out", fb).end, TransferEnd::DriveOpenFailed);
+    s.SourceIndex = 3;             // no such drive
+    EXPECT_EQ(ReadDriveToImage(s, svc, "out", fb).end, TransferEnd::DriveOpenFailed);
+    EXPECT_FALSE(mem.Exists("out"));
+    PutDrive(PatternedSectors(4));
+    mem.refuseCreate = true;
+    EXPECT_EQ(ReadDriveToImage(s, svc, "out", fb).end, TransferEnd::ImageCreateFailed);
+    EXPECT_EQ(counted.open, 0);
+    EXPECT_TRUE(fb.statuses.empty());
+}
+
+// Bigger blocks (the command line) give the very bytes of single sectors,
+// also when the source ends inside a block.
+TEST_F(TransferCore, BlocksMatchSingleSectors) {
+    PutDrive(PatternedSectors(1001));
+    s.StartSector = 3;
+    s.SectorCount = 2000;
+    for (int32_t format : {kFormatRaw, kFormatHdf, kFormatHdf256}) {
+        s.ImageFormat = format;
+        const auto one = ReadDriveToImage(s, svc, "one", fb);
+        for (uint32_t block : {7u, 4096u}) {
+            const auto big = ReadDriveToImage(s, svc, "big", fb, TransferOptions{block});
+            EXPECT_EQ(big.sectors, 998u);
+            EXPECT_EQ(big.end, one.end);
+            EXPECT_EQ(ReadEndText(big), ReadEndText(one));
+            EXPECT_EQ(File("big"), File("one"));
+
+            const auto w1 = WriteImageToDrive(s, svc, "one", fb);
+            const auto drive1 = File(kDrive);
+            const auto wb = WriteImageToDrive(s, svc, "one", fb, TransferOptions{block});
+            EXPECT_EQ(WriteEndText(wb), WriteEndText(w1));
+            EXPECT_EQ(File(kDrive), drive1);
+        }
+    }
+}
+
+// ---- writing a drive
+
+TEST_F(TransferCore, WriteHdf256AtStartSector) {
+    PutDrive(std::vector<uint8_t>(4096 * 512, 0xEE));
+    const auto data = PatternedSectors(1000, 256);
+    const auto h = MakeHdfHeader(true, 1, 1, 1);
+    mem.Put("img.hdf", Cat({h.begin(), h.end()}, data));
+    s.ImageFormat = kFormatHdf256;
+    s.SectorCount = 5000;
+    s.StartSector = 2048;
+    const auto r = WriteImageToDrive(s, svc, "img.hdf", fb);
+    EXPECT_EQ(r.end, TransferEnd::Complete);
+    EXPECT_EQ(WriteEndText(r), "512000 bytes (1000 sectors ) written to drive.");
+    EXPECT_EQ(fb.statuses.back(), "Writing to drive... Right click to abort ");
+    const auto d = File(kDrive);
+    EXPECT_EQ(Slice(d, 1048576 - 512, 512), std::vector<uint8_t>(512, 0xEE));
+    EXPECT_EQ(Slice(d, 1048576, 512000), Spread(data));
+    EXPECT_EQ(Slice(d, 1048576 + 512000, 512), std::vector<uint8_t>(512, 0xEE));
+    // The desktop writes a physical drive in single calls of exactly 512 bytes.
+    long driveWrites = 0;
+    for (const auto& [path, n] : counted.writes)
+        if (path == kDrive) {
+            EXPECT_EQ(n, 512u);
+            ++driveWrites;
+        }
+    EXPECT_EQ(driveWrites, 1000);
+    EXPECT_EQ(counted.open, 0);
+}
+
+TEST_F(TransferCore, WriteTakesWholeImageSectorsOnly) {
+    struct Case { std::vector<uint8_t> image; int32_t format; uint32_t sectors; };
+    const auto h = MakeHdfHeader(false, 1, 1, 1);
+    for (const Case& c : {Case{std::vector<uint8_t>(100, 1), kFormatHdf, 0},   // shorter than its header
+                          Case{std::vector<uint8_t>(1000, 2), kFormatRaw, 1},  // 488 bytes of tail
+                          Case{Cat({h.begin(), h.end()}, std::vector<uint8_t>(1300, 3)), kFormatHdf, 2},
+                          Case{{}, kFormatRaw, 0}}) {
+        PutDrive(std::vector<uint8_t>(16 * 512, 0xEE));
+        mem.Put("img", c.image);
+        s.ImageFormat = c.format;
+        s.SectorCount = 16;
+        const auto r = WriteImageToDrive(s, svc, "img", fb);
+        EXPECT_EQ(r.end, TransferEnd::Complete);
+        EXPECT_EQ(r.sectors, c.sectors);
+        EXPECT_EQ(r.bytes, c.sectors * 512ull);
+        EXPECT_EQ(File(kDrive)[c.sectors * 512], 0xEE);  // nothing past the whole sectors
+    }
+}
+
+TEST_F(TransferCore, WriteGoesOnPastARefusedSectorAndCountsOnlyWhatWent) {
+    const auto data = PatternedSectors(6);
+    mem.Put("img", data);
+    s.SectorCount = 6;
+    // Calls: per sector an image read (odd) and a drive write (even).
+    for (long k = 1; k <= 12; ++k) {
+        for (bool sticky : {true, false}) {
+            PutDrive(std::vector<uint8_t>(6 * 512, 0xEE));
+            mem.faults = FaultPlan{};
+            mem.faults.failAt = k;
+            mem.faults.sticky = sticky;
+            const auto r = WriteImageToDrive(s, svc, "img", fb);
+            SCOPED_TRACE(std::to_string(k) + (sticky ? " sticky" : " once"));
+            const uint32_t i = static_cast<uint32_t>((k - 1) / 2);
+            const bool readCall = k % 2 == 1;
+            const auto d = File(kDrive);
+            if (readCall) {
+                EXPECT_EQ(r.end, TransferEnd::ReadFailed);
+                EXPECT_EQ(r.sectors, i);
+                EXPECT_FALSE(r.targetShort);
+            } else if (sticky) {
+                // The drive is gone: the next image read fails as well.
+                EXPECT_EQ(r.sectors, i);
+                EXPECT_TRUE(r.targetShort);
+            } else {
+                EXPECT_EQ(r.end, TransferEnd::Complete);
+                EXPECT_EQ(r.sectors, 5u);
+                EXPECT_EQ(WriteEndText(r), "2560 bytes (5 sectors ) written to drive.");
+                EXPECT_EQ(Slice(d, i * 512, 512), std::vector<uint8_t>(512, 0xEE));  // the refused one
+                EXPECT_EQ(Slice(d, (i + 1) * 512, (5 - i) * 512), Slice(data, (i + 1) * 512, (5 - i) * 512));
+            }
+            EXPECT_EQ(Slice(d, 0, i * 512), Slice(data, 0, i * 512));
+            EXPECT_EQ(r.bytes, r.sectors * 512ull);
+            EXPECT_EQ(counted.open, 0);
+        }
+    }
+}
+
+TEST_F(TransferCore, WriteRefusals) {
+    mem.Put("img", PatternedSectors(2));
+    s.SourceIndex = kSourceNone;
+    EXPECT_EQ(WriteImageToDrive(s, svc, "img", fb).end, TransferEnd::DriveOpenFailed);
+    s.SourceIndex = 3;
+    PutDrive(std::vector<uint8_t>(512 * 4));
+    EXPECT_EQ(WriteImageToDrive(s, svc, "missing", fb).end, TransferEnd::ImageOpenFailed);
+    EXPECT_EQ(counted.open, 0);
+    // The drive is opened for writing only, as the desktop opens a physical drive.
+    EXPECT_EQ(counted.opens.back().second, OpenMode::Read);
+    EXPECT_EQ(counted.opens[counted.opens.size() - 2].second, OpenMode::Write);
+}
+
+TEST_F(TransferCore, VerifyFindsTheFirstDifferentSector) {
+    PutDrive(std::vector<uint8_t>(64 * 512, 0));
+    const auto data = PatternedSectors(20, 256);
+    const auto h = MakeHdfHeader(true, 1, 1, 1);
+    mem.Put("img", Cat({h.begin(), h.end()}, data));
+    s.ImageFormat = kFormatHdf256;
+    s.SectorCount = 20;
+    s.StartSector = 10;
+    const auto r = WriteImageToDrive(s, svc, "img", fb, TransferOptions{8});
+    ASSERT_EQ(r.sectors, 20u);
+    EXPECT_TRUE(VerifyImageOnDrive(s, svc, "img", 20, fb, TransferOptions{8}).ok);
+    mem.Get(kDrive)->bytes[(10 + 13) * 512 + 1] = 0x55;  // an odd byte counts too
+    const auto v = VerifyImageOnDrive(s, svc, "img", 20, fb, TransferOptions{8});
+    EXPECT_FALSE(v.ok);
+    EXPECT_EQ(v.firstDifferentSector, 23u);
+    mem.Get(kDrive)->bytes[(10 + 13) * 512 + 1] = 0;
+    mem.Get(kDrive)->bytes.resize(25 * 512);  // the drive went away after sector 24
+    EXPECT_TRUE(VerifyImageOnDrive(s, svc, "img", 20, fb).readFailed);
+    EXPECT_EQ(counted.open, 0);
+}
+
+// ---- converting
+
+TEST_F(TransferCore, ConvertBothWays) {
+    const auto raw = PatternedSectors(10);
+    mem.Put("src.raw", raw);
+    s.SourceIndex = kSourceImage;
+    s.SourcePath = "src.raw";
+    s.ImageFormat = kFormatRaw;
+    s.SectorCount = 10;
+    auto r = ConvertImage(s, svc, "dst.hdf", fb);
+    EXPECT_EQ(ConvertEndText(r), "10 sectors copied from img. file into file of 5248 bytes.");
+    EXPECT_EQ(fb.statuses.back(), "File conversion... Right click to abort");
+    const auto h = MakeHdfHeader(false, 980, 8, 32);  // never HDF256 from RAW
+    EXPECT_EQ(File("dst.hdf"), Cat({h.begin(), h.end()}, raw));
+
+    // An HDF256 source counts 256-byte sectors: its data ends halfway, and
+    // an odd count keeps its last 256 bytes.
+    const auto h256 = MakeHdfHeader(true, 1, 1, 1);
+    const auto packed = PatternedSectors(1001, 256);
+    mem.Put("src.hdf", Cat({h256.begin(), h256.end()}, packed));
+    s.SourcePath = "src.hdf";
+    s.ImageFormat = kFormatHdf256;
+    s.SectorCount = 1001;
+    for (uint32_t block : {1u, 4096u}) {
+        r = ConvertImage(s, svc, "dst.raw", fb, TransferOptions{block});
+        EXPECT_EQ(r.end, TransferEnd::SourceEnded);
+        EXPECT_EQ(ConvertEndText(r), "500 sectors copied from img. file into file of 256256 bytes.");
+        EXPECT_EQ(File("dst.raw"), packed);
+    }
+    EXPECT_EQ(s.SourcePath, "src.hdf");  // the source stays the source
+    EXPECT_EQ(counted.open, 0);
+}
+
+TEST_F(TransferCore, ConvertFailures) {
+    s.SourcePath = "none";
+    s.SectorCount = 4;
+    EXPECT_EQ(ConvertImage(s, svc, "dst", fb).end, TransferEnd::ImageOpenFailed);
+    EXPECT_FALSE(mem.Exists("dst"));
+    mem.Put("src", PatternedSectors(4));
+    s.SourcePath = "src";
+    mem.refuseCreate = true;
+    EXPECT_EQ(ConvertImage(s, svc, "dst", fb).end, TransferEnd::ImageCreateFailed);
+    mem.refuseCreate = false;
+    // Calls: header write, then a source read and a target write per block.
+    mem.faults.failAt = 4;  // the second source read
+    auto r = ConvertImage(s, svc, "dst", fb);
+    EXPECT_EQ(r.end, TransferEnd::ReadFailed);
+    EXPECT_EQ(r.sectors, 1u);
+    mem.faults = FaultPlan{};
+    mem.faults.shortAt = 5;  // the second target write
+    r = ConvertImage(s, svc, "dst", fb);
+    EXPECT_EQ(r.end, TransferEnd::TargetShort);
+    EXPECT_EQ(r.sectors, 1u);
+    EXPECT_EQ(r.bytes, 768u);
+    EXPECT_EQ(counted.open, 0);
+}
+
+// ---- creating
+
+TEST_F(TransferCore, CreateImages) {
+    struct Case { int32_t format; uint32_t c, h, sec; std::string text; };
+    for (const Case& k : {Case{kFormatHdf256, 2, 2, 32, "Image file of 32896 bytes created."},
+                          Case{kFormatHdf, 1, 1, 3, "Image file of 1664 bytes created."},
+                          Case{kFormatRaw, 0, 8, 32, "Image file of 0 bytes created."}}) {
+        s.ImageFormat = k.format;
+        s.Cylinders = k.c;
+        s.Heads = k.h;
+        s.SectorsPerTrack = k.sec;
+        RecordingFeedback f;
+        const auto r = CreateBlankImage(s, svc, "new", f);
+        EXPECT_EQ(CreateEndText(r), k.text);
+        EXPECT_EQ(f.statuses, std::vector<std::string>{"Creating image file..."});
+        EXPECT_EQ(f.pumps, 0);  // no messages are taken while zeros are written
+        const auto file = File("new");
+        const std::size_t start = k.format == kFormatRaw ? 0 : 128;
+        if (start) {
+            const auto h = MakeHdfHeader(k.format == kFormatHdf256, k.c, k.h, k.sec);
+            EXPECT_TRUE(std::equal(h.begin(), h.end(), file.begin()));
+        }
+        EXPECT_EQ(std::count(file.begin() + start, file.end(), 0), static_cast<long>(file.size() - start));
+    }
+    s.ImageFormat = kFormatRaw;
+    s.Cylinders = 100, s.Heads = 1, s.SectorsPerTrack = 1;
+    CreateBlankImage(s, svc, "new", fb);
+    EXPECT_EQ(fb.steps, 49);
+}
+
+TEST_F(TransferCore, CreateRefusesAWrappingGeometryBeforeTouchingTheFile) {
+    mem.Put("keep", {1, 2, 3});
+    s.Cylinders = 65536, s.Heads = 256, s.SectorsPerTrack = 256;  // 2^32 sectors wrap to 0
+    EXPECT_EQ(CreateBlankImage(s, svc, "keep", fb).end, TransferEnd::GeometryTooLarge);
+    EXPECT_EQ(File("keep"), (std::vector<uint8_t>{1, 2, 3}));
+    s.Cylinders = 4, s.Heads = 1, s.SectorsPerTrack = 1;
+    mem.faults.shortAt = 3;  // disk full at the second zero sector
+    s.ImageFormat = kFormatHdf;
+    const auto r = CreateBlankImage(s, svc, "new", fb);
+    EXPECT_EQ(r.end, TransferEnd::TargetShort);
+    EXPECT_EQ(CreateEndText(r), "Image file of 896 bytes created.");
+    EXPECT_EQ(counted.open, 0);
+}
+
+}  // namespace
+}  // namespace zxft

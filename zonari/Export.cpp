@@ -1,0 +1,162 @@
+#include "zonari/Export.h"
+
+#include <cstring>
+#include <memory>
+
+#include "common/Letters.h"
+#include "zonari/Catalogue.h"
+#include "zonari/SafeFileName.h"
+#include "zonari/Tap.h"
+#include "zonari/Volume.h"
+#include "zonari/Z80Snapshot.h"
+
+namespace zxft {
+
+namespace {
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    if (last == '/' || last == '\\') return folder + name;
+    return folder + "/" + name;
+}
+
+// An open output file that remembers whether every write went through.
+struct OutFile {
+    std::unique_ptr<Storage> storage;
+    uint64_t pos = 0;
+    bool ok = true;
+
+    void Write(const uint8_t* p, std::size_t n) {
+        if (!ok || n == 0) return;
+        if (storage->WriteAt(pos, p, n) != n) ok = false;
+        pos += n;
+    }
+    bool Close() {
+        if (ok && !storage->Flush()) ok = false;
+        storage.reset();
+        return ok;
+    }
+};
+
+}  // namespace
+
+std::string ExportBaseName(const CatEntry& e) {
+    std::size_t n = 0;
+    while (n < kNameLength && e.Name[n] != 0) ++n;
+    std::string name(reinterpret_cast<const char*>(e.Name.data()), n);
+    // The search for the last non-space stops at the first character.
+    while (name.size() > 1 && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
+                             bool plain) {
+    ExportResult r;
+    OutFile tap;
+    std::string tapPath;
+    uint8_t* data = s.Browser.DataBuffer.data();
+    const uint32_t ss = s.Volume.SectorSize;
+
+    auto create = [&](const std::string& path, OutFile& f) {
+        f.storage = storage.Open(path, OpenMode::Create);
+        f.pos = 0;
+        f.ok = true;
+        if (!f.storage) {
+            r.createFailed = true;
+            r.failedPath = path;
+        }
+        return static_cast<bool>(f.storage);
+    };
+    auto stopOnWriteFailure = [&]() { r.failure = Msg::PcFileWriteFailed; };
+
+    const int count = std::min(s.Browser.SelectionCount, kMaxSelection);
+    for (int i = 0; i < count && !r.createFailed && !r.failure; ++i) {
+        const SelectionItem item = s.Browser.Selection[i];
+        if (item.zonari >= kZonariCount || item.slot < 0) continue;
+        // What the volume did not give is not saved as if it were the file.
+        if (!LoadCatalogue(s, item.zonari)) {
+            r.failure = Msg::VolumeReadFailed;
+            break;
+        }
+        const uint64_t at = ss + static_cast<uint64_t>(kCatEntrySize) * item.slot;
+        // A pick made before the catalogue changed may point past its end.
+        if (at + kCatEntrySize > CatalogueBytes(s, item.zonari)) continue;
+        const CatEntry e = ReadCatEntry(s.Browser.CatBuffer.data() + at);
+
+        const std::size_t got = static_cast<std::size_t>(e.FileSectors) * ss;
+        if (!ReadVolumeSectors(s.Volume,
+                               ZonariFirstSector(s, TableEntry(s, item.zonari)) + e.FileStart,
+                               e.FileSectors, data)) {
+            r.failure = Msg::VolumeReadFailed;
+            break;
+        }
+        // Bytes past the file's sectors (a Length beyond them, a snapshot of
+        // fewer than 48K) are zero, never the file read before.
+        const std::size_t need = std::max<std::size_t>(e.Length + 1u, kRamSize);
+        if (got < need) std::memset(data + got, 0, need - got);
+
+        const std::string base = SafeFileName(ExportBaseName(e));
+        // A data block's length field holds Length + 2 in 16 bits; a longer
+        // file cannot be a tape block, so it is saved whole as a plain file.
+        const bool asBin = plain || (!e.IsSnapshot() && e.Length > kTapMaxDataLength);
+        if (asBin) {
+            OutFile f;
+            const std::string path = JoinPath(folder, base + ".bin");
+            if (!create(path, f)) break;
+            f.Write(data, e.Length);
+            if (!f.Close()) {
+                stopOnWriteFailure();
+                break;
+            }
+            ++r.otherFiles;
+            r.saved.push_back(path);
+        } else if (e.IsSnapshot()) {
+            OutFile f;
+            const std::string path = JoinPath(folder, base + ".z80");
+            if (!create(path, f)) break;
+            uint8_t header[kZ80HeaderSize];
+            BuildZ80Header(data, e.RegisterAddress, header);
+            f.Write(header, sizeof header);
+            f.Write(data, kRamSize);
+            if (!f.Close()) {
+                stopOnWriteFailure();
+                break;
+            }
+            ++r.otherFiles;
+            r.saved.push_back(path);
+        } else {
+            if (!tap.storage) {
+                tapPath = JoinPath(folder, base + ".tap");
+                if (!create(tapPath, tap)) break;
+            }
+            uint8_t lead[kTapLeadSize];
+            BuildTapLead(e, lead);
+            tap.Write(lead, sizeof lead);
+            data[e.Length] = TapDataChecksum(data, e.Length);
+            tap.Write(data, e.Length + 1u);
+            if (!tap.ok) {
+                stopOnWriteFailure();
+                break;
+            }
+        }
+    }
+    if (tap.storage) {
+        if (tap.Close() && !r.failure) {
+            ++r.tapFiles;
+            r.saved.push_back(tapPath);
+        } else if (!r.failure) {
+            stopOnWriteFailure();
+        }
+    }
+    if (s.Browser.CurrentZonari >= 0 && s.Browser.CurrentZonari < kZonariCount)
+        LoadCatalogue(s, s.Browser.CurrentZonari);
+    return r;
+}
+
+std::string ExportStatusText(const ExportResult& r) {
+    return std::to_string(r.tapFiles) + " TAP, " + std::to_string(r.otherFiles) +
+           " Z80/bin file saved.";
+}
+
+}  // namespace zxft

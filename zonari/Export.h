@@ -1,0 +1,39 @@
+// Export of selected files to the PC: one TAP image for every tape file,
+// a Z80 version 1 snapshot for each snapshot, or plain .bin files.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Messages.h"
+#include "platform/Storage.h"
+#include "zonari/VolumeFormat.h"
+
+namespace zxft {
+
+struct ExportResult {
+    int tapFiles = 0;     // 0 or 1
+    int otherFiles = 0;   // .bin and .z80 files
+    // A file could not be created: the export stopped there (the browser ends).
+    bool createFailed = false;
+    std::string failedPath;
+    // A write to a PC file did not take every byte, or the volume did not
+    // give the catalogue or the file: the export stopped there.
+    std::optional<Msg> failure;
+    std::vector<std::string> saved;   // paths of the files saved, in order
+};
+
+// The entry's Name without its trailing spaces (a Name of spaces keeps one),
+// ending at a zero byte; the file name before SafeFileName and the extension.
+std::string ExportBaseName(const CatEntry& e);
+
+// Writes every file of Selection into folder ("" for the current folder)
+// and loads the catalogue of CurrentZonari again at the end.
+ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
+                             bool plain);
+
+// "N TAP, M Z80/bin file saved."
+std::string ExportStatusText(const ExportResult& r);
+
+}  // namespace zxft

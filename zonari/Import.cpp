@@ -1,0 +1,327 @@
+#include "zonari/Import.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "common/Bytes.h"
+#include "common/Letters.h"
+#include "zonari/Catalogue.h"
+#include "zonari/SnaSnapshot.h"
+#include "zonari/Tap.h"
+#include "zonari/Volume.h"
+#include "zonari/VolumeFormat.h"
+#include "zonari/Z80Snapshot.h"
+
+namespace zxft {
+
+namespace {
+
+constexpr uint32_t kScrSize = 6912;
+
+uint32_t SectorsFor(uint32_t bytes, uint32_t sectorSize) {
+    return (bytes + sectorSize - 1) / sectorSize;
+}
+
+CatEntry LoadNewEntry(const AppState& s) { return ReadCatEntry(s.NewEntry.data()); }
+void SaveNewEntry(AppState& s, const CatEntry& e) { WriteCatEntry(s.NewEntry.data(), e); }
+
+void SetName(CatEntry& e, const std::string& name15) {
+    e.Name.fill(' ');
+    std::memcpy(e.Name.data(), name15.data(), std::min<std::size_t>(name15.size(), kNameLength));
+}
+
+std::string NameOf(const CatEntry& e) {
+    return std::string(reinterpret_cast<const char*>(e.Name.data()), kNameLength);
+}
+
+// prefix, counter in decimal, then BaseName's first characters: 15 in all.
+std::string GeneratedName(const std::string& prefix, uint8_t counter, const std::string& baseName) {
+    std::string n = prefix + std::to_string(counter) + baseName;
+    n.resize(kNameLength, ' ');
+    return n;
+}
+
+// Reads the whole PC file into DataBuffer; false when it did not all come.
+bool ReadWhole(AppState& s, Storage& file, uint64_t size) {
+    if (size > s.Browser.DataBuffer.size()) return false;
+    const std::size_t n = static_cast<std::size_t>(size);
+    return file.ReadAt(0, s.Browser.DataBuffer.data(), n) == n;
+}
+
+// The stored sectors behind the file's data hold zeros, not bytes of the
+// file imported before.
+void ClearTail(AppState& s, std::size_t dataEnd, uint32_t fileSectors) {
+    const std::size_t end = static_cast<std::size_t>(fileSectors) * s.Volume.SectorSize;
+    if (dataEnd < end) std::memset(s.ImportBuffer.data() + dataEnd, 0, end - dataEnd);
+}
+
+void Refuse(ImportResult& r, Msg code, const std::string& caption = {}) {
+    r.refusal = code;
+    r.caption = caption;
+    if (code == Msg::VolumeReadFailed || code == Msg::VolumeWriteFailed) r.mediumFailed = true;
+}
+
+// A PC file whose bytes are there but could not be read.
+void RefuseReadFailure(ImportResult& r) {
+    Refuse(r, Msg::FileLoadError);
+    r.mediumFailed = true;
+}
+
+// A tape block with no room for a flag and a checksum, or one that the
+// file does not hold whole; or one that could not be read.
+void RefuseFaultyTape(ImportResult& r, TapReader::Step step = TapReader::Step::Truncated) {
+    if (step == TapReader::Step::Failed) return RefuseReadFailure(r);
+    Refuse(r, Msg::FaultyTap);
+}
+
+}  // namespace
+
+ImportKind ImportKindOf(const std::string& name) {
+    if (name.empty()) return ImportKind::None;
+    switch (std::toupper(static_cast<unsigned char>(name.back()))) {
+        case '0': return ImportKind::Z80;
+        case 'A': return ImportKind::Sna;
+        case 'N':
+        case 'T': return ImportKind::Bin;
+        case 'P': return ImportKind::Tap;
+        case 'R': return ImportKind::Scr;
+        default: return ImportKind::None;
+    }
+}
+
+std::string BaseName(const std::string& name) {
+    const std::size_t n = std::min<std::size_t>(name.size(), kNameLength);
+    std::string b = n > 4 ? name.substr(0, n - 4) : std::string();
+    b.resize(kNameLength, ' ');
+    return b;
+}
+
+int TargetZonari(char c) {
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    const int i = ZonariIndexOf(c);
+    return i >= 0 ? i : 35;
+}
+
+bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseName,
+                  ImportResult& r) {
+    CatEntry e = LoadNewEntry(s);
+    bool renamed = false;
+    const uint32_t ss = s.Volume.SectorSize;
+    for (;;) {
+        const int target = TargetZonari(c);
+        const bool named = (c >= 'a' && c <= 'z') || ZonariIndexOf(c) >= 0;
+        e.Name[0] = static_cast<uint8_t>(named ? c : '9');
+        for (uint8_t& b : e.Name)
+            if (b < 0x20 || b >= 0x80) b = '?';
+
+        // A catalogue that did not read whole would be written back with
+        // zeros where its entries were.
+        if (!LoadCatalogue(s, target)) {
+            Refuse(r, Msg::VolumeReadFailed);
+            return false;
+        }
+        uint8_t* cat = s.Browser.CatBuffer.data();
+        CatHeader h = ReadCatHeader(cat);
+        if (static_cast<uint32_t>(h.NextFree) + e.FileSectors > h.SizeSectors) {
+            Refuse(r, Msg::NoPlaceInZonari);
+            return false;
+        }
+        const uint32_t end = CatalogueBytes(s, target);
+        uint32_t p = ss;
+        bool clash = false;
+        for (; p + kCatEntrySize <= end; p += kCatEntrySize) {
+            const uint8_t* slot = cat + p;
+            if (slot[cat_entry::Name] == 0) break;
+            if (std::memcmp(slot + cat_entry::Name, e.Name.data(), kNameLength) == 0) {
+                clash = true;
+                break;
+            }
+        }
+        if (clash) {
+            if (mayRename && !renamed) {
+                renamed = true;
+                ++s.RenameCounter;
+                SetName(e, GeneratedName(s.RenamePrefix, s.RenameCounter, baseName));
+                c = static_cast<char>(e.Name[0]);
+                SaveNewEntry(s, e);
+                continue;
+            }
+            SaveNewEntry(s, e);
+            r.status = NameOf(e);
+            Refuse(r, Msg::NameExists, NameOf(e));
+            return false;
+        }
+        if (p + kCatEntrySize > end) {
+            SaveNewEntry(s, e);
+            Refuse(r, Msg::NoPlaceInCat);
+            return false;
+        }
+
+        e.FileStart = h.NextFree;
+        SaveNewEntry(s, e);
+        const uint64_t first = ZonariFirstSector(s, TableEntry(s, target));
+        if (e.FileSectors > 0 &&
+            !WriteVolumeSectors(s.Volume, first + h.NextFree, e.FileSectors, s.ImportBuffer.data())) {
+            Refuse(r, Msg::VolumeWriteFailed);
+            return false;
+        }
+        WriteCatEntry(cat + p, e);
+        h.NextFree = static_cast<uint16_t>(h.NextFree + e.FileSectors);
+        WriteCatHeader(cat, h);
+        const uint32_t slotSector = p / ss;
+        if (!WriteVolumeSector(s.Volume, first + slotSector, cat + static_cast<std::size_t>(slotSector) * ss) ||
+            !WriteVolumeSector(s.Volume, first, cat)) {
+            Refuse(r, Msg::VolumeWriteFailed);
+            return false;
+        }
+        r.stored.push_back(NameOf(e));
+        return true;
+    }
+}
+
+void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
+    if (size != kScrSize) return Refuse(r, Msg::IncorrectScr);
+    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), kScrSize);
+    std::memset(s.ImportBuffer.data() + kScrSize, 0, 7168 - kScrSize);
+    CatEntry e;
+    e.Type = 3;
+    SetName(e, BaseName(name));
+    e.Length = kScrSize;
+    e.Param1 = 16384;
+    e.FileSectors = s.Volume.SectorSize == 256 ? 27 : 14;
+    ClearTail(s, 7168, e.FileSectors);
+    SaveNewEntry(s, e);
+    StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
+}
+
+void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
+    if (size > kRamSize) return Refuse(r, Msg::TooLongFile);
+    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    const std::size_t n = static_cast<std::size_t>(size);
+    std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), n);
+    CatEntry e;
+    e.Type = 3;
+    SetName(e, BaseName(name));
+    e.Length = static_cast<uint16_t>(n);
+    e.Param1 = 25000;
+    e.FileSectors = static_cast<uint8_t>(SectorsFor(static_cast<uint32_t>(n), s.Volume.SectorSize));
+    ClearTail(s, n, e.FileSectors);
+    SaveNewEntry(s, e);
+    StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
+}
+
+void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string& name,
+                    ImportKind kind, ImportResult& r) {
+    const bool z80 = kind == ImportKind::Z80;
+    // The size tests come before the file is read, as the readers' first step.
+    if (z80 && size > kZ80MaxFileSize) return Refuse(r, Msg::TooLongZ80);
+    if (!z80 && size != kSnaFileSize) return Refuse(r, Msg::IncorrectSna);
+    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    uint16_t registerAddress = 0;
+    const std::size_t n = static_cast<std::size_t>(size);
+    const auto refusal = z80 ? ReadZ80Snapshot(s.Browser.DataBuffer.data(), n, s.ImportBuffer.data(),
+                                               registerAddress)
+                             : ReadSnaSnapshot(s.Browser.DataBuffer.data(), n, s.ImportBuffer.data(),
+                                               registerAddress);
+    if (refusal) return Refuse(r, *refusal);
+    CatEntry e;
+    e.Type = 3;
+    SetName(e, BaseName(name));
+    e.Length = static_cast<uint16_t>(kRamSize);
+    e.Param1 = 16384;
+    e.FileSectors = s.Volume.SectorSize == 256 ? 192 : 96;
+    e.RegisterAddress = registerAddress;
+    SaveNewEntry(s, e);
+    StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
+}
+
+void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r) {
+    TapReader tape(file, size);
+    uint8_t* block = s.Browser.DataBuffer.data();
+    uint8_t* out = s.ImportBuffer.data();
+    const uint32_t ss = s.Volume.SectorSize;
+    do {
+        uint16_t len = 0;
+        // An empty file, or one that ends inside a length, holds no block.
+        TapReader::Step step = tape.ReadLength(len);
+        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
+        if (len == 0 || len == 1) return RefuseFaultyTape(r);
+        if (len > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
+        step = tape.ReadBlock(block, len);
+        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
+
+        CatEntry e;
+        if (len == kTapHeaderBlockLength && block[0] == 0x00) {
+            e.Type = block[1];
+            std::string name(reinterpret_cast<const char*>(block + 2), 10);
+            SetName(e, name);
+            e.Length = GetLe16(block + 12);
+            e.Param1 = GetLe16(block + 14);
+            e.Param2 = GetLe16(block + 16);
+            uint16_t len2 = 0;
+            // A header needs the data block behind it.
+            step = tape.ReadLength(len2);
+            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
+            if (len2 > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
+            if (len2 < 2) return RefuseFaultyTape(r);
+            step = tape.ReadBlock(block, len2);
+            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
+            const std::size_t data = len2 - 2u;
+            std::memcpy(out, block + 1, data);
+            std::size_t used = data;
+            if (e.Type == 0) out[used++] = 0x80;
+            const uint32_t sectors = SectorsFor(e.Length, ss);
+            // FileSectors is one byte: a 256-byte volume cannot hold a tape
+            // file longer than 255 sectors.
+            if (sectors > 255) return Refuse(r, Msg::TapeTooLongFor8Bit);
+            e.FileSectors = static_cast<uint8_t>(sectors);
+            ClearTail(s, used, e.FileSectors);
+        } else if (len == kTapHeaderBlockLength) {
+            e.Type = 3;
+            ++s.HeaderlessCounter;
+            SetName(e, GeneratedName(s.HeaderlessPrefix, s.HeaderlessCounter, baseName));
+            e.Length = 17;
+            e.Param1 = 32768;
+            std::memcpy(out, block + 1, 17);
+            e.FileSectors = 1;
+            ClearTail(s, 17, e.FileSectors);
+        } else {
+            e.Type = 3;
+            ++s.HeaderlessCounter;
+            SetName(e, GeneratedName(s.HeaderlessPrefix, s.HeaderlessCounter, baseName));
+            e.Length = static_cast<uint16_t>(len - 2);
+            e.Param1 = 16384;
+            std::memcpy(out, block + 1, len - 2u);
+            e.FileSectors = static_cast<uint8_t>(SectorsFor(e.Length, ss));
+            ClearTail(s, e.Length, e.FileSectors);
+        }
+        SaveNewEntry(s, e);
+        if (!StoreNewFile(s, static_cast<char>(e.Name[0]), true, baseName, r)) return;
+    } while (!tape.AtEnd());
+}
+
+ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::string& fullPath,
+                           const std::string& name) {
+    ImportResult r;
+    std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
+    uint64_t size = 0;
+    if (!file || !file->Size(size)) {
+        Refuse(r, Msg::FileLoadError);
+        return r;
+    }
+    const std::string base = BaseName(name);
+    switch (ImportKindOf(name)) {
+        case ImportKind::Scr: ImportScr(s, *file, size, name, r); break;
+        case ImportKind::Bin: ImportBin(s, *file, size, name, r); break;
+        case ImportKind::Tap: ImportTap(s, *file, size, base, r); break;
+        case ImportKind::Sna:
+        case ImportKind::Z80: ImportSnapshot(s, *file, size, name, ImportKindOf(name), r); break;
+        case ImportKind::None: break;
+    }
+    return r;
+}
+
+}  // namespace zxft

@@ -1,0 +1,59 @@
+// Import of PC files into zonaris: screens, plain files, tape images and
+// snapshots, each stored behind the last file of the zonari that the first
+// character of its name picks.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Messages.h"
+#include "platform/Storage.h"
+
+namespace zxft {
+
+enum class ImportKind { None, Scr, Bin, Tap, Sna, Z80 };
+
+// The kind that the last character of the name gives.
+ImportKind ImportKindOf(const std::string& name);
+
+// The 15-character name made from a PC file's name (without its folder).
+std::string BaseName(const std::string& name);
+
+// What importing one PC file did, for the front ends to show.
+struct ImportResult {
+    std::vector<std::string> stored;   // the 15-character Name of each file stored
+    std::optional<Msg> refusal;        // why the rest of the file was not stored
+    std::string caption;               // replaces the table's caption when set
+    std::optional<std::string> status; // a new StatusLine text, when the import sets one
+    // The PC file or the volume failed to read or write: nothing more is
+    // imported in this command, since the medium can no longer be trusted.
+    bool mediumFailed = false;
+};
+
+// One picked file: open, BaseName, the reader of its kind. The failure of
+// the file ends that file only; files stored before it stay.
+ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::string& fullPath,
+                           const std::string& name);
+
+// The readers; each takes the open PC file and its size.
+void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r);
+void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r);
+void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r);
+void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string& name,
+                    ImportKind kind, ImportResult& r);
+
+// Stores NewEntry and its FileSectors sectors of ImportBuffer into the
+// zonari that c names. mayRename allows one new name on a clash (tape
+// blocks). Every test comes before the first write, and the data is on the
+// volume before the catalogue names it. True when stored.
+bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseName,
+                  ImportResult& r);
+
+// The zonari index that c names: letters of either case and digits; any
+// other character is zonari 9 (index 35).
+int TargetZonari(char c);
+
+}  // namespace zxft

@@ -1,0 +1,38 @@
+#include "zonari/SafeFileName.h"
+
+#include <cctype>
+
+namespace zxft {
+
+namespace {
+
+bool IsReservedDeviceName(const std::string& name) {
+    // Windows matches the part before the first dot, ignoring trailing
+    // spaces, so "con.tap" and "CON .tap" both open the console.
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    std::string upper;
+    for (char c : stem) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+    if (upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0))
+        return upper[3] >= '1' && upper[3] <= '9';
+    return false;
+}
+
+}  // namespace
+
+std::string SafeFileName(const std::string& name) {
+    std::string out;
+    out.reserve(name.size() + 1);
+    for (char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        const bool bad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':';
+        out.push_back(bad ? kSafeNameReplacement : ch);
+    }
+    if (out == ".") return "_";
+    if (out == "..") return "__";
+    if (IsReservedDeviceName(out)) out.insert(out.begin(), kSafeNameReplacement);
+    return out;
+}
+
+}  // namespace zxft

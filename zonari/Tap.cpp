@@ -1,0 +1,52 @@
+#include "zonari/Tap.h"
+
+#include <cstring>
+
+#include "common/Bytes.h"
+
+namespace zxft {
+
+void BuildTapLead(const CatEntry& e, uint8_t out[kTapLeadSize]) {
+    PutLe16(out + 0, kTapHeaderBlockLength);
+    out[2] = 0x00;
+    out[3] = e.Type;
+    std::memcpy(out + 4, e.Name.data(), 10);
+    PutLe16(out + 14, e.Length);
+    PutLe16(out + 16, e.Param1);
+    PutLe16(out + 18, e.Param2);
+    uint8_t sum = 0;
+    for (int i = 3; i <= 19; ++i) sum ^= out[i];
+    out[20] = sum;
+    PutLe16(out + 21, static_cast<uint16_t>(e.Length + 2));
+    out[23] = 0xFF;
+}
+
+uint8_t TapDataChecksum(const uint8_t* data, std::size_t length) {
+    uint8_t sum = 0xFF;
+    for (std::size_t i = 0; i < length; ++i) sum ^= data[i];
+    return sum;
+}
+
+TapReader::Step TapReader::ReadLength(uint16_t& length) {
+    if (AtEnd()) return Step::End;
+    uint8_t b[2];
+    const std::size_t got = file_.ReadAt(consumed_, b, 2);
+    if (got < 2) {
+        const bool held = size_ - consumed_ >= 2;
+        consumed_ = size_;
+        return held ? Step::Failed : Step::Truncated;
+    }
+    consumed_ += 2;
+    length = GetLe16(b);
+    return Step::Ok;
+}
+
+TapReader::Step TapReader::ReadBlock(uint8_t* dst, uint16_t length) {
+    const std::size_t got = file_.ReadAt(consumed_, dst, length);
+    const bool held = size_ - consumed_ >= length;
+    consumed_ += got;
+    if (got == length) return Step::Ok;
+    return held ? Step::Failed : Step::Truncated;
+}
+
+}  // namespace zxft
