@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# "Create img." and the conversion of an opened image ("Read from drive"
+# with an image as the source), both through the real save dialog: the
+# files' sizes, headers and data, and the end texts in status line 1023.
+#   tests/e2e/create_convert.sh WINDOWS_BUILD_FOLDER [NATIVE_ZXFT]
+set -uo pipefail
+. "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
+
+work="$E2E_TMP/images"
+mkdir -p "$work"
+# hex FILE BYTE_OFFSET COUNT: the file's bytes there as one line of hex pairs.
+hex() { od -An -tx1 -v -j "$2" -N "$3" "$1" | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'; }
+# zeros_from FILE OFFSET: exit 0 when every byte from OFFSET on is zero.
+zeros_from() { [ -z "$(tail -c +$(($2 + 1)) "$1" | tr -d '\0' | head -c 1)" ]; }
+# The bytes of an HDF header as this program writes it, up to the sectors
+# per track: magic, version, flags, data offset, then the identify words.
+hdf_head() { # FLAGS CYL_LO CYL_HI HEADS SPT
+    echo "52 53 2d 49 44 45 1a 10 $1 80 00 00 00 00 00 00 00 00 00 00 00 00 8a 84 $2 $3 00 00 $4 00 00 00 00 02 $5 00 03 00 00 d4"
+}
+
+e2e_start
+drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
+
+# Blank images: radio button, geometry C H S, the name typed (without an
+# extension the dialog adds the format's own), the file made, its size,
+# and the header bytes (flags, cylinders, heads, sectors) or - for RAW.
+first=1
+while read -r radio c h s typed made size header; do
+    drv click "$MAIN" "$radio"
+    for pair in 1014="$s" 103="$h" 104="$c"; do drv set-text "$MAIN" "${pair%%=*}" "${pair#*=}"; done
+    drv press "$MAIN" 1024
+    shot=""
+    [ "$first" = 1 ] && shot=save-dialog && first=0
+    e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/$typed")" $shot
+    e2e_file_dialog_done "Save As"
+    e2e_wait_text "$MAIN" 1023 "Image file of $size bytes created." || fail "end text of creating $typed"
+    [ -f "$work/$made" ] || fail "no file $made after creating $typed: $(ls "$work")"
+    [ "$(stat -c %s "$work/$made")" = "$size" ] || fail "$made has $(stat -c %s "$work/$made") bytes, not $size"
+    if [ "$header" = - ]; then
+        zeros_from "$work/$made" 0 || fail "the RAW image $made is not all zeros"
+    else
+        read -r flags clo chi hh ss <<<"${header//,/ }"
+        want="$(hdf_head "$flags" "$clo" "$chi" "$hh" "$ss")"
+        [ "$(hex "$work/$made" 0 40)" = "$want" ] || fail "header of $made: $(hex "$work/$made" 0 40)"
+        zeros_from "$work/$made" 128 || fail "the sectors of $made are not all zeros"
+    fi
+done <<'TABLE'
+1007 2 2 32 small256.hdf small256.hdf 32896 01,02,00,02,20
+1005 3 2 32 plain.raw plain.raw 98304 -
+1006 4 2 17 noext noext.hdf 69760 00,04,00,02,11
+TABLE
+
+# Conversions of an opened image into the other kind: a RAW image of 256
+# sectors of varied bytes becomes an HDF image with the geometry of the
+# edits, and that HDF image, opened, becomes a RAW image equal to the first.
+head -c $((256 * 512)) /dev/urandom >"$work/source.raw"
+# the image to open, its radio button, the target's name, its size, the end text's size
+while read -r source radio target size; do
+    drv click "$MAIN" "$radio"
+    drv press "$MAIN" 1000
+    e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$work/$source")"
+    e2e_file_dialog_done Open
+    e2e_wait_text "$MAIN" 1011 256 || fail "$source did not open as 256 sectors"
+    drv set-text "$MAIN" 1023 RWinfo
+    drv press "$MAIN" 1003
+    e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/$target")"
+    e2e_file_dialog_done "Save As"
+    e2e_wait_text "$MAIN" 1023 "256 sectors copied from img. file into file of $size bytes." ||
+        fail "end text of converting $source"
+    [ "$(stat -c %s "$work/$target")" = "$size" ] || fail "$target has $(stat -c %s "$work/$target") bytes"
+    # The source stays the source.
+    [ "$(drv get-text "$MAIN" 1018)" = "File selected" ] || fail "the source changed after converting $source"
+done <<'TABLE'
+source.raw 1005 converted.hdf 131200
+converted.hdf 1006 back.raw 131072
+TABLE
+# 256 sectors of 32 sectors per track and 8 heads: one cylinder.
+[ "$(hex "$work/converted.hdf" 0 40)" = "$(hdf_head 00 01 00 08 20)" ] ||
+    fail "header of converted.hdf: $(hex "$work/converted.hdf" 0 40)"
+cmp <(tail -c +129 "$work/converted.hdf") "$work/source.raw" || fail "the sectors of converted.hdf differ from source.raw"
+cmp "$work/back.raw" "$work/source.raw" || fail "back.raw differs from source.raw"
+
+drv key "$MAIN" 27
+e2e_finish 20 || fail "the program did not end after Escape"
+[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+echo "PASS: create and convert (three blank images, two conversions)"
