@@ -73,8 +73,7 @@ else
     grep -q $'^1034\tmsctls_progress32' "$E2E_TMP/controls" || fail "no progress bar 1034"
 fi
 
-e2e_screenshot main-window-screen
-[ -n "${xid:-}" ] && e2e_screenshot main-window "$xid"
+e2e_shot "$MAIN" main-window
 
 if [ "$have_lines" = 1 ]; then
     # Picking a drive under wine, where no drive answers: the selection

@@ -117,7 +117,7 @@ drv wait-window "$BROWSER" 10 || fail "no dialog 155"
 [ "$(drv owner "$BROWSER")" = "$MAIN" ] || fail "dialog 155 has another owner"
 [ "$(drv list-items "$BROWSER" 101 | paste -sd,)" = "C inserted at 0,B first,A second" ] ||
     fail "list 101 of dialog 155: $(drv list-items "$BROWSER" 101 | paste -sd,)"
-e2e_screenshot dialog-155
+e2e_shot "$BROWSER" host-check-155
 real_click "$BROWSER" 117
 e2e_wait_text "$BROWSER" 110 "clicked 117" || fail "a click on the label \"Zonaris:\" did not arrive"
 drv press "$BROWSER" 109
@@ -125,7 +125,7 @@ expect "modal 155: 7" 10 "result of dialog 155"
 
 drv press "$MAIN" 1025
 drv wait-window "$INIT" 10 || fail "no dialog 201"
-e2e_screenshot dialog-201
+e2e_shot "$INIT" host-check-201
 real_click "$INIT" 217
 e2e_wait_text "$INIT" 209 "clicked 217" || fail "a click on the label \"Data at:\" did not arrive"
 drv key "$INIT" 27
