@@ -54,9 +54,7 @@ e2e_shot "$BROWSER" browser
 # Both TAP files at once: the dialog is shown the folder first, then the
 # two names.
 drv press "$BROWSER" 111
-e2e_file_dialog Open "$BROWSER" "$(e2e_winpath "$work")"
-sleep 1
-drv window-exists Open || fail "the open dialog closed on a folder name"
+e2e_file_dialog_folder Open "$BROWSER" "$work"
 e2e_shot Open multi-select-dialog
 e2e_file_dialog Open "$BROWSER" '"game1.tap" "code2.tap"'
 e2e_file_dialog_done Open

@@ -56,6 +56,16 @@ volume.hdf 1006 Zonari_DoS_CF_or_16-bit 40 16 16 10240 010
 TABLE
 e2e_shot "$MAIN" main-window-opened
 
+# Cancel in the open dialog leaves the source and every line as they were.
+texts() { for id in 1018 1019 1020 1014 103 104 1010 1011; do drv get-text "$MAIN" "$id"; done; }
+before="$(texts)"
+drv press "$MAIN" 1000
+drv wait-window Open 15 || fail "no open dialog for the Cancel case"
+drv press Open 2
+e2e_file_dialog_done Open
+sleep 0.3
+[ "$(texts)" = "$before" ] || fail "Cancel in the open dialog changed the window: $(texts | paste -sd'|')"
+
 drv key "$MAIN" 27
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"

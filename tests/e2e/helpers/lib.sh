@@ -263,6 +263,16 @@ e2e_file_dialog() {
     drv press "$caption" 1
 }
 
+# e2e_file_dialog_folder CAPTION OWNER FOLDER [PICTURE]: the file dialog
+# is shown FOLDER and stays open; returns once its "Look in" box (1137,
+# cmb2) names that folder.
+e2e_file_dialog_folder() {
+    local caption="$1" folder="$3"
+    e2e_file_dialog "$caption" "$2" "$(e2e_winpath "$folder")" "${4:-}"
+    e2e_wait_text "$caption" 1137 "$(basename "$folder")" ||
+        fail "the dialog \"$caption\" did not show the folder $folder"
+}
+
 # e2e_file_dialog_done CAPTION: the file dialog has closed.
 e2e_file_dialog_done() {
     drv wait-gone "$1" 15 || fail "the dialog \"$1\" did not close"
