@@ -62,6 +62,11 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = null
 // ctx.targetFailure holds the exit code.
 bool OpenVolumeTarget(Context& ctx, const std::string& target);
 
+// TARGET SEL... (export, erase): the volume opened as above and the picks
+// resolved in the order given. On failure the message is printed and
+// ctx.targetFailure holds the exit code.
+bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks);
+
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
 int Report(Msg code, const std::string& caption = {});
 int ReportText(const std::string& caption, const std::string& text);

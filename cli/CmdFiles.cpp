@@ -24,14 +24,9 @@ std::string FileNameOf(const std::string& path) {
 }  // namespace
 
 int CmdExport(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (pos.size() < 2) return Usage("export needs TARGET and at least one SEL");
-    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
-    AppState& s = ctx.state;
     std::vector<SelectionItem> picks;
-    std::string error;
-    if (!ResolveSelection(s, std::vector<std::string>(pos.begin() + 1, pos.end()), picks, error))
-        return ReportText("zxft", error);
+    if (!OpenVolumePicks(ctx, "export", picks)) return ctx.targetFailure;
+    AppState& s = ctx.state;
     s.Browser.SelectionCount = static_cast<int32_t>(picks.size());
     for (std::size_t i = 0; i < picks.size(); ++i) s.Browser.Selection[i] = picks[i];
 

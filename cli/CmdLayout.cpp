@@ -52,14 +52,9 @@ void PrintGeometry(const AppState& s) {
 }  // namespace
 
 int CmdErase(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (pos.size() < 2) return Usage("erase needs a TARGET and at least one SEL");
-    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
-    AppState& s = ctx.state;
     std::vector<SelectionItem> picks;
-    std::string error;
-    if (!ResolveSelection(s, std::vector<std::string>(pos.begin() + 1, pos.end()), picks, error))
-        return ReportText("zxft", error);
+    if (!OpenVolumePicks(ctx, "erase", picks)) return ctx.targetFailure;
+    AppState& s = ctx.state;
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
 
     int erased = 0;

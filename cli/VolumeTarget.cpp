@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/Selection.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
@@ -13,6 +14,22 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target) {
     if (!tableWhole) {
         ctx.targetFailure = Report(Msg::VolumeReadFailed);
         ctx.state.Volume.VolumeHandle.reset();
+        return false;
+    }
+    return true;
+}
+
+bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks) {
+    const auto& pos = ctx.args.positional;
+    if (pos.size() < 2) {
+        ctx.targetFailure = Usage(command + " needs a TARGET and at least one SEL");
+        return false;
+    }
+    if (!OpenVolumeTarget(ctx, pos[0])) return false;
+    std::string error;
+    if (!ResolveSelection(ctx.state, std::vector<std::string>(pos.begin() + 1, pos.end()), picks,
+                          error)) {
+        ctx.targetFailure = ReportText("zxft", error);
         return false;
     }
     return true;

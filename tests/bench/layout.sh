@@ -3,9 +3,10 @@
 #   guess: a volume where no product matches and every candidate takes all
 #          three reads (4064 candidates, the worst case);
 #   init:  the default plan of 7936/16/63 (36 full zonaris, 9182 sector writes).
-# Usage: bash tests/bench/layout.sh path/to/zxft [runs]
+# Usage: bash tests/bench/layout.sh BUILD_DIR|path/to/zxft [runs]
 set -eu
-Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+Z="$(realpath "${1:-build}")"
+[ -d "$Z" ] && Z="$Z/zxft"
 RUNS="${2:-5}"
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT

@@ -217,7 +217,9 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         EXPECT_EQ(BoxTexts(), c.boxes) << c.name;
         EXPECT_EQ(rig.Bytes() != before, c.writes) << c.name;
         EXPECT_EQ(host->endResult.has_value(), c.ends) << c.name;
-        if (c.ends) EXPECT_EQ(*host->endResult, 1);
+        if (c.ends) {
+            EXPECT_EQ(*host->endResult, 1);
+        }
     }
 }
 

@@ -232,7 +232,9 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
         t.host.Press(kWriteToDrive);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
-        if (c.status.empty()) EXPECT_EQ(t.File(kDrive), before);  // nothing written
+        if (c.status.empty()) {
+            EXPECT_EQ(t.File(kDrive), before);  // nothing written
+        }
         EXPECT_EQ(t.host.faces, (Faces{{kWriteToDrive, 6}, {kWriteToDrive, 5}}));
         EXPECT_EQ(t.counted.open, 0);
     }
@@ -299,7 +301,9 @@ TEST_F(MainWindowTransfers, ConvertOutcomes) {
         EXPECT_EQ(t.host.dialogs[0].defaultExt, c.ext);
         EXPECT_TRUE(t.host.dialogs[0].overwritePrompt);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
-        if (!c.boxes.empty()) EXPECT_EQ(t.host.boxes[0].caption, "???");
+        if (!c.boxes.empty()) {
+            EXPECT_EQ(t.host.boxes[0].caption, "???");
+        }
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
         EXPECT_EQ(t.s.SourcePath, c.source);
         EXPECT_EQ(t.s.SourceIndex, kSourceImage);

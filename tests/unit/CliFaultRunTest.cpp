@@ -105,6 +105,10 @@ std::vector<uint8_t> Tape() {
 std::vector<FaultCase> Cases() {
     auto image = [](MemoryStorageProvider& s) { s.Put("card.hdf", HdfImage(2048)); };
     auto volume = [](MemoryStorageProvider& s) { s.Put("vol.img", Volume()); };
+    // A plain file standing in for a whole drive.
+    auto disk = [](MemoryStorageProvider& s) {
+        s.Put("disk.raw", std::vector<uint8_t>(4096 * 512, 0x33), true);
+    };
     return {
         {"info", CmdInfo, {"card.hdf"}, image},
         {"ls", CmdLs, {"vol.img"}, volume},
@@ -115,6 +119,14 @@ std::vector<FaultCase> Cases() {
         {"init", CmdInit, {"vol.img", "--yes"}, volume},
         {"export", CmdExport, {"vol.img", "A:0", "A:1", "-C", "out"}, volume},
         {"export", CmdExport, {"vol.img", "A:*", "--bin", "-C", "out"}, volume},
+        {"read", CmdRead, {"disk.raw", "copy.hdf", "--format", "hdf", "--count", "3000"}, disk},
+        {"read", CmdRead, {"disk.raw", "copy.hdf", "--format", "hdf256", "--count", "3000"}, disk},
+        {"write", CmdWrite, {"card.hdf", "disk.raw", "--yes"},
+         [disk, image](MemoryStorageProvider& s) { disk(s); image(s); }},
+        {"write", CmdWrite, {"card.hdf", "disk.raw", "--verify", "--yes"},
+         [disk, image](MemoryStorageProvider& s) { disk(s); image(s); }},
+        {"convert", CmdConvert, {"card.hdf", "card.raw"}, image},
+        {"create", CmdCreate, {"new.hdf", "--chs", "20/8/32"}, [](MemoryStorageProvider&) {}},
         {"import", CmdImport, {"vol.img", "prog.tap", "pic.scr", "data.bin"},
          [volume](MemoryStorageProvider& s) {
              volume(s);

@@ -113,7 +113,9 @@ TEST(ReadZ80Snapshot, VersionThreePagesAndRegisters) {
     EXPECT_EQ(out[b - 2], 0x4C);
     EXPECT_EQ(out[b - 1], 0x3A);
     for (std::size_t i = 0; i < kRamSize; ++i)
-        if (i < b - 2 || i >= b + 24) ASSERT_EQ(out[i], ram[i]) << "RAM byte " << i;
+        if (i < b - 2 || i >= b + 24) {
+            ASSERT_EQ(out[i], ram[i]) << "RAM byte " << i;
+        }
 }
 
 TEST(ReadZ80Snapshot, Refusals) {
