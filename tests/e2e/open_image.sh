@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # "Open Image file" through the real open dialog: a Zonari DoS volume made
-# by the native zxft, as a RAW image and as an HDF image whose header another
-# tool wrote, is recognised, and its geometry and size reach the edits.
+# by the native zxft, as a RAW image, as an HDF image whose header another
+# tool wrote and as an 8-bit HDF256 image, is recognised (the 8-bit one
+# switches the format buttons to "HDF 256"), and its geometry and size reach
+# the edits.
 #   tests/e2e/open_image.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
@@ -13,6 +15,11 @@ mkdir -p "$work"
 truncate -s $((40 * 8 * 32 * 512)) "$work/volume.raw"
 "$E2E_ZXFT" init "$work/volume.raw" --format raw --chs 40/8/32 --yes >"$E2E_TMP/init.log" 2>&1 ||
     { cat "$E2E_TMP/init.log"; fail "zxft init could not make the volume"; }
+# The same layout on an 8-bit volume: an HDF256 image made and initialised
+# by zxft.
+"$E2E_ZXFT" create "$work/volume256.hdf" --chs 40/8/32 --format hdf256 >"$E2E_TMP/create.log" 2>&1 &&
+    "$E2E_ZXFT" init "$work/volume256.hdf" --format hdf256 --chs 40/8/32 --yes >>"$E2E_TMP/create.log" 2>&1 ||
+    { cat "$E2E_TMP/create.log"; fail "zxft could not make the 8-bit volume"; }
 have_raw2hdf=0
 if command -v raw2hdf >/dev/null; then
     # raw2hdf (fuse-emulator-utils) writes a 128-byte header of its own,
@@ -53,6 +60,7 @@ while read -r file radio medium spt heads cyls count formats; do
 done <<'TABLE'
 volume.raw 1005 Zonari_DoS_CF_or_16-bit 32 8 40 10240 100
 volume.hdf 1006 Zonari_DoS_CF_or_16-bit 40 16 16 10240 010
+volume256.hdf 1006 Zonari_DoS_8-bit 32 8 40 10240 001
 TABLE
 e2e_shot "$MAIN" main-window-opened
 
@@ -69,4 +77,4 @@ sleep 0.3
 drv key "$MAIN" 27
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
-echo "PASS: open image (RAW and HDF volumes recognised)"
+echo "PASS: open image (RAW, HDF and HDF256 volumes recognised)"
