@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# "File transfer" opens the browser on an opened volume image: the zonari
-# list, a zonari picked, two TAP files imported through the real
-# multi-select dialog, one of them saved back to the PC as a TAP file equal
-# to the one that went in, then erased, and the browser left by Exit.
+# "File transfer" opens the browser on an opened volume image, a RAW one of
+# 512-byte sectors and an 8-bit HDF256 one: the zonari list, a zonari
+# picked, two TAP files imported through the real multi-select dialog, one
+# of them saved back to the PC as a TAP file equal to the one that went in,
+# then erased, and the browser left by Exit.
 #   tests/e2e/browser.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
@@ -13,10 +14,13 @@ BROWSER="Zonari DoS br."
 
 work="$E2E_TMP/files"
 mkdir -p "$work"
-volume="$work/volume.raw"
-truncate -s $((40 * 8 * 32 * 512)) "$volume"
-"$E2E_ZXFT" init "$volume" --format raw --chs 40/8/32 --yes >"$E2E_TMP/init.log" 2>&1 ||
-    { cat "$E2E_TMP/init.log"; fail "zxft init could not make the volume"; }
+truncate -s $((40 * 8 * 32 * 512)) "$work/volume.raw"
+"$E2E_ZXFT" create "$work/volume.hdf" --chs 40/8/32 --format hdf256 >"$E2E_TMP/init.log" 2>&1 ||
+    { cat "$E2E_TMP/init.log"; fail "zxft create could not make the 8-bit image"; }
+for pair in volume.raw=raw volume.hdf=hdf256; do
+    "$E2E_ZXFT" init "$work/${pair%%=*}" --format "${pair#*=}" --chs 40/8/32 --yes >"$E2E_TMP/init.log" 2>&1 ||
+        { cat "$E2E_TMP/init.log"; fail "zxft init could not make ${pair%%=*}"; }
+done
 # A BASIC program "rocket" (zonari R) in game1.tap, and a code file named
 # "code2.tap" by pasmo (zonari C) in code2.tap.
 printf '10 PRINT "HELLO"\n20 GO TO 10\n' >"$E2E_TMP/rocket.bas"
@@ -28,75 +32,93 @@ cp "$work/game1.tap" "$E2E_TMP/game1.orig.tap"
 
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
-drv press "$MAIN" 1000
-e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$volume")"
-e2e_file_dialog_done Open
-e2e_wait_text "$MAIN" 1019 "Zonari DoS CF or 16-bit" || fail "the volume was not recognised"
 
-drv press "$MAIN" 1027
-drv wait-window "$BROWSER" 15 || fail "no dialog \"$BROWSER\""
-[ "$(drv owner "$BROWSER")" = "$MAIN" ] || fail "dialog 155 is not owned by the main window"
-for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 101)" = 36 ] && break; sleep 0.2; done
-drv list-items "$BROWSER" 101 >"$E2E_TMP/zonaris"
-[ "$(wc -l <"$E2E_TMP/zonaris")" = 36 ] || fail "list 101 has $(wc -l <"$E2E_TMP/zonaris") lines, not 36"
-for pair in "1=A:  256 KB" "18=R:  256 KB" "36=9:  0 KB"; do
-    got="$(sed -n "${pair%%=*}p" "$E2E_TMP/zonaris")"
-    [ "$got" = "${pair#*=}" ] || fail "line ${pair%%=*} of list 101 reads \"$got\", not \"${pair#*=}\""
-done
-[ "$(drv get-text "$BROWSER" 114)$(drv get-text "$BROWSER" 115)" = hlre ] || fail "prefix edits 114, 115"
+# case, image, format button, KB of a zonari of 512 sectors, free KB of the
+# empty zonari R, zxft's name of the format, the medium line
+rows=0
+while read -r name file radio kb free format medium; do
+    volume="$work/$file"
+    medium="${medium//_/ }"
+    rm -f "$work/rocket.tap"
+    drv click "$MAIN" "$radio"
+    drv press "$MAIN" 1000
+    e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$volume")"
+    e2e_file_dialog_done Open
+    e2e_wait_text "$MAIN" 1019 "$medium" || fail "$name: the volume was not recognised"
 
-# Zonari R, empty so far.
-drv select "$BROWSER" 101 17
-e2e_wait_text "$BROWSER" 112 "Used: 0 KB, Free: 254 KB" || fail "usage line of zonari R"
-[ "$(drv list-count "$BROWSER" 102)" = 0 ] || fail "the catalogue of the new zonari R is not empty"
-e2e_shot "$BROWSER" browser
+    drv press "$MAIN" 1027
+    drv wait-window "$BROWSER" 15 || fail "$name: no dialog \"$BROWSER\""
+    [ "$(drv owner "$BROWSER")" = "$MAIN" ] || fail "$name: dialog 155 is not owned by the main window"
+    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 101)" = 36 ] && break; sleep 0.2; done
+    drv list-items "$BROWSER" 101 >"$E2E_TMP/zonaris"
+    [ "$(wc -l <"$E2E_TMP/zonaris")" = 36 ] || fail "$name: list 101 has $(wc -l <"$E2E_TMP/zonaris") lines, not 36"
+    for pair in "1=A:  $kb KB" "18=R:  $kb KB" "36=9:  0 KB"; do
+        got="$(sed -n "${pair%%=*}p" "$E2E_TMP/zonaris")"
+        [ "$got" = "${pair#*=}" ] || fail "$name: line ${pair%%=*} of list 101 reads \"$got\", not \"${pair#*=}\""
+    done
+    [ "$(drv get-text "$BROWSER" 114)$(drv get-text "$BROWSER" 115)" = hlre ] || fail "$name: prefix edits 114, 115"
 
-# Both TAP files at once: the dialog is shown the folder first, then the
-# two names.
-drv press "$BROWSER" 111
-e2e_file_dialog_folder Open "$BROWSER" "$work"
-e2e_shot Open multi-select-dialog
-e2e_file_dialog Open "$BROWSER" '"game1.tap" "code2.tap"'
-e2e_file_dialog_done Open
-for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 103)" = 2 ] && break; sleep 0.2; done
-drv list-items "$BROWSER" 103 >"$E2E_TMP/copied"
-printf '%s\n' "rocket         " "code2.tap      " | diff - "$E2E_TMP/copied" >/dev/null ||
-    fail "list 103 after the import: $(paste -sd'|' "$E2E_TMP/copied")"
-[ "$(drv get-text "$BROWSER" 110)" = code2.tap ] ||
-    fail "status line 110 reads \"$(drv get-text "$BROWSER" 110)\" after the import"
-# Zonari R is listed again: the program with its autostart parameter and
-# length from the tape header.
-items="$(drv list-items "$BROWSER" 102)"
-[ "$items" = "rocket           B 32768,27" ] || fail "list 102 after the import reads \"$items\""
-"$E2E_ZXFT" ls "$volume" C --format raw --chs 40/8/32 >"$E2E_TMP/ls-c" 2>&1 || { cat "$E2E_TMP/ls-c"; fail "zxft ls C"; }
-grep -q "code2\.tap" "$E2E_TMP/ls-c" || { cat "$E2E_TMP/ls-c"; fail "code2.tap is not in zonari C"; }
+    # Zonari R, empty so far.
+    drv select "$BROWSER" 101 17
+    e2e_wait_text "$BROWSER" 112 "Used: 0 KB, Free: $free KB" || fail "$name: usage line of zonari R"
+    [ "$(drv list-count "$BROWSER" 102)" = 0 ] || fail "$name: the catalogue of the new zonari R is not empty"
+    [ "$name" = raw ] && e2e_shot "$BROWSER" browser
 
-# Saved back: the export lands in the folder the dialog last showed, as one
-# TAP file named after the tape file, equal to the tape that went in.
-drv select "$BROWSER" 102 0
-for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 103)" = 1 ] && break; sleep 0.2; done
-[ "$(drv list-items "$BROWSER" 103)" = "rocket         " ] || fail "the pick did not start a new selection"
-drv press "$BROWSER" 108
-e2e_wait_text "$BROWSER" 110 "1 TAP, 0 Z80/bin file saved." || fail "status after Save sel."
-[ -f "$work/rocket.tap" ] || fail "no rocket.tap in the dialog's folder: $(ls "$work")"
-cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "rocket.tap differs from the tape that was imported"
-if command -v tzxlist >/dev/null; then
-    tzxlist "$work/rocket.tap" | grep -q 'Program: "rocket    "' || fail "tzxlist does not list the program"
-fi
+    # Both TAP files at once: the dialog is shown the folder first, then the
+    # two names.
+    drv press "$BROWSER" 111
+    if [ "$name" = raw ]; then
+        e2e_file_dialog_folder Open "$BROWSER" "$work" multi-select-dialog
+    else
+        e2e_file_dialog_folder Open "$BROWSER" "$work"
+    fi
+    e2e_file_dialog Open "$BROWSER" '"game1.tap" "code2.tap"'
+    e2e_file_dialog_done Open
+    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 103)" = 2 ] && break; sleep 0.2; done
+    drv list-items "$BROWSER" 103 >"$E2E_TMP/copied"
+    printf '%s\n' "rocket         " "code2.tap      " | diff - "$E2E_TMP/copied" >/dev/null ||
+        fail "$name: list 103 after the import: $(paste -sd'|' "$E2E_TMP/copied")"
+    [ "$(drv get-text "$BROWSER" 110)" = code2.tap ] ||
+        fail "$name: status line 110 reads \"$(drv get-text "$BROWSER" 110)\" after the import"
+    # Zonari R is listed again: the program with its autostart parameter and
+    # length from the tape header.
+    items="$(drv list-items "$BROWSER" 102)"
+    [ "$items" = "rocket           B 32768,27" ] || fail "$name: list 102 after the import reads \"$items\""
+    "$E2E_ZXFT" ls "$volume" C --format "$format" --chs 40/8/32 >"$E2E_TMP/ls-c" 2>&1 || { cat "$E2E_TMP/ls-c"; fail "$name: zxft ls C"; }
+    grep -q "code2\.tap" "$E2E_TMP/ls-c" || { cat "$E2E_TMP/ls-c"; fail "$name: code2.tap is not in zonari C"; }
 
-# Erased: the last (only) file of zonari R.
-drv press "$BROWSER" 113
-e2e_wait_text "$BROWSER" 110 "1 files erased." || fail "status after Erase sel."
-[ "$(drv list-count "$BROWSER" 102)" = 0 ] || fail "the catalogue of R is not empty after the erase"
-e2e_wait_text "$BROWSER" 112 "Used: 0 KB, Free: 254 KB" || fail "usage line after the erase"
-"$E2E_ZXFT" ls "$volume" R --format raw --chs 40/8/32 >"$E2E_TMP/ls-r" 2>&1 || { cat "$E2E_TMP/ls-r"; fail "zxft ls R"; }
-grep -q rocket "$E2E_TMP/ls-r" && { cat "$E2E_TMP/ls-r"; fail "rocket is still in zonari R"; }
+    # Saved back: the export lands in the folder the dialog last showed, as one
+    # TAP file named after the tape file, equal to the tape that went in.
+    drv select "$BROWSER" 102 0
+    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 103)" = 1 ] && break; sleep 0.2; done
+    [ "$(drv list-items "$BROWSER" 103)" = "rocket         " ] || fail "$name: the pick did not start a new selection"
+    drv press "$BROWSER" 108
+    e2e_wait_text "$BROWSER" 110 "1 TAP, 0 Z80/bin file saved." || fail "$name: status after Save sel."
+    [ -f "$work/rocket.tap" ] || fail "$name: no rocket.tap in the dialog's folder: $(ls "$work")"
+    cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "$name: rocket.tap differs from the tape that was imported"
+    if command -v tzxlist >/dev/null; then
+        tzxlist "$work/rocket.tap" | grep -q 'Program: "rocket    "' || fail "$name: tzxlist does not list the program"
+    fi
 
-drv press "$BROWSER" 109
-drv wait-gone "$BROWSER" 10 || fail "Exit did not close the browser"
-e2e_wait_text "$MAIN" 104 40 || fail "cylinders after the browser"
-[ "$(drv get-text "$MAIN" 1011)" = 10240 ] || fail "sector count after the browser"
+    # Erased: the last (only) file of zonari R.
+    drv press "$BROWSER" 113
+    e2e_wait_text "$BROWSER" 110 "1 files erased." || fail "$name: status after Erase sel."
+    [ "$(drv list-count "$BROWSER" 102)" = 0 ] || fail "$name: the catalogue of R is not empty after the erase"
+    e2e_wait_text "$BROWSER" 112 "Used: 0 KB, Free: $free KB" || fail "$name: usage line after the erase"
+    "$E2E_ZXFT" ls "$volume" R --format "$format" --chs 40/8/32 >"$E2E_TMP/ls-r" 2>&1 || { cat "$E2E_TMP/ls-r"; fail "$name: zxft ls R"; }
+    grep -q rocket "$E2E_TMP/ls-r" && { cat "$E2E_TMP/ls-r"; fail "$name: rocket is still in zonari R"; }
+
+    drv press "$BROWSER" 109
+    drv wait-gone "$BROWSER" 10 || fail "$name: Exit did not close the browser"
+    e2e_wait_text "$MAIN" 104 40 || fail "$name: cylinders after the browser"
+    [ "$(drv get-text "$MAIN" 1011)" = 10240 ] || fail "$name: sector count after the browser"
+    rows=$((rows + 1))
+done <<'TABLE'
+raw volume.raw 1005 256 254 raw Zonari_DoS_CF_or_16-bit
+8-bit volume.hdf 1006 128 127 hdf256 Zonari_DoS_8-bit
+TABLE
+[ "$rows" = 2 ] || fail "only $rows of the 2 volumes were browsed"
 drv key "$MAIN" 27
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
-echo "PASS: browser (import of two TAP files, export, erase)"
+echo "PASS: browser (import of two TAP files, export, erase on a 512-byte and an 8-bit volume)"

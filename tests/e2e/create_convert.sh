@@ -25,6 +25,7 @@ drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
 # extension the dialog adds the format's own), the file made, its size,
 # and the header bytes (flags, cylinders, heads, sectors) or - for RAW.
 first=1
+rows=0
 while read -r radio c h s typed made size header; do
     drv click "$MAIN" "$radio"
     for pair in 1014="$s" 103="$h" 104="$c"; do drv set-text "$MAIN" "${pair%%=*}" "${pair#*=}"; done
@@ -44,6 +45,7 @@ while read -r radio c h s typed made size header; do
         [ "$(hex "$work/$made" 0 40)" = "$want" ] || fail "header of $made: $(hex "$work/$made" 0 40)"
         zeros_from "$work/$made" 128 || fail "the sectors of $made are not all zeros"
     fi
+    rows=$((rows + 1))
 done <<'TABLE'
 1007 2 2 32 small256.hdf small256.hdf 32896 01,02,00,02,20
 1005 3 2 32 plain.raw plain.raw 98304 -
@@ -54,8 +56,9 @@ TABLE
 # sectors of varied bytes becomes an HDF image with the geometry of the
 # edits, and that HDF image, opened, becomes a RAW image equal to the first.
 head -c $((256 * 512)) /dev/urandom >"$work/source.raw"
-# the image to open, its radio button, the target's name, its size, the end text's size
+# the image to open, its radio button, the target's name and its size
 while read -r source radio target size; do
+    rows=$((rows + 1))
     drv click "$MAIN" "$radio"
     drv press "$MAIN" 1000
     e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$work/$source")"
@@ -74,6 +77,7 @@ done <<'TABLE'
 source.raw 1005 converted.hdf 131200
 converted.hdf 1006 back.raw 131072
 TABLE
+[ "$rows" = 5 ] || fail "only $rows of the 5 images were made"
 # 256 sectors of 32 sectors per track and 8 heads: one cylinder.
 [ "$(hex "$work/converted.hdf" 0 40)" = "$(hdf_head 00 01 00 08 20)" ] ||
     fail "header of converted.hdf: $(hex "$work/converted.hdf" 0 40)"

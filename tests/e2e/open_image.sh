@@ -35,6 +35,7 @@ e2e_shot "$MAIN" main-window-start
 # file, radio button to set, then what the window shows: line 1019, edits
 # 1014 103 104 1011, line 1020, and the format buttons RAW HDF HDF256.
 first=1
+rows=0
 while read -r file radio medium spt heads cyls count formats; do
     [ "$file" = volume.hdf ] && [ "$have_raw2hdf" = 0 ] && { note "raw2hdf is missing: no HDF case"; continue; }
     drv click "$MAIN" "$radio"
@@ -57,22 +58,27 @@ while read -r file radio medium spt heads cyls count formats; do
     got="$(drv is-checked "$MAIN" 1005)$(drv is-checked "$MAIN" 1006)$(drv is-checked "$MAIN" 1007)"
     [ "$got" = "$formats" ] || fail "$file: the format buttons read $got, not $formats"
     [ "$(drv list-items "$MAIN" 1009 | wc -l)" = 10 ] || fail "$file: the drive list lost its lines"
+    rows=$((rows + 1))
 done <<'TABLE'
 volume.raw 1005 Zonari_DoS_CF_or_16-bit 32 8 40 10240 100
 volume.hdf 1006 Zonari_DoS_CF_or_16-bit 40 16 16 10240 010
 volume256.hdf 1006 Zonari_DoS_8-bit 32 8 40 10240 001
 TABLE
+[ "$rows" = $((2 + have_raw2hdf)) ] || fail "only $rows images were opened"
 e2e_shot "$MAIN" main-window-opened
 
-# Cancel in the open dialog leaves the source and every line as they were.
-texts() { for id in 1018 1019 1020 1014 103 104 1010 1011; do drv get-text "$MAIN" "$id"; done; }
-before="$(texts)"
+# Cancel in the open dialog leaves the source and every line as the last
+# image left them.
+texts() { for id in 1018 1019 1020 1014 103 104 1010 1011; do drv get-text "$MAIN" "$id"; done | paste -sd'|'; }
+want="File selected|Zonari DoS 8-bit|Sector count: 10240|32|8|40|0|10240"
 drv press "$MAIN" 1000
 drv wait-window Open 15 || fail "no open dialog for the Cancel case"
 drv press Open 2
 e2e_file_dialog_done Open
-sleep 0.3
-[ "$(texts)" = "$before" ] || fail "Cancel in the open dialog changed the window: $(texts | paste -sd'|')"
+for i in $(seq 10); do got="$(texts)"; [ "$got" = "$want" ] && break; sleep 0.2; done
+[ "$got" = "$want" ] || fail "after Cancel in the open dialog the window reads $got, not $want"
+got="$(drv is-checked "$MAIN" 1005)$(drv is-checked "$MAIN" 1006)$(drv is-checked "$MAIN" 1007)"
+[ "$got" = 001 ] || fail "after Cancel in the open dialog the format buttons read $got"
 
 drv key "$MAIN" 27
 e2e_finish 20 || fail "the program did not end after Escape"

@@ -107,12 +107,14 @@ e2e_start() {
     e2e_start_display
     e2e_prepare_prefix
     # The program opens help\help.htm relative to its working folder.
-    (cd "$E2E_WIN_BUILD" && exec wine "$program" >"$E2E_TMP/gui.log" 2>&1) &
+    (cd "$E2E_WIN_BUILD" && exec wine "$program" </dev/null >"$E2E_TMP/gui.log" 2>&1) &
     E2E_GUI_PID=$!
 }
 
 # The driver program, run in the same prefix and display.
-drv() { wine "$E2E_DRIVER" "$@" 2>>"$E2E_TMP/driver.log"; }
+# It reads nothing: its standard input is not the script's, which may be
+# the table a loop reads.
+drv() { wine "$E2E_DRIVER" "$@" </dev/null 2>>"$E2E_TMP/driver.log"; }
 
 # e2e_screenshot NAME [X_WINDOW_ID]: the whole screen, or only that window.
 e2e_screenshot() {
