@@ -3,7 +3,8 @@
 # 512-byte sectors and an 8-bit HDF256 one: the zonari list, a zonari
 # picked, two TAP files imported through the real multi-select dialog, one
 # of them saved back to the PC as a TAP file equal to the one that went in,
-# then erased, and the browser left by Exit.
+# then erased; a plain file picked twice is refused the second time in a
+# box; the browser is left by Exit.
 #   tests/e2e/browser.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
@@ -29,6 +30,7 @@ printf 'org 32768\nld a,7\nret\n' >"$E2E_TMP/code.asm"
 # (pasmo names the tape file after its output path as given.)
 (cd "$work" && pasmo --tap "$E2E_TMP/code.asm" code2.tap) || fail "pasmo failed"
 cp "$work/game1.tap" "$E2E_TMP/game1.orig.tap"
+head -c 1000 /dev/urandom >"$work/jumper.bin"
 
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
@@ -107,6 +109,17 @@ while read -r name file radio kb free format medium; do
     e2e_wait_text "$BROWSER" 112 "Used: 0 KB, Free: $free KB" || fail "$name: usage line after the erase"
     "$E2E_ZXFT" ls "$volume" R --format "$format" --chs 40/8/32 >"$E2E_TMP/ls-r" 2>&1 || { cat "$E2E_TMP/ls-r"; fail "$name: zxft ls R"; }
     grep -q rocket "$E2E_TMP/ls-r" && { cat "$E2E_TMP/ls-r"; fail "$name: rocket is still in zonari R"; }
+
+    if [ "$name" = raw ]; then
+        # A plain file picked twice: the second is refused in a box owned by
+        # the browser, captioned with the file's 15-character name.
+        drv press "$BROWSER" 111
+        e2e_file_dialog Open "$BROWSER" '"jumper.bin" "jumper.bin"'
+        e2e_file_dialog_done Open
+        e2e_box "$BROWSER" "jumper         " "Name already exists!" 1
+        e2e_wait_text "$BROWSER" 110 "jumper         " || fail "$name: status line after the refusal"
+        [ "$(drv list-items "$BROWSER" 103)" = "jumper         " ] || fail "$name: list 103 after the refusal"
+    fi
 
     drv press "$BROWSER" 109
     drv wait-gone "$BROWSER" 10 || fail "$name: Exit did not close the browser"
