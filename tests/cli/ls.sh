@@ -9,9 +9,12 @@ if [ "$(id -u)" != 0 ] || ! command -v losetup >/dev/null; then
     exit 77
 fi
 work=$(mktemp -d)
-loops=()
 cleanup() {
-    for l in "${loops[@]}"; do losetup -d "$l" 2>/dev/null; done
+    # attach runs in $(...), a subshell: every loop device over a file of
+    # this test's folder is detached.
+    for f in "$work"/*; do
+        for l in $(losetup -j "$f" -O NAME -n 2>/dev/null); do losetup -d "$l" 2>/dev/null; done
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -63,7 +66,7 @@ build() {
     put "$file" "$SPC" 0 $((2 + sectors)) 0
 }
 
-attach() { local l; l=$(losetup -f --show "$1") || exit 1; loops+=("$l"); echo "$l"; }
+attach() { losetup -f --show "$1" || exit 1; }
 
 # The 512-byte volume.
 SS=512 EIGHT=0 build "$work/cf.img"

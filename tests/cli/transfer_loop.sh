@@ -10,11 +10,14 @@ if [ "$(uname -s)" != Linux ] || [ "$(id -u)" != 0 ] || ! command -v losetup >/d
   exit 77
 fi
 T=$(mktemp -d)
-LOOPS=()
 MOUNTS=()
 cleanup() {
   for m in "${MOUNTS[@]}"; do umount "$m" 2>/dev/null; done
-  for l in "${LOOPS[@]}"; do losetup -d "$l" 2>/dev/null; done
+  # attach runs in $(...), a subshell whose LOOPS never reaches this one:
+  # every loop device over a file of this test's folder is detached.
+  for f in "$T"/*; do
+    for l in $(losetup -j "$f" -O NAME -n 2>/dev/null); do losetup -d "$l" 2>/dev/null; done
+  done
   rm -rf "$T"
 }
 trap cleanup EXIT
@@ -31,10 +34,7 @@ run() {
 expect_out() { [ "$(cat out)" = "$2" ] || fail "$1: stdout '$(cat out)', wanted '$2'"; }
 expect_err() { grep -qF -- "$2" err || fail "$1: stderr '$(cat err)' lacks '$2'"; }
 attach() {  # attach FILE [losetup options...] -> prints the device
-  local dev
-  dev=$(losetup -f --show "$@") || return 1
-  LOOPS+=("$dev")
-  echo "$dev"
+  losetup -f --show "$@"
 }
 
 head -c $((16384 * 512)) /dev/urandom >card.img
