@@ -17,7 +17,6 @@ namespace zxft::cli {
 
 namespace {
 
-// Opens TARGET as the browser opens its source.
 // The dangerous-write questions, as the desktop program asks them.
 bool ConfirmDataLoss(Context& ctx) {
     if (!Confirm(ctx, Msg::AreYouSure)) return false;
