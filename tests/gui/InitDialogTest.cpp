@@ -48,6 +48,13 @@ TEST_F(InitDialogTest, OpensWithTheDefaultPlanAndNoRowSelected) {
     EXPECT_EQ(h.text(kDataSize), "");
     EXPECT_FALSE(st().RowSelected());
 
+    // Notifications of the list other than a selection change pick nothing.
+    h.control(kPlanList).caret = 0;
+    for (int code : {2 /* double click */, 3 /* selection cancelled */, 4 /* focus */})
+        EXPECT_TRUE(h.Press(kPlanList, code));
+    EXPECT_FALSE(st().RowSelected());
+    EXPECT_EQ(h.text(kDataSize), "");
+
     // The step buttons do nothing while no row is selected.
     for (int id : {kCylLess, kCylMore, kCatLess, kCatMore}) EXPECT_TRUE(h.Press(id));
     EXPECT_EQ(st().ZonariPlan[0].PlanCylinders, 58u);
