@@ -222,6 +222,19 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         const auto before = rig.Bytes();
         EXPECT_EQ(host->Press(kPerformInit), !c.ends) << c.name;
         EXPECT_EQ(BoxTexts(), c.boxes) << c.name;
+        // Each question and refusal with its own caption, icon and buttons.
+        struct Look { std::string text, caption; MbIcon icon; bool okCancel; };
+        const Look looks[] = {{sure, "DATA LOSS DANGER!", MbIcon::Question, true},
+                              {pc, "Warning!", MbIcon::Warning, true},
+                              {denied, "Admin ?", MbIcon::Warning, false}};
+        for (const auto& box : host->boxes) {
+            for (const Look& l : looks) {
+                if (box.text != l.text) continue;
+                EXPECT_EQ(box.caption, l.caption) << c.name;
+                EXPECT_EQ(box.icon, l.icon) << c.name << ": " << box.text;
+                EXPECT_EQ(box.okCancel, l.okCancel) << c.name << ": " << box.text;
+            }
+        }
         EXPECT_EQ(rig.Bytes() != before, c.writes) << c.name;
         EXPECT_EQ(host->endResult.has_value(), c.ends) << c.name;
         if (c.ends) {
