@@ -17,7 +17,6 @@ namespace zxft::cli {
 
 namespace {
 
-// Opens TARGET as the browser opens its source.
 // The dangerous-write questions, as the desktop program asks them.
 bool ConfirmDataLoss(Context& ctx) {
     if (!Confirm(ctx, Msg::AreYouSure)) return false;
@@ -101,7 +100,7 @@ int CmdPlan(Context& ctx) {
     if (pos.size() > 1) return Usage("plan takes at most one TARGET");
     AppState& s = ctx.state;
     if (pos.size() == 1) {
-        if (!OpenTarget(ctx, pos[0])) return kExitFailed;
+        if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
     } else {
         const auto chs = ctx.args.Option("chs");
         if (!chs) return Usage("plan without a TARGET needs --chs C/H/S");
@@ -129,7 +128,7 @@ int CmdInit(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() != 1) return Usage("init needs one TARGET");
     AppState& s = ctx.state;
-    if (!OpenTarget(ctx, pos[0])) return kExitFailed;
+    if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
     InitState st = DefaultPlan(s);
     int rc = kExitOk;
     if (!DataAtOption(ctx, st, rc)) return rc;

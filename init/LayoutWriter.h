@@ -60,8 +60,8 @@ void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 
 // With VolumeHandle open: fills VolumeAccess for SourceIndex and ImageFormat,
-// writes the table and the catalogues, flushes and closes the handle. Every
-// sector is tried; failures are counted, not fatal.
+// writes the table and the catalogues, flushes and closes the handle. The
+// writing stops at the first sector the medium refuses; the report tells it.
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.

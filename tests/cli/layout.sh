@@ -28,6 +28,13 @@ expect_eq "$("$Z" plan --chs 980/8/32 --table | sed -n '1,2p' | tr '\n' '|')" "A
   "plan --table"
 "$Z" plan >/dev/null 2>&1; expect_eq "$?" 2 "plan without --chs"
 "$Z" plan --chs 980/8/32 --data-at 0 >/dev/null 2>&1; expect_eq "$?" 2 "plan --data-at 0"
+# A malformed option beside a TARGET is a usage error too, and nothing is written.
+: > u.img
+for cmd in "plan u.img --chs 980/8" "plan u.img --format hdf512" "init u.img --chs 980x8x32 --yes" \
+           "init u.img --format hdf512 --yes"; do
+  "$Z" $cmd >/dev/null 2>&1; expect_eq "$?" 2 "$cmd"
+done
+expect_eq "$(stat -c %s u.img)" 0 "usage errors write nothing"
 
 # --- init: asks first, writes the table twice and the catalogues
 : > a.img

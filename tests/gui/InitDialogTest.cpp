@@ -48,6 +48,13 @@ TEST_F(InitDialogTest, OpensWithTheDefaultPlanAndNoRowSelected) {
     EXPECT_EQ(h.text(kDataSize), "");
     EXPECT_FALSE(st().RowSelected());
 
+    // Notifications of the list other than a selection change pick nothing.
+    h.control(kPlanList).caret = 0;
+    for (int code : {2 /* double click */, 3 /* selection cancelled */, 4 /* focus */})
+        EXPECT_TRUE(h.Press(kPlanList, code));
+    EXPECT_FALSE(st().RowSelected());
+    EXPECT_EQ(h.text(kDataSize), "");
+
     // The step buttons do nothing while no row is selected.
     for (int id : {kCylLess, kCylMore, kCatLess, kCatMore}) EXPECT_TRUE(h.Press(id));
     EXPECT_EQ(st().ZonariPlan[0].PlanCylinders, 58u);
@@ -215,6 +222,19 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         const auto before = rig.Bytes();
         EXPECT_EQ(host->Press(kPerformInit), !c.ends) << c.name;
         EXPECT_EQ(BoxTexts(), c.boxes) << c.name;
+        // Each question and refusal with its own caption, icon and buttons.
+        struct Look { std::string text, caption; MbIcon icon; bool okCancel; };
+        const Look looks[] = {{sure, "DATA LOSS DANGER!", MbIcon::Question, true},
+                              {pc, "Warning!", MbIcon::Warning, true},
+                              {denied, "Admin ?", MbIcon::Warning, false}};
+        for (const auto& box : host->boxes) {
+            for (const Look& l : looks) {
+                if (box.text != l.text) continue;
+                EXPECT_EQ(box.caption, l.caption) << c.name;
+                EXPECT_EQ(box.icon, l.icon) << c.name << ": " << box.text;
+                EXPECT_EQ(box.okCancel, l.okCancel) << c.name << ": " << box.text;
+            }
+        }
         EXPECT_EQ(rig.Bytes() != before, c.writes) << c.name;
         EXPECT_EQ(host->endResult.has_value(), c.ends) << c.name;
         if (c.ends) {

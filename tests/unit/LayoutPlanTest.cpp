@@ -100,8 +100,12 @@ TEST(LayoutPlan, DegenerateGeometriesNeverDivideByZero) {
             (void)DataSizeText(st, i);
         }
         (void)FreeText(st);
-        if (RoomSectors(st) <= 0) EXPECT_EQ(ShareText(st, 0), "-") << g.c << "/" << g.h << "/" << g.s;
-        if (st.SectorsPerCylinder == 0) EXPECT_EQ(DataSizeText(st, 0), "-");
+        if (RoomSectors(st) <= 0) {
+            EXPECT_EQ(ShareText(st, 0), "-") << g.c << "/" << g.h << "/" << g.s;
+        }
+        if (st.SectorsPerCylinder == 0) {
+            EXPECT_EQ(DataSizeText(st, 0), "-");
+        }
     }
     // No cylinder at all plans nothing (1 - 1 = 0 cylinders to share, not 2^32 - 1).
     const InitState none = Planned(0, 8, 32);

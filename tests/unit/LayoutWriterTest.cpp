@@ -65,12 +65,16 @@ TEST_P(LayoutVariants, DefaultPlanOf980x8x32LandsAtItsOffsets) {
     EXPECT_EQ(at(v.table, 222), v.eightBitMark ? 'J' : 0);
     EXPECT_EQ(at(v.table, 223), v.eightBitMark ? 'R' : 0);
     for (std::size_t i = 36 * v.entrySize; i < v.sectorSize; ++i)
-        if (i != 222 && i != 223) ASSERT_EQ(at(v.table, i), 0) << "table byte " << i;
+        if (i != 222 && i != 223) {
+            ASSERT_EQ(at(v.table, i), 0) << "table byte " << i;
+        }
     for (std::size_t i = 0; i < v.sectorSize; ++i)
         ASSERT_EQ(at(v.copy, i), at(v.table, i)) << "copy byte " << i;
     // Logical sector 1 lies between the two and is not written.
     EXPECT_EQ(at(v.table + v.sectorSize * v.step, 0), kFill);
-    if (v.step == 2) EXPECT_EQ(b[v.table + 1], 0);  // odd device bytes carry nothing
+    if (v.step == 2) {
+        EXPECT_EQ(b[v.table + 1], 0);  // odd device bytes carry nothing
+    }
 
     expectBytes(v.headerA, {0x3D, 0x00, 0x00, 0x3A, 0x3D, 0x41, 0x01, 0x00}, "A header");
     for (std::size_t i = 8; i < 61 * v.sectorSize; ++i)
@@ -78,7 +82,9 @@ TEST_P(LayoutVariants, DefaultPlanOf980x8x32LandsAtItsOffsets) {
     EXPECT_EQ(at(v.headerA, 61 * v.sectorSize), kFill);  // data sectors are not touched
     const std::size_t headerB = v.headerA + (15104 - 256) * v.sectorSize * v.step;
     EXPECT_EQ(at(headerB, 5), 'B');
-    if (v.layout == Layout::Hdf || v.layout == Layout::Hdf256) EXPECT_EQ(b[0], kFill);
+    if (v.layout == Layout::Hdf || v.layout == Layout::Hdf256) {
+        EXPECT_EQ(b[0], kFill);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
