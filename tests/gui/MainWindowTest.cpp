@@ -476,6 +476,71 @@ TEST_F(MainWindowTest, OpenImageMakesItTheSource) {
     EXPECT_EQ(host.faces, (std::vector<std::pair<int, int>>{{kOpenImage, 12}, {kOpenImage, 11}}));
 }
 
+// The medium tests look at the data start of the kind chosen: byte 0 of a
+// RAW dump, byte 128 (past the header) of an HDF or HDF256 image.
+TEST_F(MainWindowTest, OpenImageRecognisesTheMediumAtTheDataStartOfItsKind) {
+    std::vector<uint8_t> mbr(512);
+    mbr[510] = 0x55;
+    mbr[511] = 0xAA;
+    PutDrive(2, 1000944, mbr);
+    Start();
+
+    auto marks = [](std::vector<uint8_t> f, std::size_t at, std::initializer_list<std::pair<int, char>> put) {
+        for (const auto& [offset, c] : put) f[at + offset] = static_cast<uint8_t>(c);
+        return f;
+    };
+    auto hdf = [](bool s256, std::size_t dataBytes) {
+        const auto header = MakeHdfHeader(s256, 20, 4, 16);
+        std::vector<uint8_t> f(header.begin(), header.end());
+        f.resize(f.size() + dataBytes, 0);
+        return f;
+    };
+    std::vector<uint8_t> plusIdeDos = hdf(true, 256 * 1280);
+    std::memcpy(plusIdeDos.data() + 128, "PLUSIDEDOS      ", 16);
+
+    struct Case {
+        std::string what;
+        int radio;
+        std::vector<uint8_t> bytes;
+        std::string medium;
+        bool raw, hdf, hdf256;
+        std::string spt, heads, cylinders, count;
+    };
+    const Case cases[] = {
+        {"RAW dump of an 8-bit medium", kRadioRaw,
+         marks(std::vector<uint8_t>(1048576), 0, {{0, 'A'}, {6, 'B'}, {12, 'C'}}), "Zonari DoS 8-bit",
+         false, false, true, "32", "8", "8", "2048"},
+        {"RAW with marks only past 128 bytes", kRadioRaw,
+         marks(std::vector<uint8_t>(1048576), 128, {{0, 'A'}, {12, 'B'}, {24, 'C'}}), " ", true,
+         false, false, "32", "8", "8", "2048"},
+        {"HDF of a 16-bit volume opened with HDF 256 on", kRadioHdf256,
+         marks(hdf(false, 512 * 1280), 128, {{0, 'A'}, {12, 'B'}, {24, 'C'}}),
+         "Zonari DoS CF or 16-bit", false, true, false, "16", "4", "20", "1280"},
+        {"HDF256 holding a +3e table opened with HDF on", kRadioHdf, plusIdeDos,
+         "PLUSIDEDOS 256 byte sect", false, false, true, "16", "4", "20", "1280"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.PickListItem(kDriveList, LineOf(2));
+        ASSERT_EQ(host.text(kMediumLine), "DOS mbr");
+        host.ClickRadio(c.radio, kRadios);
+        storage.Put("C:\\images\\card", c.bytes);
+        host.dialogAnswers.push_back(std::string("C:\\images\\card"));
+        host.Press(kOpenImage);
+
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(host.text(kMediumLine), c.medium);
+        EXPECT_EQ(host.IsChecked(kRadioRaw), c.raw);
+        EXPECT_EQ(host.IsChecked(kRadioHdf), c.hdf);
+        EXPECT_EQ(host.IsChecked(kRadioHdf256), c.hdf256);
+        EXPECT_EQ(host.text(kSectorsPerTrack), c.spt);
+        EXPECT_EQ(host.text(kHeads), c.heads);
+        EXPECT_EQ(host.text(kCylinders), c.cylinders);
+        EXPECT_EQ(host.text(kSectorCount), c.count);
+        EXPECT_EQ(host.text(kCountLine), "Sector count: " + c.count);
+    }
+}
+
 TEST_F(MainWindowTest, InitReadsFormatAndGeometryThenRunsDialog201) {
     Start();
     host.ClickRadio(kRadioHdf, kRadios);
