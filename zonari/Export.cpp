@@ -42,12 +42,14 @@ struct OutFile {
 }  // namespace
 
 std::string ExportBaseName(const CatEntry& e) {
+    // The trailing spaces of all 15 bytes go first; the search for the last
+    // non-space stops at the first character.
+    std::size_t end = kNameLength;
+    while (end > 1 && e.Name[end - 1] == ' ') --end;
+    // Then a zero byte ends the name, so spaces right before it stay.
     std::size_t n = 0;
-    while (n < kNameLength && e.Name[n] != 0) ++n;
-    std::string name(reinterpret_cast<const char*>(e.Name.data()), n);
-    // The search for the last non-space stops at the first character.
-    while (name.size() > 1 && name.back() == ' ') name.pop_back();
-    return name;
+    while (n < end && e.Name[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(e.Name.data()), n);
 }
 
 ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,

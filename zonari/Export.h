@@ -25,7 +25,8 @@ struct ExportResult {
 };
 
 // The entry's Name without its trailing spaces (a Name of spaces keeps one),
-// ending at a zero byte; the file name before SafeFileName and the extension.
+// then ending at its first zero byte; the file name before SafeFileName and
+// the extension.
 std::string ExportBaseName(const CatEntry& e);
 
 // Writes every file of Selection into folder ("" for the current folder)

@@ -39,6 +39,24 @@ TEST(Export, EmptySelection) {
     EXPECT_TRUE(r.saved.empty());
 }
 
+TEST(Export, BaseNameOfTheEntry) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"game", "game"},
+        {"Manic Miner", "Manic Miner"},
+        {"               ", " "},                       // the search stops at the first character
+        {std::string("ab\0cd", 5), "ab"},               // a zero byte ends the name
+        {std::string("ab \0cd", 6), "ab "},             // spaces before the zero stay
+        {std::string("ab  \0", 5), "ab  "},
+        {std::string("\0abc", 4), ""},
+        {"fifteen_chars_x", "fifteen_chars_x"},
+    };
+    for (const auto& [name, want] : cases) {
+        CatEntry e;
+        e.Name = test::PaddedName(name);
+        EXPECT_EQ(ExportBaseName(e), want) << name;
+    }
+}
+
 TEST(Export, TapeFilesGoIntoOneTapAndSnapshotsIntoZ80) {
     FilesWorld w;
     const Bytes a = Pattern(100), b = Pattern(700, 3), c = Pattern(5, 9);
