@@ -62,11 +62,9 @@ void Refuse(ImportResult& r, Msg code, const std::string& caption = {}) {
     if (code == Msg::VolumeReadFailed || code == Msg::VolumeWriteFailed) r.mediumFailed = true;
 }
 
-// A PC file whose bytes are there but could not be read.
-void RefuseReadFailure(ImportResult& r) {
-    Refuse(r, Msg::FileLoadError);
-    r.mediumFailed = true;
-}
+// A PC file whose bytes are there but could not be read: that file ends,
+// the volume is untouched and the next picked file follows.
+void RefuseReadFailure(ImportResult& r) { Refuse(r, Msg::FileLoadError); }
 
 // A tape block with no room for a flag and a checksum, or one that the
 // file does not hold whole; or one that could not be read.

@@ -10,8 +10,9 @@ namespace {
 class MemoryStorage : public Storage {
 public:
     MemoryStorage(std::shared_ptr<MemoryStorageProvider::File> f, bool canRead, bool canWrite,
-                  FaultPlan& faults)
-        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(faults) {}
+                  FaultPlan& faults, std::string path)
+        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(faults),
+          path_(std::move(path)) {}
 
     std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         std::size_t allowed = Allow(n);
@@ -53,10 +54,12 @@ private:
         if (faults_.failAt && call == *faults_.failAt) {
             faults_.failed = faults_.sticky;
             faults_.hit = true;
+            faults_.hitPath = path_;
             return 0;
         }
         if (faults_.shortAt && call == *faults_.shortAt) {
             faults_.hit = true;
+            faults_.hitPath = path_;
             return n / 2;
         }
         return n;
@@ -66,6 +69,7 @@ private:
     bool canRead_;
     bool canWrite_;
     FaultPlan& faults_;
+    std::string path_;
 };
 
 }  // namespace
@@ -76,18 +80,18 @@ std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, Op
     switch (mode) {
         case OpenMode::Read:
             if (it == files_.end()) return nullptr;
-            return std::make_unique<MemoryStorage>(it->second, true, false, faults);
+            return std::make_unique<MemoryStorage>(it->second, true, false, faults, path);
         case OpenMode::ReadWrite:
         case OpenMode::Write:
             if (it == files_.end() || it->second->readOnly) return nullptr;
             return std::make_unique<MemoryStorage>(it->second, mode == OpenMode::ReadWrite, true,
-                                                   faults);
+                                                   faults, path);
         case OpenMode::Create: {
             if (refuseCreate) return nullptr;
             if (it != files_.end() && it->second->readOnly) return nullptr;
             auto f = std::make_shared<File>();
             files_[path] = f;
-            return std::make_unique<MemoryStorage>(f, true, true, faults);
+            return std::make_unique<MemoryStorage>(f, true, true, faults, path);
         }
     }
     return nullptr;

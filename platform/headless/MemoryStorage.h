@@ -22,6 +22,7 @@ struct FaultPlan {
     bool failed = false;
     bool hit = false;               // the failing or short call has happened
     long writesAfterFault = 0;      // WriteAt calls made after that call
+    std::string hitPath;            // the file the failing or short call was made on
 };
 
 class MemoryStorageProvider : public StorageProvider {

@@ -4,6 +4,7 @@
 // nothing may be written after the failing call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -21,6 +22,9 @@ struct FaultCase {
     int (*command)(Context&);
     std::vector<std::string> args;
     std::function<void(MemoryStorageProvider&)> setup;
+    // Files whose failure ends only their own part of the command (the PC
+    // files of an import: the next picked file follows, as in the browser).
+    std::vector<std::string> independent = {};
 };
 
 struct RunResult {
@@ -29,6 +33,7 @@ struct RunResult {
     long calls = 0;
     bool hit = false;
     long writesAfterFault = 0;
+    std::string hitPath;
 };
 
 RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky) {
@@ -64,6 +69,7 @@ RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky
     r.calls = storage.faults.calls;
     r.hit = storage.faults.hit;
     r.writesAfterFault = storage.faults.writesAfterFault;
+    r.hitPath = storage.faults.hitPath;
     return r;
 }
 
@@ -133,7 +139,8 @@ std::vector<FaultCase> Cases() {
              s.Put("prog.tap", Tape());
              s.Put("pic.scr", std::vector<uint8_t>(6912, 0x47));
              s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
-         }},
+         },
+         {"prog.tap", "pic.scr", "data.bin"}},
     };
 }
 
@@ -155,7 +162,12 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
                     EXPECT_EQ(r.rc, 1) << r.out << r.err;
                     EXPECT_NE(r.err.find(": "), std::string::npos) << r.err;
                 }
-                EXPECT_EQ(r.writesAfterFault, 0) << r.err;
+                const bool independent =
+                    std::find(c.independent.begin(), c.independent.end(), r.hitPath) !=
+                    c.independent.end();
+                if (!independent) {
+                    EXPECT_EQ(r.writesAfterFault, 0) << r.hitPath << ": " << r.err;
+                }
             }
         }
     }
