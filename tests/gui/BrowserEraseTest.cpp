@@ -101,6 +101,10 @@ TEST_F(BrowserCommands, GuessSetsTheGeometryAndClearsTheLists) {
     EXPECT_EQ(host.control(kZonariList).selection, -1);
     EXPECT_EQ(host.items(kZonariList).size(), 1u);
     EXPECT_EQ(host.text(kUsageLine), "Used: 1 KB, Free: 2 KB");
+    // A pick now finds the catalogue under the new geometry.
+    host.PickListItem(kZonariList, 0);
+    EXPECT_EQ(host.items(kCatalogueList).size(), 3u);
+    EXPECT_EQ(host.text(kUsageLine), "Used: 3 KB, Free: 495 KB");
 }
 
 TEST_F(BrowserCommands, NotGuessedLeavesEverything) {
