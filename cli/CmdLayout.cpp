@@ -84,9 +84,12 @@ int CmdGuess(Context& ctx) {
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
     if (!r.found) {
-        if (r.readFailed) return Report(Msg::VolumeReadFailed);
+        // The browser shows "Not guessed." before it tells of the failed
+        // read; both front ends say the same.
         std::cout << kNotGuessedText << '\n';
         PrintGeometry(s);
+        std::cout.flush();
+        if (r.readFailed) return Report(Msg::VolumeReadFailed);
         return kExitFailed;
     }
     std::cout << GuessedStatusText(r.product) << '\n';

@@ -42,11 +42,13 @@ TEST_F(BrowserCommands, EraseFollowsThePickingOrder) {
         std::vector<SelectionItem> picks;
         std::vector<std::string> captions;   // of the "Not last file!" boxes
         const char* status;
+        std::size_t filesLeft;               // listed again in zonari A
+        const char* usage;
     };
     const Case cases[] = {
-        {{{2, 0}, {1, 0}}, {}, "2 files erased."},
-        {{{1, 0}, {2, 0}}, {"f1             "}, "1 files erased."},
-        {{}, {}, "0 files erased."},
+        {{{2, 0}, {1, 0}}, {}, "2 files erased.", 1, "Used: 1 KB, Free: 497 KB"},
+        {{{1, 0}, {2, 0}}, {"f1             "}, "1 files erased.", 2, "Used: 2 KB, Free: 496 KB"},
+        {{}, {}, "0 files erased.", 3, "Used: 3 KB, Free: 495 KB"},
     };
     for (const Case& c : cases) {
         Build();
@@ -54,7 +56,14 @@ TEST_F(BrowserCommands, EraseFollowsThePickingOrder) {
         int n = 0;
         for (const SelectionItem& p : c.picks) rig.s.Browser.Selection[n++] = p;
         rig.s.Browser.SelectionCount = n;
+        h.ListAdd(kSelectedList, "picked before  ");
+        h.ListAdd(kCatalogueList, "old line");
         EXPECT_TRUE(h.Press(kEraseSel));
+        // The current zonari is listed again from the medium; the names of
+        // the selection stay until the next pick.
+        EXPECT_EQ(h.items(kCatalogueList).size(), c.filesLeft) << c.status;
+        EXPECT_EQ(h.text(kUsageLine), c.usage) << c.status;
+        EXPECT_EQ(h.items(kSelectedList), std::vector<std::string>{"picked before  "}) << c.status;
         ASSERT_EQ(h.boxes.size(), c.captions.size()) << c.status;
         for (std::size_t i = 0; i < c.captions.size(); ++i) {
             EXPECT_EQ(h.boxes[i].text, "Not last file!");
@@ -92,6 +101,10 @@ TEST_F(BrowserCommands, GuessSetsTheGeometryAndClearsTheLists) {
     EXPECT_EQ(host.control(kZonariList).selection, -1);
     EXPECT_EQ(host.items(kZonariList).size(), 1u);
     EXPECT_EQ(host.text(kUsageLine), "Used: 1 KB, Free: 2 KB");
+    // A pick now finds the catalogue under the new geometry.
+    host.PickListItem(kZonariList, 0);
+    EXPECT_EQ(host.items(kCatalogueList).size(), 3u);
+    EXPECT_EQ(host.text(kUsageLine), "Used: 3 KB, Free: 495 KB");
 }
 
 TEST_F(BrowserCommands, NotGuessedLeavesEverything) {

@@ -100,6 +100,26 @@ TEST_P(EraseLayouts, SlotPastTheCatalogueIsLeftAlone) {
     EXPECT_EQ(rig.Bytes(), before);
 }
 
+TEST_P(EraseLayouts, FileInALaterCatalogueSectorIsClearedInThatSector) {
+    // One file more than an entry sector holds: the last lies in relative
+    // sector 2, and that sector, not the first entry sector, must be written.
+    VolumeBuilder b(GetParam(), 2048);
+    b.AddZonari(0, 1, 3, 1000);
+    const int perSector = static_cast<int>(b.SectorSize() / 32);
+    for (int i = 0; i <= perSector; ++i) b.AddFile(0, "g" + std::to_string(i), 3, {1, 2, 3});
+    LayoutRig r;
+    ASSERT_TRUE(r.OpenBuilt(b, GetParam()));
+    const uint16_t nextFree = HeaderOnMedium(r.s, 0).NextFree;
+    EXPECT_EQ(EraseCatalogueFile(r.s, {perSector - 1, 0}).outcome, EraseOutcome::NotLast);
+    EXPECT_EQ(EraseCatalogueFile(r.s, {perSector, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(SlotNameByte(r.s, 0, perSector), 0);
+    EXPECT_NE(SlotNameByte(r.s, 0, perSector - 1), 0);
+    EXPECT_EQ(HeaderOnMedium(r.s, 0).NextFree, nextFree - 1);
+    // Now the last of the first entry sector goes.
+    EXPECT_EQ(EraseCatalogueFile(r.s, {perSector - 1, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(SlotNameByte(r.s, 0, perSector - 1), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, EraseLayouts,
                          ::testing::Values(Layout::Raw, Layout::Hdf, Layout::Hdf256,
                                            Layout::EightBitDrive));

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
+#include "cli/Cli.h"
 #include "tests/support/LayoutFixture.h"
 #include "zonari/GuessGeometry.h"
 
@@ -85,6 +89,64 @@ TEST(GuessGeometry, ReadsThatFailNeverMatch) {
     rig.Bytes().resize(1024);
     rig.s.Browser.CatBuffer[5] = 'A';
     EXPECT_FALSE(FindCylinderProduct(rig.s).found);
+}
+
+// zxft guess in this process, on a memory image whose failAt-th storage
+// call fails (none when 0).
+struct GuessRun {
+    int rc = 0;
+    std::string out, err;
+};
+GuessRun RunGuessCommand(const std::vector<uint8_t>& image, long failAt) {
+    MemoryStorageProvider storage;
+    MemoryDriveProber drives;
+    Services services{storage, drives};
+    storage.Put("vol.img", image);
+    if (failAt) storage.faults.failAt = failAt;
+    std::vector<std::string> argvText = {"zxft", "guess", "vol.img", "--format", "raw",
+                                         "--chs", "10/8/32"};
+    std::vector<char*> argv;
+    for (auto& a : argvText) argv.push_back(a.data());
+    cli::Context ctx;
+    ctx.services = &services;
+    std::string error;
+    EXPECT_TRUE(cli::ParseArgs(static_cast<int>(argv.size()), argv.data(), 2, {"format", "chs"},
+                               ctx.args, error))
+        << error;
+    std::ostringstream out, err;
+    auto* oldOut = std::cout.rdbuf(out.rdbuf());
+    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    GuessRun r;
+    r.rc = cli::CmdGuess(ctx);
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
+    // No product lands on the headers, so the search reads well past the
+    // open; a failed read there ends it as "Not guessed." in the browser.
+    VolumeBuilder b(Layout::Raw, 4 * 256, 8, 32);
+    for (int i = 0; i < 3; ++i) b.AddZonari(i, static_cast<uint16_t>(1 + i), 1, 100);
+    std::vector<uint8_t> image = b.Bytes();
+    for (int i = 0; i < 3; ++i) image[static_cast<std::size_t>(1 + i) * 256 * 512 + 5] = 'X';
+    struct Case {
+        const char* what;
+        long failAt;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"every read comes", 0, ""},
+        {"a read inside the medium fails", 60, "Error: Read from volume failed.\n"},
+    };
+    for (const Case& c : cases) {
+        const GuessRun r = RunGuessCommand(image, c.failAt);
+        EXPECT_EQ(r.rc, 1) << c.what;
+        EXPECT_EQ(r.out, "Not guessed.\nGeometry: 10/8/32\n") << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
 }
 
 TEST(GuessGeometry, StatusTexts) {
