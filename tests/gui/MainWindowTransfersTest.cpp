@@ -326,16 +326,20 @@ TEST_F(MainWindowTransfers, ConvertOutcomes) {
         int radio;
         std::string source;
         bool refuseCreate;
+        std::optional<std::string> target;  // the dialog's answer
         std::vector<std::string> boxes;
         std::string filter, ext, status;
     };
     const std::vector<Case> cases = {
-        {"RAW to HDF", kRadioRaw, "src.raw", false, {}, "Hdf Files (*.hdf)", "hdf",
+        {"RAW to HDF", kRadioRaw, "src.raw", false, "dst", {}, "Hdf Files (*.hdf)", "hdf",
          "8 sectors copied from img. file into file of 4224 bytes."},
-        {"HDF to RAW", kRadioHdf, "src.raw", false, {}, "Raw Files (*.raw)", "raw",
+        {"HDF to RAW", kRadioHdf, "src.raw", false, "dst", {}, "Raw Files (*.raw)", "raw",
          "7 sectors copied from img. file into file of 3968 bytes."},
-        {"source missing", kRadioRaw, "none", false, {"File open error"}, "Hdf Files (*.hdf)", "hdf", ""},
-        {"target not created", kRadioHdf256, "src.raw", true, {}, "Raw Files (*.raw)", "raw", ""},
+        {"source missing", kRadioRaw, "none", false, "dst", {"File open error"}, "Hdf Files (*.hdf)",
+         "hdf", ""},
+        {"target not created", kRadioHdf256, "src.raw", true, "dst", {}, "Raw Files (*.raw)", "raw", ""},
+        {"cancelled dialog", kRadioHdf256, "src.raw", false, std::nullopt, {}, "Raw Files (*.raw)",
+         "raw", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,9 +351,10 @@ TEST_F(MainWindowTransfers, ConvertOutcomes) {
         t.host.SetText(kStatusLine, "RWinfo");
         t.Format(c.radio);
         t.mem.refuseCreate = c.refuseCreate;
-        t.host.dialogAnswers = {std::string("dst")};
+        t.host.dialogAnswers = {c.target};
         t.host.Press(kReadFromDrive);
         ASSERT_EQ(t.host.dialogs.size(), 1u);
+        EXPECT_EQ(t.mem.Exists("dst"), !c.status.empty());
         EXPECT_EQ(t.host.dialogs[0].filters[0].first, c.filter);
         EXPECT_EQ(t.host.dialogs[0].defaultExt, c.ext);
         EXPECT_TRUE(t.host.dialogs[0].overwritePrompt);
