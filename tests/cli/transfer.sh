@@ -127,6 +127,42 @@ truncate -s $((4000001 * 512)) big.bin
 run "write a probable PC disk without a terminal" 1 "$ZXFT" write ragged.raw big.bin
 expect_err "write a probable PC disk without a terminal" "Are you sure?"
 
+# On a terminal the questions come in the desktop program's order, the
+# second only for a drive of more than 4,000,000 sectors, and a "no" to
+# either writes nothing.
+if command -v script >/dev/null; then
+  truncate -s $((4000000 * 512)) exact.bin
+  head -c 512 /dev/urandom >one.raw
+  # drive | answers | exit | asks "Probably PC disk!"
+  while read -r drive answers want pc; do
+    cp --sparse=always "$drive" probe.bin
+    printf '%s\n' ${answers//_/ } | script -qec "'$ZXFT' write one.raw probe.bin" /dev/null >tty 2>&1
+    rc=$?
+    name="terminal: $drive answered '$answers'"
+    [ "$rc" = "$want" ] || fail "$name: exit $rc, wanted $want: $(cat tty)"
+    grep -qF "DATA LOSS DANGER!: Are you sure?" tty || fail "$name: not asked Are you sure?"
+    if [ "$pc" = yes ]; then
+      grep -qF "Warning!: Probably PC disk!" tty || fail "$name: not asked Probably PC disk!"
+      tr -d '\r\n' <tty | grep -q 'Are you sure?.*Probably PC disk!' || fail "$name: questions out of order"
+    else
+      ! grep -qF "Probably PC disk!" tty || fail "$name: asked Probably PC disk!"
+    fi
+    if [ "$want" = 0 ]; then
+      cmp -s -n 512 probe.bin one.raw || fail "$name: not written"
+    else
+      cmp -s -n 512 probe.bin /dev/zero || fail "$name: written"
+    fi
+  done <<'EOF_CASES'
+big.bin n 1 no
+big.bin y_n 1 yes
+big.bin y_y 0 yes
+exact.bin y 0 no
+EOF_CASES
+  rm -f probe.bin
+else
+  echo "note: script not installed, questions on a terminal skipped"
+fi
+
 # --- convert
 run "convert raw to hdf" 0 "$ZXFT" convert r.raw c.hdf --count 3000 --chs 375/8/32
 expect_out "convert raw to hdf" "3000 sectors copied from img. file into file of 1536128 bytes."

@@ -3,7 +3,10 @@
 // the progress bar, the right click and the commands ignored meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
@@ -22,6 +25,56 @@ using test::PatternedSectors;
 const std::string kDrive = "\\\\.\\PhysicalDrive2";
 const std::vector<int> kRadios = {kRadioRaw, kRadioHdf, kRadioHdf256};
 using Faces = std::vector<std::pair<int, int>>;
+
+// Keeps, in order, what the window was shown: faces, file dialogs, boxes,
+// repaints, texts of the status line and progress resets; the message pump,
+// the wait cursor and the bar's step only the first time they happen.
+class LoggingHost : public HeadlessHost {
+public:
+    using HeadlessHost::HeadlessHost;
+    void SetText(int id, const std::string& text) override {
+        if (id == kStatusLine) log.push_back("status:" + text);
+        HeadlessHost::SetText(id, text);
+    }
+    void SetFace(int id, int bitmap) override {
+        log.push_back("face:" + std::to_string(id) + ":" + std::to_string(bitmap));
+        HeadlessHost::SetFace(id, bitmap);
+    }
+    MbAnswer MessageBox(const MessageBoxRequest& r) override {
+        log.push_back("box:" + r.text);
+        return HeadlessHost::MessageBox(r);
+    }
+    std::optional<std::string> FileDialog(const FileDialogRequest& r) override {
+        log.push_back("dialog");
+        return HeadlessHost::FileDialog(r);
+    }
+    void Repaint() override {
+        log.push_back("repaint");
+        HeadlessHost::Repaint();
+    }
+    void ProgressSetPos(int pos) override {
+        log.push_back("pos:" + std::to_string(pos));
+        HeadlessHost::ProgressSetPos(pos);
+    }
+    void ProgressStepIt() override {
+        Once("step");
+        HeadlessHost::ProgressStepIt();
+    }
+    void SetWaitCursor() override {
+        Once("cursor");
+        HeadlessHost::SetWaitCursor();
+    }
+    PumpResult PumpOne() override {
+        Once("pump");
+        return HeadlessHost::PumpOne();
+    }
+    std::vector<std::string> log;
+
+private:
+    void Once(const std::string& e) {
+        if (std::find(log.begin(), log.end(), e) == log.end()) log.push_back(e);
+    }
+};
 
 class MainWindowTransfers : public ::testing::Test {
 public:
@@ -60,7 +113,7 @@ public:
     Services svc;
     AppState s;
     MainWindow w;
-    HeadlessHost host;
+    LoggingHost host;
 };
 
 // A fresh window per case of a table.
@@ -273,16 +326,20 @@ TEST_F(MainWindowTransfers, ConvertOutcomes) {
         int radio;
         std::string source;
         bool refuseCreate;
+        std::optional<std::string> target;  // the dialog's answer
         std::vector<std::string> boxes;
         std::string filter, ext, status;
     };
     const std::vector<Case> cases = {
-        {"RAW to HDF", kRadioRaw, "src.raw", false, {}, "Hdf Files (*.hdf)", "hdf",
+        {"RAW to HDF", kRadioRaw, "src.raw", false, "dst", {}, "Hdf Files (*.hdf)", "hdf",
          "8 sectors copied from img. file into file of 4224 bytes."},
-        {"HDF to RAW", kRadioHdf, "src.raw", false, {}, "Raw Files (*.raw)", "raw",
+        {"HDF to RAW", kRadioHdf, "src.raw", false, "dst", {}, "Raw Files (*.raw)", "raw",
          "7 sectors copied from img. file into file of 3968 bytes."},
-        {"source missing", kRadioRaw, "none", false, {"File open error"}, "Hdf Files (*.hdf)", "hdf", ""},
-        {"target not created", kRadioHdf256, "src.raw", true, {}, "Raw Files (*.raw)", "raw", ""},
+        {"source missing", kRadioRaw, "none", false, "dst", {"File open error"}, "Hdf Files (*.hdf)",
+         "hdf", ""},
+        {"target not created", kRadioHdf256, "src.raw", true, "dst", {}, "Raw Files (*.raw)", "raw", ""},
+        {"cancelled dialog", kRadioHdf256, "src.raw", false, std::nullopt, {}, "Raw Files (*.raw)",
+         "raw", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,9 +351,10 @@ TEST_F(MainWindowTransfers, ConvertOutcomes) {
         t.host.SetText(kStatusLine, "RWinfo");
         t.Format(c.radio);
         t.mem.refuseCreate = c.refuseCreate;
-        t.host.dialogAnswers = {std::string("dst")};
+        t.host.dialogAnswers = {c.target};
         t.host.Press(kReadFromDrive);
         ASSERT_EQ(t.host.dialogs.size(), 1u);
+        EXPECT_EQ(t.mem.Exists("dst"), !c.status.empty());
         EXPECT_EQ(t.host.dialogs[0].filters[0].first, c.filter);
         EXPECT_EQ(t.host.dialogs[0].defaultExt, c.ext);
         EXPECT_TRUE(t.host.dialogs[0].overwritePrompt);
@@ -309,6 +367,133 @@ TEST_F(MainWindowTransfers, ConvertOutcomes) {
         EXPECT_EQ(t.s.SourceIndex, kSourceImage);
         EXPECT_EQ(t.counted.open, 0);
     }
+}
+
+// ---- the order of what each command shows
+
+TEST_F(MainWindowTransfers, EachCommandShowsItsStepsInOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(Window&)> setup;
+        int button;
+        const char* count;  // edit 1011
+        std::vector<std::string> log;
+    };
+    const std::string readFace = "face:" + std::to_string(kReadFromDrive);
+    const std::string writeFace = "face:" + std::to_string(kWriteToDrive);
+    const std::vector<Case> cases = {
+        {"read", [](Window&) {}, kReadFromDrive, "10",
+         {readFace + ":2", "dialog", "repaint", "status:Reading from drive... Right click to abort",
+          "pos:0", "pump", "cursor", "step",
+          "status:10 sectors copied from drive into file of 5120 bytes.", readFace + ":1"}},
+        {"read, drive cannot be opened", [](Window& t) { t.mem.Remove(kDrive); }, kReadFromDrive, "10",
+         {readFace + ":2", "dialog", "repaint", "box:Access to drive denied", "box:Save file failed.",
+          readFace + ":1"}},
+        {"write", [](Window& t) { t.host.dialogAnswers = {std::string("img.raw")}; }, kWriteToDrive, "8",
+         {writeFace + ":6", "dialog", "box:Are you sure?",
+          "status:Writing to drive... Right click to abort ", "pos:0", "pump", "cursor", "step",
+          "status:4096 bytes (8 sectors ) written to drive.", writeFace + ":5"}},
+        {"write to a probable PC disk",
+         [](Window& t) {
+             t.s.DriveSectorCounts[2] = 4000001;
+             t.host.dialogAnswers = {std::string("img.raw")};
+         },
+         kWriteToDrive, "8",
+         {writeFace + ":6", "dialog", "box:Are you sure?", "box:Probably PC disk!",
+          "status:Writing to drive... Right click to abort ", "pos:0", "pump", "cursor", "step",
+          "status:4096 bytes (8 sectors ) written to drive.", writeFace + ":5"}},
+        {"convert",
+         [](Window& t) {
+             t.s.SourceIndex = kSourceImage;
+             t.s.SourcePath = "img.raw";
+         },
+         kReadFromDrive, "8",
+         {readFace + ":2", "dialog", "status:File conversion... Right click to abort", "pos:0", "pump",
+          "cursor", "step", "status:8 sectors copied from img. file into file of 4224 bytes.",
+          readFace + ":1"}},
+        {"create",
+         [](Window& t) {
+             t.host.SetText(kCylinders, "10");
+             t.host.SetText(kHeads, "1");
+             t.host.SetText(kSectorsPerTrack, "1");
+         },
+         kCreateImage, "10",
+         {"dialog", "repaint", "status:Creating image file...", "pos:0", "cursor", "step",
+          "status:Image file of 5120 bytes created."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        t.mem.Put("img.raw", PatternedSectors(8, 512, 9));
+        t.host.SetText(kSectorCount, c.count);
+        t.host.dialogAnswers = {std::string("out.raw")};
+        c.setup(t);
+        t.host.log.clear();
+        t.host.Press(c.button);
+        EXPECT_EQ(t.host.log, c.log);
+    }
+}
+
+TEST_F(MainWindowTransfers, BoxesOfTheTransfersCarryTheirCaptionsAndIcons) {
+    struct Box { std::string caption; MbIcon icon; bool okCancel; };
+    const std::map<std::string, Box> want = {
+        {"Are you sure?", {"DATA LOSS DANGER!", MbIcon::Question, true}},
+        {"Probably PC disk!", {"Warning!", MbIcon::Warning, true}},
+        {"Access to drive denied", {"Admin ?", MbIcon::Error, false}},
+        {"Save file failed.", {"Error", MbIcon::Warning, false}},
+        {"Write to drive failed.", {"Error", MbIcon::Warning, false}},
+        {"File open error", {"???", MbIcon::Error, false}},
+    };
+    std::vector<MessageBoxRequest> shown;
+    // Write to a large drive that is gone; read into a file that cannot be
+    // made; convert a source that is gone: between them every box above.
+    const std::vector<std::pair<int, std::function<void(Window&)>>> runs = {
+        {kWriteToDrive,
+         [](Window& t) {
+             t.s.DriveSectorCounts[2] = 4000001;
+             t.mem.Remove(kDrive);
+             t.mem.Put("img.raw", PatternedSectors(1));
+             t.host.dialogAnswers = {std::string("img.raw")};
+         }},
+        {kReadFromDrive, [](Window& t) { t.mem.refuseCreate = true; }},
+        {kReadFromDrive, [](Window& t) { t.mem.Remove(kDrive); }},
+        {kReadFromDrive,
+         [](Window& t) {
+             t.s.SourceIndex = kSourceImage;
+             t.s.SourcePath = "gone.raw";
+         }},
+    };
+    for (const auto& [button, setup] : runs) {
+        Window t;
+        t.host.dialogAnswers = {std::string("out.raw")};
+        setup(t);
+        t.host.Press(button);
+        shown.insert(shown.end(), t.host.boxes.begin(), t.host.boxes.end());
+    }
+    std::set<std::string> seen;
+    for (const MessageBoxRequest& b : shown) {
+        SCOPED_TRACE(b.text);
+        ASSERT_TRUE(want.count(b.text));
+        const Box& w = want.at(b.text);
+        EXPECT_EQ(b.caption, w.caption);
+        EXPECT_EQ(b.icon, w.icon);
+        EXPECT_EQ(b.okCancel, w.okCancel);
+        EXPECT_FALSE(b.ownerless);
+        seen.insert(b.text);
+    }
+    EXPECT_EQ(seen.size(), want.size());
+}
+
+// A stop leaves the bar where the rule had brought it: at sector 50 of 100
+// the percentage has passed 2, 4, ..., 48.
+TEST_F(MainWindowTransfers, StopLeavesTheBarWhereItWas) {
+    host.dialogAnswers = {std::string("out.raw")};
+    host.SetText(kSectorCount, "100");
+    host.rightClickAtPump = 50;
+    host.Press(kReadFromDrive);
+    EXPECT_EQ(host.text(kStatusLine), "50 sectors copied from drive into file of 25600 bytes.");
+    EXPECT_EQ(host.progressSteps, 24);
+    EXPECT_EQ(host.progressPos, 24);
 }
 
 // ---- Create img. and Size acc. to CHS
