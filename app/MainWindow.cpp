@@ -2,6 +2,7 @@
 
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
+#include "drives/DriveList.h"
 #include "init/InitDialog.h"
 #include "init/InitDialogIds.h"
 #include "zonari/Browser.h"
@@ -91,12 +92,10 @@ void MainWindow::FileTransfer(UiHost& host) {
     }
     ShowGeometryFields(host);
     if (!s_.RangeFromBrowser) {
-        // The product is taken in 64 bits so that it cannot wrap to 0. With
-        // no heads or no sectors per track there is no cylinder count to
-        // compute: Cylinders and edit 104 keep what they hold.
-        const uint64_t perCylinder = static_cast<uint64_t>(s_.Heads) * s_.SectorsPerTrack;
-        if (perCylinder != 0) {
-            s_.Cylinders = static_cast<uint32_t>(s_.SectorCount / perCylinder);
+        // With no heads or no sectors per track there is no cylinder count
+        // to compute: Cylinders and edit 104 keep what they hold.
+        if (auto c = CylindersForCount(s_.SectorCount, s_.Heads, s_.SectorsPerTrack)) {
+            s_.Cylinders = *c;
             host.SetText(kCylinders, std::to_string(s_.Cylinders));
         }
     }

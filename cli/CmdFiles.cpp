@@ -49,6 +49,9 @@ int CmdImport(Context& ctx) {
     if (auto p = ctx.args.Option("hl-prefix")) s.HeaderlessPrefix = p->substr(0, 2);
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
     if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
+    // The desktop program asks this before its browser opens on such a drive.
+    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
+        return kExitFailed;
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {

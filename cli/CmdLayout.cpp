@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
+#include "drives/DriveList.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "init/PlanTable.h"
@@ -93,7 +94,11 @@ int CmdGuess(Context& ctx) {
         return kExitFailed;
     }
     std::cout << GuessedStatusText(r.product) << '\n';
-    ApplyCylinderProduct(s, r.product);
+    // The geometry as the main window shows it when the browser ends: the
+    // cylinders follow from the sector count under the new product.
+    if (ApplyCylinderProduct(s, r.product)) {
+        if (auto c = CylindersForCount(s.SectorCount, s.Heads, s.SectorsPerTrack)) s.Cylinders = *c;
+    }
     PrintGeometry(s);
     return kExitOk;
 }

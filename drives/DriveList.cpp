@@ -37,4 +37,11 @@ DiskGeometry ProposeGeometry(uint32_t sectorCount) {
     return g;
 }
 
+std::optional<uint32_t> CylindersForCount(uint32_t sectorCount, uint32_t heads,
+                                          uint32_t sectorsPerTrack) {
+    const uint64_t perCylinder = static_cast<uint64_t>(heads) * sectorsPerTrack;
+    if (perCylinder == 0) return std::nullopt;
+    return static_cast<uint32_t>(sectorCount / perCylinder);
+}
+
 }  // namespace zxft

@@ -2,6 +2,7 @@
 // from a drive's size when it is selected.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/DriveProbe.h"
@@ -33,5 +34,11 @@ std::string DriveDescription(const DriveAnswer& answer);
 // 32 sectors per track, heads by the size, cylinders to match. The
 // subtraction wraps for counts below 1000 on purpose: they get 32 heads.
 DiskGeometry ProposeGeometry(uint32_t sectorCount);
+
+// The cylinders a sector count fills with these heads and sectors per track,
+// the product taken in 64 bits so that it cannot wrap to 0; nothing when
+// the product is 0 and there is no cylinder count to compute.
+std::optional<uint32_t> CylindersForCount(uint32_t sectorCount, uint32_t heads,
+                                          uint32_t sectorsPerTrack);
 
 }  // namespace zxft
