@@ -57,15 +57,17 @@ struct TargetInfo {
 bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr);
 
 // OpenTarget, then the target opened as a zonari volume as the browser
-// opens it (reading and writing, the table in SectorBuffer). A table that
-// cannot be read whole is a failure. On failure the message is printed and
+// opens it (the table in SectorBuffer): for reading and writing when the
+// command writes, for reading only when it only looks. A table that cannot
+// be read whole is a failure. On failure the message is printed and
 // ctx.targetFailure holds the exit code.
-bool OpenVolumeTarget(Context& ctx, const std::string& target);
+bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting);
 
 // TARGET SEL... (export, erase): the volume opened as above and the picks
 // resolved in the order given. On failure the message is printed and
 // ctx.targetFailure holds the exit code.
-bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks);
+bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks,
+                     bool forWriting);
 
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
 int Report(Msg code, const std::string& caption = {});

@@ -25,7 +25,7 @@ std::string FileNameOf(const std::string& path) {
 
 int CmdExport(Context& ctx) {
     std::vector<SelectionItem> picks;
-    if (!OpenVolumePicks(ctx, "export", picks)) return ctx.targetFailure;
+    if (!OpenVolumePicks(ctx, "export", picks, false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     s.Browser.SelectionCount = static_cast<int32_t>(picks.size());
     for (std::size_t i = 0; i < picks.size(); ++i) s.Browser.Selection[i] = picks[i];
@@ -48,7 +48,7 @@ int CmdImport(Context& ctx) {
     AppState& s = ctx.state;
     if (auto p = ctx.args.Option("hl-prefix")) s.HeaderlessPrefix = p->substr(0, 2);
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
-    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
+    if (!OpenVolumeTarget(ctx, pos[0], true)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
     if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
         return kExitFailed;

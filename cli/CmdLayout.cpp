@@ -53,7 +53,7 @@ void PrintGeometry(const AppState& s) {
 
 int CmdErase(Context& ctx) {
     std::vector<SelectionItem> picks;
-    if (!OpenVolumePicks(ctx, "erase", picks)) return ctx.targetFailure;
+    if (!OpenVolumePicks(ctx, "erase", picks, true)) return ctx.targetFailure;
     AppState& s = ctx.state;
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
 
@@ -81,7 +81,7 @@ int CmdErase(Context& ctx) {
 int CmdGuess(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() != 1) return Usage("guess needs one TARGET");
-    if (!OpenVolumeTarget(ctx, pos[0])) return ctx.targetFailure;
+    if (!OpenVolumeTarget(ctx, pos[0], false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
     if (!r.found) {

@@ -102,7 +102,8 @@ int CmdLs(Context& ctx) {
     if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     bool whole = true;
-    if (!OpenVolumeAccess(s, *ctx.services, &whole)) return Report(Msg::AccessDeniedWarning);
+    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read))
+        return Report(Msg::AccessDeniedWarning);
 
     if (zonari < 0) {
         if (json) {

@@ -4,10 +4,11 @@
 
 namespace zxft::cli {
 
-bool OpenVolumeTarget(Context& ctx, const std::string& target) {
+bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) {
     if (!OpenTarget(ctx, target)) return false;
     bool tableWhole = true;
-    if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole)) {
+    if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
+                          forWriting ? OpenMode::ReadWrite : OpenMode::Read)) {
         ctx.targetFailure = Report(Msg::AccessDeniedWarning);
         return false;
     }
@@ -19,13 +20,14 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target) {
     return true;
 }
 
-bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks) {
+bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks,
+                     bool forWriting) {
     const auto& pos = ctx.args.positional;
     if (pos.size() < 2) {
         ctx.targetFailure = Usage(command + " needs a TARGET and at least one SEL");
         return false;
     }
-    if (!OpenVolumeTarget(ctx, pos[0])) return false;
+    if (!OpenVolumeTarget(ctx, pos[0], forWriting)) return false;
     std::string error;
     if (!ResolveSelection(ctx.state, std::vector<std::string>(pos.begin() + 1, pos.end()), picks,
                           error)) {

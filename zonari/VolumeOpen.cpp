@@ -5,9 +5,9 @@
 
 namespace zxft {
 
-bool OpenVolumeAccess(AppState& s, Services& svc, bool* tableComplete) {
+bool OpenVolumeAccess(AppState& s, Services& svc, bool* tableComplete, OpenMode mode) {
     if (IsDriveSource(s.SourceIndex)) s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
-    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
+    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, mode);
     if (!s.Volume.VolumeHandle) return false;
     SetVolumeAccess(s.Volume, s.SourceIndex, s.ImageFormat);
     const bool whole = ReadZonariTable(s.Volume, s.SectorBuffer.data());

@@ -174,5 +174,32 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
     std::cout << "fault run: " << Cases().size() << " commands, " << runs << " failing runs\n";
 }
 
+// A write-protected card (or an image without write permission) can be
+// looked at; the commands that write to it are refused before they start.
+TEST(CliReadOnlyMedium, LookingCommandsWorkAndWritingOnesAreRefused) {
+    struct Case {
+        FaultCase command;
+        int rc;
+    };
+    auto readOnlyVolume = [](MemoryStorageProvider& s) {
+        s.Put("vol.img", Volume())->readOnly = true;
+        s.Put("prog.tap", Tape());
+    };
+    const Case cases[] = {
+        {{"ls", CmdLs, {"vol.img", "A"}, readOnlyVolume}, 0},
+        {{"export", CmdExport, {"vol.img", "A:*", "-C", "out"}, readOnlyVolume}, 0},
+        {{"guess", CmdGuess, {"vol.img"}, readOnlyVolume}, 0},
+        {{"import", CmdImport, {"vol.img", "prog.tap"}, readOnlyVolume}, 1},
+        {{"erase", CmdErase, {"vol.img", "A:1", "--yes"}, readOnlyVolume}, 1},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunCommand(c.command, std::nullopt, true);
+        EXPECT_EQ(r.rc, c.rc) << c.command.name << ": " << r.err;
+        if (c.rc != 0) {
+            EXPECT_EQ(r.err, "Admin ?: Access to drive denied\n") << c.command.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zxft::cli
