@@ -8,11 +8,7 @@ for tool in snapconv snapdump pasmo od dd cmp; do
 done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/files_interop_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*"; exit 1; }
-vol() { "$ZXFT" "$@" --format raw --chs "$VOL_CHS"; }
+files_interop_start
 
 make_volume vol.img
 printf 'org 32768\nld a,2\nout (254),a\njr 32768\ndefb 0xed,0xed,0xed,0,0xed\n' > code.asm

@@ -7,11 +7,7 @@ for tool in zmakebas pasmo tzxlist od dd; do
 done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/files_interop_helpers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*"; exit 1; }
-vol() { "$ZXFT" "$@" --format raw --chs "$VOL_CHS"; }
+files_interop_start
 
 make_volume vol.img
 printf '10 PRINT "HELLO"\n20 GO TO 10\n' > prog.bas

@@ -7,19 +7,7 @@ ZXFT=$(realpath "$1")
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 cd "$T"
-fails=0
-
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-# run NAME EXPECTED_RC CMD...: keeps stdout in out, stderr in err
-run() {
-  local name=$1 want=$2
-  shift 2
-  "$@" >out 2>err </dev/null
-  local rc=$?
-  [ "$rc" = "$want" ] || fail "$name: exit $rc, wanted $want; stderr: $(cat err)"
-}
-expect_out() { [ "$(cat out)" = "$2" ] || fail "$1: stdout '$(cat out)', wanted '$2'"; }
-expect_err() { grep -qF -- "$2" err || fail "$1: stderr '$(cat err)' lacks '$2'"; }
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/transfer_helpers.sh"
 size_of() { stat -c %s "$1"; }
 # bytes of a file at an offset, as hex
 hex_at() { od -A n -t x1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }

@@ -22,17 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$T"
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-run() {
-  local name=$1 want=$2
-  shift 2
-  "$@" >out 2>err </dev/null
-  local rc=$?
-  [ "$rc" = "$want" ] || fail "$name: exit $rc, wanted $want; stderr: $(cat err)"
-}
-expect_out() { [ "$(cat out)" = "$2" ] || fail "$1: stdout '$(cat out)', wanted '$2'"; }
-expect_err() { grep -qF -- "$2" err || fail "$1: stderr '$(cat err)' lacks '$2'"; }
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/transfer_helpers.sh"
 attach() {  # attach FILE [losetup options...] -> prints the device
   losetup -f --show "$@"
 }

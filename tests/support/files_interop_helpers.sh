@@ -1,5 +1,15 @@
 # Helpers for the export/import interop scripts (sourced, not run).
 
+# files_interop_start: works in a fresh folder removed at the end; fail ends
+# the script; vol runs zxft on the make_volume geometry ($ZXFT is the binary).
+files_interop_start() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cd "$work" || exit 1
+}
+fail() { echo "FAIL: $*"; exit 1; }
+vol() { "$ZXFT" "$@" --format raw --chs "$VOL_CHS"; }
+
 # zonari_sector Z: first sector of zonari index Z in a make_volume image.
 zonari_sector() { echo $(( (1 + $1 * 8) * 64 )); }
 
