@@ -2,12 +2,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
-#include "drives/DriveDiscovery.h"
 #include "drives/DriveList.h"
-
-#ifndef _WIN32
-#include "platform/posix/PosixDrives.h"
-#endif
 
 namespace zxft::cli {
 
@@ -25,27 +20,14 @@ const char* FormatName(int32_t format) {
 
 int CmdDrives(Context& ctx) {
     if (!ctx.args.positional.empty()) return Usage("drives takes no TARGET");
-#ifdef _WIN32
-    // The desktop program's probe of \\.\PhysicalDrive0 to 9, all ten lines.
-    for (int d = 0; d < 10; ++d) {
-        std::string line = ProbeDrive(ctx.state, *ctx.services, d);
-        if (!ctx.state.DriveDescriptions[d].empty()) line += "  " + ctx.state.DriveDescriptions[d];
-        std::cout << line << "\n";
-    }
-#else
-    for (const BlockDevice& b : ListBlockDevices()) {
-        DriveAnswer a;
-        a.answered = true;
-        a.byteLength = b.byteLength;
-        a.removable = b.removable;
-        a.hasProductId = !b.model.empty();
-        a.productId = b.model;
-        std::string line = DriveListLine(b.path, a);
-        const std::string description = DriveDescription(a);
+    // The drive seam lists them: drives 0 to 9 on Windows as the desktop
+    // program probes them, the whole disks by their paths elsewhere.
+    for (const ListedDrive& d : ctx.services->drives.ListDrives()) {
+        std::string line = DriveListLine(d.name, d.answer);
+        const std::string description = DriveDescription(d.answer);
         if (!description.empty()) line += "  " + description;
         std::cout << line << "\n";
     }
-#endif
     std::cout << std::flush;
     return kExitOk;
 }

@@ -8,11 +8,11 @@
 #include <system_error>
 
 #include "cli/Cli.h"
-#include "cli/Mounts.h"
 #include "cli/Progress.h"
-#include "cli/Terminal.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
+#include "platform/DeviceUse.h"
+#include "platform/Terminal.h"
 
 namespace zxft::cli {
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "cli/Cli.h"
-#include "cli/Terminal.h"
+#include "platform/PlatformServices.h"
+#include "platform/Terminal.h"
 
 #ifndef ZXFT_VERSION
 #define ZXFT_VERSION "0.0.0"

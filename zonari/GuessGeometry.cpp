@@ -1,5 +1,6 @@
 #include "zonari/GuessGeometry.h"
 
+#include "platform/Storage.h"
 #include "zonari/Catalogue.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"

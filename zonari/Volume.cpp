@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "drives/Packing.h"
+#include "platform/Storage.h"
 
 namespace zxft {
 

@@ -166,6 +166,27 @@ DriveAnswer PosixDriveProber::Probe(int drive) {
     return a;
 }
 
+std::optional<int> PosixDriveProber::DriveNamed(const std::string& target, std::string& name) {
+    if (!IsBlockDevice(target)) return std::nullopt;
+    name = target;
+    return Assign(0, target);
+}
+
+std::vector<ListedDrive> PosixDriveProber::ListDrives() {
+    std::vector<ListedDrive> out;
+    for (const BlockDevice& b : ListBlockDevices()) {
+        ListedDrive d;
+        d.name = b.path;
+        d.answer.answered = true;
+        d.answer.byteLength = b.byteLength;
+        d.answer.removable = b.removable;
+        d.answer.hasProductId = !b.model.empty();
+        d.answer.productId = b.model;
+        out.push_back(d);
+    }
+    return out;
+}
+
 std::string PosixDriveProber::DevicePath(int drive, const std::string& drivePath) {
     if (drive >= 0 && drive < 10 && !paths_[drive].empty()) return paths_[drive];
     return drivePath;
