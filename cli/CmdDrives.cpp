@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "common/FormatTraits.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DriveList.h"
 
@@ -13,13 +14,7 @@ namespace zxft::cli {
 
 namespace {
 
-const char* FormatName(int32_t format) {
-    switch (format) {
-        case kFormatHdf: return "HDF";
-        case kFormatHdf256: return "HDF256";
-        default: return "RAW";
-    }
-}
+const char* FormatName(int32_t format) { return ImageTraits(format).Name; }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "cli/Mounts.h"
 #include "cli/Progress.h"
 #include "cli/Terminal.h"
+#include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
 
@@ -20,10 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sectors per system call: 1 MiB on each side; HDF256 packing halves the
-// file's side, so it moves 2 MiB of device sectors per call.
+constexpr uint32_t kTransferBlockBytes = 1u << 20;
+
+// Sectors per system call: 1 MiB on the file's side; HDF256 packing halves
+// it, so it moves 2 MiB of device sectors per call.
 TransferOptions BlockFor(int32_t format) {
-    return TransferOptions{format == kFormatHdf256 ? 4096u : 2048u};
+    return TransferOptions{kTransferBlockBytes / ImageTraits(format).SectorSize};
 }
 
 // A Ctrl-C ends the transfer between two blocks, as a right click does on
@@ -222,7 +225,7 @@ int CmdWrite(Context& ctx) {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
         const IoResult sized = image ? image->Size() : IoResult::Refused(0, "");
         if (const uint64_t size = sized.bytes; sized.Ok()) {
-            if (format != kFormatRaw && size < 128)
+            if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
                 std::cerr << "zxft: " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
             else if (const uint64_t tail = ImageTailBytes(format, size))
@@ -277,7 +280,8 @@ int CmdConvert(Context& ctx) {
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
         const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
-        if (size.Ok() && ctx.state.ImageFormat != kFormatRaw && size.bytes < 128)
+        const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
+        if (size.Ok() && header && size.bytes < header)
             std::cerr << "zxft: " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
@@ -310,7 +314,7 @@ int CmdCreate(Context& ctx) {
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, s.ImageFormat == kFormatHdf256 ? 256 : 512);
+    ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
