@@ -62,7 +62,7 @@ int CmdImport(Context& ctx) {
         }
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) {
+    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush().Ok()) {
         Report(Msg::VolumeWriteFailed);
         exit = kExitFailed;
     }

@@ -33,6 +33,9 @@ struct VolumeAccess {
     uint32_t EntrySize = 12;
     uint32_t ImageOffset = 0;
     bool EightBitDrive = false;
+    // The system's words for the first read or write of this volume that did
+    // not move every byte ("No space left on device"); empty while all did.
+    std::string FailureCause;
 };
 
 struct SelectionItem {

@@ -117,7 +117,10 @@ std::vector<BlockDevice> ListBlockDevices() {
         BlockDevice b;
         b.path = "/dev/" + name;
         // The size needs the device opened, which may take more rights.
-        if (auto dev = storage.Open(b.path, OpenMode::Read)) dev->Size(b.byteLength);
+        if (auto dev = storage.Open(b.path, OpenMode::Read)) {
+            const IoResult size = dev->Size();
+            if (size.Ok()) b.byteLength = size.bytes;
+        }
         out.push_back(b);
     }
     return out;
@@ -145,7 +148,9 @@ DriveAnswer PosixDriveProber::Probe(int drive) {
     // The kernel's length of the device (BLKGETSIZE64 / the disk ioctls).
     PosixStorageProvider storage;
     if (auto dev = storage.Open(path, OpenMode::Read)) {
-        a.answered = dev->Size(a.byteLength);
+        const IoResult size = dev->Size();
+        a.answered = size.Ok();
+        if (a.answered) a.byteLength = size.bytes;
     }
     BlockDevice facts;
 #if !defined(__APPLE__)
