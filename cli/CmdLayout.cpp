@@ -20,10 +20,7 @@ namespace {
 
 // The dangerous-write questions, as the desktop program asks them.
 bool ConfirmDataLoss(Context& ctx) {
-    if (!Confirm(ctx, Msg::AreYouSure)) return false;
-    if (IsProbablyPcDisk(ctx.state, ctx.state.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return false;
-    return true;
+    return ConfirmAll(ctx, DataLossQuestions(ctx.state, DataLossRisk::MediumWrite));
 }
 
 // --data-at N: the cylinder zonari A begins at, 1 to 255.
@@ -60,19 +57,9 @@ int CmdErase(Context& ctx) {
     int erased = 0;
     for (const SelectionItem& pick : picks) {
         const EraseStep step = EraseCatalogueFile(s, pick);
-        switch (step.outcome) {
-            case EraseOutcome::Erased: ++erased; break;
-            case EraseOutcome::NotLast: Report(Msg::NotLastFile, step.name); break;
-            case EraseOutcome::ReadFailed: Report(Msg::VolumeReadFailed); break;
-            case EraseOutcome::WriteFailed: Report(Msg::VolumeWriteFailed); break;
-            case EraseOutcome::NotInCatalogue:
-                ReportText("zxft", std::string("slot ") + std::to_string(pick.slot) + " of zonari " +
-                                       ZonariLetter(pick.zonari) + " holds no file");
-                break;
-        }
-        // A medium that failed once is written no more in this command.
-        if (step.outcome == EraseOutcome::ReadFailed || step.outcome == EraseOutcome::WriteFailed)
-            break;
+        if (step.outcome == EraseOutcome::Erased) ++erased;
+        Show(EraseStepOutcome(s, step, pick));
+        if (!EraseGoesOn(step)) break;
     }
     std::cout << ErasedStatusText(erased) << std::endl;
     return erased == static_cast<int>(picks.size()) ? kExitOk : kExitFailed;
@@ -84,16 +71,16 @@ int CmdGuess(Context& ctx) {
     if (!OpenVolumeTarget(ctx, pos[0], false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
+    Outcome o = GuessOutcome(s, r);
+    std::cout << *o.status << '\n';
+    o.status.reset();
     if (!r.found) {
         // The browser shows "Not guessed." before it tells of the failed
         // read; both front ends say the same.
-        std::cout << kNotGuessedText << '\n';
         PrintGeometry(s);
         std::cout.flush();
-        if (r.readFailed) return Report(Msg::VolumeReadFailed);
-        return kExitFailed;
+        return Show(o);
     }
-    std::cout << GuessedStatusText(r.product) << '\n';
     // The geometry as the main window shows it when the browser ends: the
     // cylinders follow from the sector count under the new product.
     if (ApplyCylinderProduct(s, r.product)) {
@@ -148,12 +135,12 @@ int CmdInit(Context& ctx) {
         std::string error;
         if (!ParsePlanTable(text.str(), st, error)) return ReportText("zxft", *file + ": " + error);
     }
-    if (CheckPlanCylinders(st) != PlanCheck::Fits) return Report(Msg::PlanCylinderOverflow);
+    if (const PlanCheck c = CheckPlanCylinders(st); c != PlanCheck::Fits) return Show(PlanOutcome(c));
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
     if (!OpenInitTarget(s, *ctx.services)) return Report(Msg::AccessDeniedWarning);
-    if (CheckPlanFitsTarget(s, st) != PlanCheck::Fits) {
+    if (const PlanCheck c = CheckPlanFitsTarget(s, st); c != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
-        return Report(Msg::PlanPastEnd);
+        return Show(PlanOutcome(c));
     }
     const InitWriteReport r = WriteLayout(s, st);
 
@@ -166,9 +153,7 @@ int CmdInit(Context& ctx) {
     }
     std::cout << "Sectors written: " << r.sectorsWritten << " of " << LayoutSectorWrites(st)
               << '\n';
-    if (!r.Complete()) return Report(Msg::InitWriteFailed);
-    std::cout << MessageFor(Msg::InitWritten).text << std::endl;
-    return kExitOk;
+    return Show(InitOutcome(s, r));
 }
 
 }  // namespace zxft::cli

@@ -58,6 +58,20 @@ int ReportText(const std::string& caption, const std::string& text) {
     return kExitFailed;
 }
 
+int Show(const Outcome& o) {
+    if (o.status) std::cout << *o.status << std::endl;
+    for (const Notice& n : o.notices) {
+        if (MessageFor(n.code).icon == MbIcon::None) {
+            std::cout << MessageFor(n.code).text << std::endl;
+            continue;
+        }
+        Report(n.code, n.caption);
+        if (!n.detail.empty()) ReportText("zxft", n.detail);
+    }
+    for (const std::string& r : o.remarks) ReportText("zxft", r);
+    return o.failed ? kExitFailed : kExitOk;
+}
+
 int Usage(const std::string& text) {
     std::cerr << "zxft: " << text << "\n(see zxft --help)" << std::endl;
     return kExitUsage;
@@ -74,6 +88,12 @@ bool Confirm(Context& ctx, Msg question) {
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "ok" || answer == "OK";
+}
+
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
+    for (Msg q : questions)
+        if (!Confirm(ctx, q)) return false;
+    return true;
 }
 
 bool ParseNumber(const std::string& text, uint64_t& value) {

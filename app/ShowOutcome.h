@@ -1,0 +1,30 @@
+// The core's outcomes as the desktop program shows them, for the three
+// dialog controllers: the status line's new text, then the boxes in order;
+// and the data-loss questions, asked in order.
+#pragma once
+#include <vector>
+
+#include "app/ShowMessage.h"
+#include "common/Outcomes.h"
+
+namespace zxft {
+
+// The boxes alone, for a dialog without a status line.
+inline void ShowOutcome(UiHost& host, const Outcome& o) {
+    for (const Notice& n : o.notices)
+        if (!n.lineOnly) ShowMessage(host, n.code, n.caption);
+}
+
+inline void ShowOutcome(UiHost& host, const Outcome& o, int statusLine) {
+    if (o.status) host.SetText(statusLine, *o.status);
+    ShowOutcome(host, o);
+}
+
+// True when every question was answered OK; the first Cancel ends the asking.
+inline bool AskAll(UiHost& host, const std::vector<Msg>& questions) {
+    for (Msg q : questions)
+        if (ShowMessage(host, q) != MbAnswer::Ok) return false;
+    return true;
+}
+
+}  // namespace zxft
