@@ -63,7 +63,6 @@ struct TransferServices {
     Services services;
 };
 
-int Failed(const std::string& text) { return ReportText("zxft", text); }
 
 // Options checked before anything is opened, so that a typo is a usage error.
 bool CheckOptions(Context& ctx, int& rc) {
@@ -116,7 +115,7 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
     }
-    std::cerr << "zxft: " << path << " already exists. Replace it? [y/N] " << std::flush;
+    std::cerr << CommandPrefix() << ": " << path << " already exists. Replace it? [y/N] " << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes";
@@ -177,7 +176,7 @@ int CmdRead(Context& ctx) {
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
@@ -222,7 +221,7 @@ int CmdWrite(Context& ctx) {
         uint64_t size = 0;
         if (image && image->Size(size)) {
             if (format != kFormatRaw && size < 128)
-                std::cerr << "zxft: " << imagePath
+                std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
             else if (const uint64_t tail = ImageTailBytes(format, size))
                 std::cerr << "zxft: the last " << tail << " bytes of " << imagePath
@@ -231,7 +230,7 @@ int CmdWrite(Context& ctx) {
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
@@ -246,7 +245,7 @@ int CmdWrite(Context& ctx) {
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.stderrIsTerminal, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, r.sectors, verifyFb,
                                               BlockFor(s.ImageFormat));
@@ -277,11 +276,11 @@ int CmdConvert(Context& ctx) {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
         uint64_t size = 0;
         if (source && source->Size(size) && ctx.state.ImageFormat != kFormatRaw && size < 128)
-            std::cerr << "zxft: " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+            std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
                                           BlockFor(ctx.state.ImageFormat));
@@ -309,7 +308,7 @@ int CmdCreate(Context& ctx) {
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, s.ImageFormat == kFormatHdf256 ? 256 : 512);
+    ProgressLine line(ctx.showProgress, s.ImageFormat == kFormatHdf256 ? 256 : 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
