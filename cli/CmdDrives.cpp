@@ -3,6 +3,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
+#include "common/FormatTraits.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DriveList.h"
 
@@ -14,13 +15,7 @@ namespace zxft::cli {
 
 namespace {
 
-const char* FormatName(int32_t format) {
-    switch (format) {
-        case kFormatHdf: return "HDF";
-        case kFormatHdf256: return "HDF256";
-        default: return "RAW";
-    }
-}
+const char* FormatName(int32_t format) { return ImageTraits(format).Name; }
 
 // One drive of the list: its line as the drive list shows it, and for
 // --json the same facts one by one.

@@ -11,6 +11,7 @@
 #include "cli/Mounts.h"
 #include "cli/Progress.h"
 #include "cli/Terminal.h"
+#include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
 
@@ -20,10 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sectors per system call: 1 MiB on each side; HDF256 packing halves the
-// file's side, so it moves 2 MiB of device sectors per call.
+constexpr uint32_t kTransferBlockBytes = 1u << 20;
+
+// Sectors per system call: 1 MiB on the file's side; HDF256 packing halves
+// it, so it moves 2 MiB of device sectors per call.
 TransferOptions BlockFor(int32_t format) {
-    return TransferOptions{format == kFormatHdf256 ? 4096u : 2048u};
+    return TransferOptions{kTransferBlockBytes / ImageTraits(format).SectorSize};
 }
 
 // A Ctrl-C ends the transfer between two blocks, as a right click does on
@@ -220,11 +223,11 @@ int CmdWrite(Context& ctx) {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
         uint64_t size = 0;
         if (image && image->Size(size)) {
-            if (format != kFormatRaw && size < 128)
+            if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
                 std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
             else if (const uint64_t tail = ImageTailBytes(format, size))
-                std::cerr << "zxft: the last " << tail << " bytes of " << imagePath
+                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
                           << " make no whole sector and are not written\n";
         }
     }
@@ -275,7 +278,8 @@ int CmdConvert(Context& ctx) {
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
         uint64_t size = 0;
-        if (source && source->Size(size) && ctx.state.ImageFormat != kFormatRaw && size < 128)
+        const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
+        if (source && source->Size(size) && header && size < header)
             std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
@@ -308,7 +312,7 @@ int CmdCreate(Context& ctx) {
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, s.ImageFormat == kFormatHdf256 ? 256 : 512);
+    ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));

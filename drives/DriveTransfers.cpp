@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/HdfHeader.h"
 #include "drives/Packing.h"
@@ -46,10 +47,11 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     }
     fb.SetStatus(ReadStartText());
 
-    const bool packed = s.ImageFormat == kFormatHdf256;
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
+    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
     uint64_t imagePos = 0;
-    if (s.ImageFormat == kFormatHdf || packed) {
-        const auto header = MakeHdfHeader(packed, s.Cylinders, s.Heads, s.SectorsPerTrack);
+    if (file.HasHeader()) {
+        const auto header = MakeHdfHeader(file.EightBitData, s.Cylinders, s.Heads, s.SectorsPerTrack);
         r.headerBytes = static_cast<uint32_t>(image->WriteAt(0, header.data(), header.size()));
         if (r.headerBytes < header.size()) {
             r.end = TransferEnd::TargetShort;
@@ -61,7 +63,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     uint64_t driveEnd = 0;
     const bool endKnown = DriveLength(s, *drive, driveEnd);
     const uint64_t base = StartByteOffset(s);
-    const uint64_t outSize = packed ? 256 : 512;
+    const uint64_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
     BlockBuffers buf(s, opt.blockSectors);
 
@@ -124,9 +126,10 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     fb.SetStatus(WriteStartText());
 
     // The layout comes from ImageFormat; the file's header is not read.
-    const bool packed = s.ImageFormat == kFormatHdf256;
-    const uint64_t dataStart = s.ImageFormat == kFormatRaw ? 0 : kHdfHeaderSize;
-    const uint64_t inSize = packed ? 256 : 512;
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
+    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
+    const uint64_t dataStart = file.HeaderLength;
+    const uint64_t inSize = file.StoredSectorSize;
     const uint32_t total = std::min(s.SectorCount, ImageSectorsOfSize(s.ImageFormat, size));
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
@@ -179,9 +182,10 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
         v.readFailed = true;
         return v;
     }
-    const bool packed = s.ImageFormat == kFormatHdf256;
-    const uint64_t dataStart = s.ImageFormat == kFormatRaw ? 0 : kHdfHeaderSize;
-    const uint64_t inSize = packed ? 256 : 512;
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
+    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
+    const uint64_t dataStart = file.HeaderLength;
+    const uint64_t inSize = file.StoredSectorSize;
     const uint64_t base = StartByteOffset(s);
     BlockBuffers expected(s, opt.blockSectors);
     std::vector<uint8_t> back(std::size_t{expected.Block()} * 512);

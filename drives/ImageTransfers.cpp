@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "common/FormatTraits.h"
 #include "drives/HdfHeader.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
@@ -31,7 +32,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
 
     // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
     // becomes RAW, its data copied byte for byte without unpacking.
-    const bool rawSource = s.ImageFormat == kFormatRaw;
+    const bool rawSource = !ImageTraits(s.ImageFormat).HasHeader();
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
         const auto header = MakeHdfHeader(false, s.Cylinders, s.Heads, s.SectorsPerTrack);
@@ -41,9 +42,9 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
             r.targetShort = true;
             return r;
         }
-        targetStart = kHdfHeaderSize;
+        targetStart = format_traits::kHdf.HeaderLength;
     } else {
-        sourceStart = kHdfHeaderSize;
+        sourceStart = ImageTraits(s.ImageFormat).HeaderLength;
     }
     uint64_t sourceSize = 0;
     const bool sizeKnown = source->Size(sourceSize);
@@ -105,19 +106,19 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     progress.Start(fb);
     fb.WaitCursor();
 
-    const bool packed = s.ImageFormat == kFormatHdf256;
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
     uint64_t pos = 0;
-    if (s.ImageFormat == kFormatHdf || packed) {
-        const auto header = MakeHdfHeader(packed, s.Cylinders, s.Heads, s.SectorsPerTrack);
+    if (file.HasHeader()) {
+        const auto header = MakeHdfHeader(file.EightBitData, s.Cylinders, s.Heads, s.SectorsPerTrack);
         r.headerBytes = static_cast<uint32_t>(image->WriteAt(0, header.data(), header.size()));
         if (r.headerBytes < header.size()) {
             r.end = TransferEnd::TargetShort;
             r.targetShort = true;
             return r;
         }
-        pos = kHdfHeaderSize;
+        pos = file.HeaderLength;
     }
-    const uint64_t sectorSize = packed ? 256 : 512;
+    const uint64_t sectorSize = file.StoredSectorSize;
     const uint32_t block = std::max<uint32_t>(1, opt.blockSectors);
     static const std::array<uint8_t, 512> kZeroSector{};
     std::vector<uint8_t> zeros;

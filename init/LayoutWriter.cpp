@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/FormatTraits.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "zonari/Volume.h"
@@ -12,8 +13,8 @@ namespace zxft {
 
 namespace {
 
-uint32_t SectorSizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 256 : 512; }
-uint32_t EntrySizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 6 : 12; }
+uint32_t SectorSizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).SectorSize; }
+uint32_t EntrySizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).TableEntrySize; }
 
 bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
     // After the first refused write the medium is not written any more: a
@@ -90,7 +91,7 @@ void BuildZonariTable(const InitState& st, uint8_t* dst) {
         e.SizeSectors = le.SizeSectors;
         WriteZonariEntry(dst, entrySize, i, e);
     }
-    if (st.ImageFormat == kFormatHdf256) {
+    if (ImageTraits(st.ImageFormat).EightBitData) {
         dst[kEightBitMarkOffset] = 'J';
         dst[kEightBitMarkOffset + 1] = 'R';
     }

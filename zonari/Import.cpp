@@ -188,7 +188,7 @@ void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& nam
     SetName(e, BaseName(name));
     e.Length = kScrSize;
     e.Param1 = 16384;
-    e.FileSectors = s.Volume.SectorSize == 256 ? 27 : 14;
+    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).ScreenSectors);
     ClearTail(s, 7168, e.FileSectors);
     SaveNewEntry(s, e);
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
@@ -229,7 +229,7 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     SetName(e, BaseName(name));
     e.Length = static_cast<uint16_t>(kRamSize);
     e.Param1 = 16384;
-    e.FileSectors = s.Volume.SectorSize == 256 ? 192 : 96;
+    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).SnapshotSectors);
     e.RegisterAddress = registerAddress;
     SaveNewEntry(s, e);
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);

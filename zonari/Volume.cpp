@@ -3,22 +3,21 @@
 #include <cstring>
 #include <vector>
 
+#include "common/FormatTraits.h"
 #include "drives/Packing.h"
 
 namespace zxft {
 
 void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat) {
-    const bool eightBit = imageFormat == kFormatHdf256;
-    const bool hdfImage = sourceIndex == kSourceImage &&
-                          (imageFormat == kFormatHdf || imageFormat == kFormatHdf256);
-    v.SectorSize = eightBit ? 256 : 512;
-    v.EntrySize = eightBit ? 6 : 12;
-    v.ImageOffset = hdfImage ? 128 : 0;
-    v.EightBitDrive = IsDriveSource(sourceIndex) && eightBit;
+    const FormatTraits& t = SourceTraits(sourceIndex, imageFormat);
+    v.SectorSize = t.SectorSize;
+    v.EntrySize = t.TableEntrySize;
+    v.ImageOffset = sourceIndex == kSourceImage ? t.HeaderLength : 0;
+    v.EightBitDrive = t.EvenBytePacked;
 }
 
 uint64_t VolumeBytePosition(const VolumeAccess& v, uint64_t sector) {
-    const uint64_t unit = v.EightBitDrive ? 512 : v.SectorSize;
+    const uint64_t unit = v.EightBitDrive ? format_traits::kEightBitDrive.StoredSectorSize : v.SectorSize;
     const uint64_t base = v.EightBitDrive ? 0 : v.ImageOffset;
     // A product that does not fit must not wrap onto sectors that exist:
     // a write there would land on another part of the disk.
