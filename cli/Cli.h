@@ -95,15 +95,6 @@ bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s);
 bool ParseFormat(const std::string& text, int32_t& format);
 bool ParseNumber(const std::string& text, uint64_t& value);
 
-// The platform's seams for the command line.
-Services& PlatformServices();
-
-// The drive number TARGET names, if it names a drive: 0 to 9 or
-// \\.\PhysicalDriveN on Windows; a block device on Linux and macOS, which
-// becomes drive 0 of the platform's drive seam. `name` is what stands for
-// the drive in the texts (the digit, or the device path).
-std::optional<int> DriveTarget(const std::string& target, std::string& name);
-
 struct CommandSpec;
 // Parses argv[first..] against the command's table, then runs it (or shows
 // its help); with -q its stdout goes nowhere.

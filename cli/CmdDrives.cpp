@@ -4,12 +4,7 @@
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "common/FormatTraits.h"
-#include "drives/DriveDiscovery.h"
 #include "drives/DriveList.h"
-
-#ifndef _WIN32
-#include "platform/posix/PosixDrives.h"
-#endif
 
 namespace zxft::cli {
 
@@ -49,30 +44,16 @@ void PrintDriveRows(const std::vector<DriveRow>& rows, bool json) {
 
 int CmdDrives(Context& ctx) {
     std::vector<DriveRow> rows;
-#ifdef _WIN32
-    // The desktop program's probe of \\.\PhysicalDrive0 to 9, all ten lines.
-    for (int d = 0; d < 10; ++d) {
+    // The drive seam lists them: drives 0 to 9 on Windows as the desktop
+    // program probes them, the whole disks by their paths elsewhere.
+    for (const ListedDrive& d : ctx.services->drives.ListDrives()) {
         DriveRow r;
-        r.name = std::to_string(d);
-        r.line = ProbeDrive(ctx.state, *ctx.services, d);
-        r.description = ctx.state.DriveDescriptions[d];
-        r.answer = ctx.services->drives.Probe(d);
+        r.name = d.name;
+        r.answer = d.answer;
+        r.line = DriveListLine(d.name, d.answer);
+        r.description = DriveDescription(d.answer);
         rows.push_back(r);
     }
-#else
-    for (const BlockDevice& b : ListBlockDevices()) {
-        DriveRow r;
-        r.name = b.path;
-        r.answer.answered = true;
-        r.answer.byteLength = b.byteLength;
-        r.answer.removable = b.removable;
-        r.answer.hasProductId = !b.model.empty();
-        r.answer.productId = b.model;
-        r.line = DriveListLine(b.path, r.answer);
-        r.description = DriveDescription(r.answer);
-        rows.push_back(r);
-    }
-#endif
     PrintDriveRows(rows, ctx.args.Has("json"));
     return kExitOk;
 }

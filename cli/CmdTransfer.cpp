@@ -8,12 +8,12 @@
 #include <system_error>
 
 #include "cli/Cli.h"
-#include "cli/Mounts.h"
 #include "cli/Progress.h"
-#include "cli/Terminal.h"
 #include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
+#include "platform/DeviceUse.h"
+#include "platform/Terminal.h"
 
 namespace zxft::cli {
 
@@ -132,11 +132,12 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     AppState& s = ctx.state;
     if (!IsDriveSource(s.SourceIndex)) {
         auto st = ts.services.storage.Open(drive, OpenMode::Read);
-        uint64_t size = 0;
-        if (!st || !st->Size(size)) {
+        const IoResult sized = st ? st->Size() : IoResult::Refused(0, "");
+        if (!sized.Ok()) {
             Report(Msg::AccessDeniedError);
             return false;
         }
+        const uint64_t size = sized.bytes;
         ts.prober.path = drive;
         s.SourceIndex = 0;
         s.DriveByteLengths[0] = size;
@@ -221,8 +222,8 @@ int CmdWrite(Context& ctx) {
         return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
-        uint64_t size = 0;
-        if (image && image->Size(size)) {
+        const IoResult sized = image ? image->Size() : IoResult::Refused(0, "");
+        if (const uint64_t size = sized.bytes; sized.Ok()) {
             if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
                 std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
@@ -277,9 +278,9 @@ int CmdConvert(Context& ctx) {
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
-        uint64_t size = 0;
+        const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
         const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
-        if (source && source->Size(size) && header && size < header)
+        if (size.Ok() && header && size.bytes < header)
             std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 

@@ -5,7 +5,8 @@
 
 #include "cli/Cli.h"
 #include "cli/Options.h"
-#include "cli/Terminal.h"
+#include "platform/PlatformServices.h"
+#include "platform/Terminal.h"
 
 #ifndef ZXFT_VERSION
 #define ZXFT_VERSION "0.0.0"

@@ -42,11 +42,14 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
     uint64_t n = 0;
     {
         std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file || !file->Size(n)) return false;
+        if (!file) return false;
+        const IoResult size = file->Size();
+        if (!size.Ok()) return false;
+        n = size.bytes;
         // A short file fills what it has and the rest stays zero; a read
         // that brings less than the file holds is a failure, not a short file.
         const std::size_t want = n < first.size() ? static_cast<std::size_t>(n) : first.size();
-        if (file->ReadAt(0, first.data(), first.size()) < want) return false;
+        if (file->ReadAt(0, first.data(), first.size()).bytes < want) return false;
     }
     s.SectorBuffer = first;
     s.SourcePath = path;
