@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "common/FormatTraits.h"
 #include "drives/DriveList.h"
 
@@ -11,19 +12,49 @@ namespace {
 
 const char* FormatName(int32_t format) { return ImageTraits(format).Name; }
 
+// One drive of the list: its line as the drive list shows it, and for
+// --json the same facts one by one.
+struct DriveRow {
+    std::string name, line, description;
+    DriveAnswer answer;
+};
+
+void PrintDriveRows(const std::vector<DriveRow>& rows, bool json) {
+    if (!json) {
+        for (const DriveRow& r : rows)
+            std::cout << r.line << (r.description.empty() ? "" : "  " + r.description) << "\n";
+        std::cout << std::flush;
+        return;
+    }
+    std::cout << "{\"drives\":[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DriveRow& r = rows[i];
+        std::cout << (i ? "," : "") << "\n  {\"drive\":" << JsonString(r.name)
+                  << ",\"answered\":" << (r.answer.answered ? "true" : "false")
+                  << ",\"bytes\":" << r.answer.byteLength
+                  << ",\"removable\":" << (r.answer.removable ? "true" : "false")
+                  << ",\"product\":" << JsonString(r.answer.hasProductId ? r.answer.productId : "")
+                  << ",\"line\":" << JsonString(r.line)
+                  << ",\"description\":" << JsonString(r.description) << "}";
+    }
+    std::cout << (rows.empty() ? "" : "\n") << "]}" << std::endl;
+}
+
 }  // namespace
 
 int CmdDrives(Context& ctx) {
-    if (!ctx.args.positional.empty()) return Usage("drives takes no TARGET");
+    std::vector<DriveRow> rows;
     // The drive seam lists them: drives 0 to 9 on Windows as the desktop
     // program probes them, the whole disks by their paths elsewhere.
     for (const ListedDrive& d : ctx.services->drives.ListDrives()) {
-        std::string line = DriveListLine(d.name, d.answer);
-        const std::string description = DriveDescription(d.answer);
-        if (!description.empty()) line += "  " + description;
-        std::cout << line << "\n";
+        DriveRow r;
+        r.name = d.name;
+        r.answer = d.answer;
+        r.line = DriveListLine(d.name, d.answer);
+        r.description = DriveDescription(d.answer);
+        rows.push_back(r);
     }
-    std::cout << std::flush;
+    PrintDriveRows(rows, ctx.args.Has("json"));
     return kExitOk;
 }
 
@@ -32,6 +63,18 @@ int CmdInfo(Context& ctx) {
     TargetInfo info;
     if (!OpenTarget(ctx, ctx.args.positional[0], &info)) return ctx.targetFailure;
     const AppState& s = ctx.state;
+    if (ctx.args.Has("json")) {
+        std::cout << "{\"source\":" << JsonString(info.source)
+                  << ",\"drive\":" << (info.isDrive ? "true" : "false")
+                  << ",\"medium\":" << JsonString(info.medium)
+                  << ",\"format\":\"" << FormatName(s.ImageFormat) << "\""
+                  << ",\"cylinders\":" << s.Cylinders << ",\"heads\":" << s.Heads
+                  << ",\"sectorsPerTrack\":" << s.SectorsPerTrack
+                  << ",\"sectorCount\":" << s.SectorCount
+                  << ",\"description\":" << JsonString(info.isDrive ? info.description : "")
+                  << "}" << std::endl;
+        return kExitOk;
+    }
     std::cout << "Source: " << info.source << "\n"
               << "Medium: " << info.medium << "\n"
               << "Format: " << FormatName(s.ImageFormat) << "\n"

@@ -66,7 +66,6 @@ struct TransferServices {
     Services services;
 };
 
-int Failed(const std::string& text) { return ReportText("zxft", text); }
 
 // Options checked before anything is opened, so that a typo is a usage error.
 bool CheckOptions(Context& ctx, int& rc) {
@@ -114,7 +113,7 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
     }
-    std::cerr << "zxft: " << path << " already exists. Replace it? [y/N] " << std::flush;
+    std::cerr << CommandPrefix() << ": " << path << " already exists. Replace it? [y/N] " << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes";
@@ -152,7 +151,7 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
 bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
     if (!SameFile(ctx.services->storage, source, target)) return true;
     Report(Msg::SameSourceAndTarget);
-    ReportText("zxft", source + " and " + target + " are one file");
+    Failed(source + " and " + target + " are one file");
     return false;
 }
 
@@ -168,7 +167,7 @@ int CmdRead(Context& ctx) {
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
@@ -205,16 +204,16 @@ int CmdWrite(Context& ctx) {
         const IoResult sized = image ? image->Size() : IoResult::Refused(0, "");
         if (const uint64_t size = sized.bytes; sized.Ok()) {
             if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
-                std::cerr << "zxft: " << imagePath
+                std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
             else if (const uint64_t tail = ImageTailBytes(format, size))
-                std::cerr << "zxft: the last " << tail << " bytes of " << imagePath
+                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
                           << " make no whole sector and are not written\n";
         }
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
@@ -223,7 +222,7 @@ int CmdWrite(Context& ctx) {
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.stderrIsTerminal, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, r.sectors, verifyFb,
                                               BlockFor(s.ImageFormat));
@@ -255,11 +254,11 @@ int CmdConvert(Context& ctx) {
         const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
         const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
         if (size.Ok() && header && size.bytes < header)
-            std::cerr << "zxft: " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+            std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
                                           BlockFor(ctx.state.ImageFormat));
