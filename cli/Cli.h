@@ -72,6 +72,8 @@ bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<Selec
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
 int Report(Msg code, const std::string& caption = {});
 int ReportText(const std::string& caption, const std::string& text);
+// An image refused for what its header says: "Error: PATH: why".
+int ReportRefusal(const std::string& path, const std::string& why);
 int Usage(const std::string& text);
 
 // Asks a question of the desktop program on the terminal; --yes answers OK,

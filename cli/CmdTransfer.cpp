@@ -12,6 +12,7 @@
 #include "cli/Progress.h"
 #include "cli/Terminal.h"
 #include "common/FormatTraits.h"
+#include "drives/ImageLayout.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
 
@@ -222,12 +223,16 @@ int CmdWrite(Context& ctx) {
         return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
-        uint64_t size = 0;
-        if (image && image->Size(size)) {
+        ImageLayout layout;
+        // An image that cannot be read now is not written from later.
+        if (!image || !ReadImageLayout(*image, format, layout)) return Report(Msg::WriteToDriveFailed);
+        if (!layout.Usable()) return ReportRefusal(imagePath, DataStartRefusal(layout));
+        {
+            const uint64_t size = layout.FileSize;
             if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
                 std::cerr << "zxft: " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
-            else if (const uint64_t tail = ImageTailBytes(format, size))
+            else if (const uint64_t tail = layout.TailBytes())
                 std::cerr << "zxft: the last " << tail << " bytes of " << imagePath
                           << " make no whole sector and are not written\n";
         }
@@ -244,6 +249,7 @@ int CmdWrite(Context& ctx) {
         return Report(Msg::WriteToDriveFailed);
     }
     if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::WriteToDriveFailed);
+    if (r.end == TransferEnd::ImageHeaderRefused) return ReportRefusal(imagePath, r.refusal);
     std::cout << WriteEndText(r) << std::endl;
     const int rc = Conclude(r, Msg::WriteToDriveFailed, false);
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
@@ -291,6 +297,7 @@ int CmdConvert(Context& ctx) {
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
     if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::FileOpenError);
+    if (r.end == TransferEnd::ImageHeaderRefused) return ReportRefusal(p[0], r.refusal);
     if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
     std::cout << ConvertEndText(r) << std::endl;
     // A conversion ends where its source ends, also before the count.

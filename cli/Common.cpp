@@ -58,6 +58,10 @@ int ReportText(const std::string& caption, const std::string& text) {
     return kExitFailed;
 }
 
+int ReportRefusal(const std::string& path, const std::string& why) {
+    return ReportText(MessageFor(Msg::FileOpenFailed).caption, path + ": " + why);
+}
+
 int Usage(const std::string& text) {
     std::cerr << "zxft: " << text << "\n(see zxft --help)" << std::endl;
     return kExitUsage;
