@@ -124,7 +124,7 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
     FormatRadios radios;
     radios.raw = true;
     std::string name;
-    if (const std::optional<int> drive = DriveTarget(target, name)) {
+    if (const std::optional<int> drive = ctx.services->drives.DriveNamed(target, name)) {
         if (*drive < 0 || !SelectDriveTarget(ctx, *drive, name, radios, shown)) return false;
     } else if (!OpenImageTarget(ctx, target, radios, shown)) {
         return false;

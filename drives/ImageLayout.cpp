@@ -37,15 +37,19 @@ ImageLayout ImageLayoutOf(const uint8_t* first, std::size_t got, uint64_t n, int
     return l;
 }
 
-bool ReadImageLayout(Storage& file, int32_t imageFormat, ImageLayout& layout) {
-    uint64_t n = 0;
-    if (!file.Size(n)) return false;
+IoResult ReadImageLayout(Storage& file, int32_t imageFormat, ImageLayout& layout) {
+    const IoResult size = file.Size();
+    if (!size.Ok()) return size.Failed() ? size : IoResult::Refused(0, CauseOf(size));
+    const uint64_t n = size.bytes;
     uint8_t first[kHdfHeaderSize] = {};
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(n, sizeof first));
-    if (ImageTraits(imageFormat).HasHeader() && file.ReadAt(0, first, sizeof first) < want)
-        return false;
+    if (ImageTraits(imageFormat).HasHeader()) {
+        // A file shorter than a header ends the read early; that is no failure.
+        const IoResult read = file.ReadAt(0, first, sizeof first);
+        if (read.bytes < want) return read.Failed() ? read : IoResult::Refused(read.bytes, CauseOf(read));
+    }
     layout = ImageLayoutOf(first, want, n, imageFormat);
-    return true;
+    return IoResult::Moved(want);
 }
 
 std::string DataStartRefusal(const ImageLayout& l) {

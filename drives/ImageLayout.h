@@ -39,9 +39,10 @@ struct ImageLayout {
 // the program writes it.
 ImageLayout ImageLayoutOf(const uint8_t* first, std::size_t got, uint64_t n, int32_t imageFormat);
 
-// The same from an open file: its size and the header's first bytes. False
-// when the file cannot be sized or its first bytes cannot be read.
-bool ReadImageLayout(Storage& file, int32_t imageFormat, ImageLayout& layout);
+// The same from an open file: its size and the header's first bytes. Not
+// Ok (with the system's cause) when the file cannot be sized or its first
+// bytes cannot be read.
+IoResult ReadImageLayout(Storage& file, int32_t imageFormat, ImageLayout& layout);
 
 // Why an image whose layout is not usable is refused, in a sentence.
 std::string DataStartRefusal(const ImageLayout& layout);

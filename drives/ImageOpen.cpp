@@ -55,11 +55,14 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
     ImageStart m;
     {
         std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file || !file->Size(n)) return false;
+        if (!file) return false;
+        const IoResult size = file->Size();
+        if (!size.Ok()) return false;
+        n = size.bytes;
         // A short file fills what it has and the rest stays zero; a read
         // that brings less than the file holds is a failure, not a short file.
         const std::size_t want = n < first.size() ? static_cast<std::size_t>(n) : first.size();
-        if (file->ReadAt(0, first.data(), first.size()) < want) return false;
+        if (file->ReadAt(0, first.data(), first.size()).bytes < want) return false;
         const std::optional<int32_t> named = KindNamedByHeader(first.data(), want);
         if (named) format = *named;
         m = MeasureImage(first, n, format);
@@ -75,7 +78,7 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
             std::fill(data, data + room, 0);
             const uint64_t left = n - m.dataStart;
             const std::size_t wantData = left < room ? static_cast<std::size_t>(left) : room;
-            if (file->ReadAt(m.dataStart, data, room) < wantData) return false;
+            if (file->ReadAt(m.dataStart, data, room).bytes < wantData) return false;
         }
     }
     s.SectorBuffer = first;

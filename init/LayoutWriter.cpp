@@ -67,8 +67,9 @@ uint64_t PlanEndSector(const InitState& st) {
 
 PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st) {
     if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return PlanCheck::Fits;
-    uint64_t bytes = 0;
-    if (!s.Volume.VolumeHandle->Size(bytes)) {
+    const IoResult size = s.Volume.VolumeHandle->Size();
+    uint64_t bytes = size.bytes;
+    if (!size.Ok()) {
         // The drive did not tell its length: fall back on the last scan.
         bytes = s.DriveByteLengths[s.SourceIndex];
         if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
@@ -116,6 +117,7 @@ bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
     } else if (s.SourceIndex != kSourceImage) {
         return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
     }
+    s.Volume.FailureCause.clear();
     s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
     if (!s.Volume.VolumeHandle) return false;
     if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal) != DataStartRead::Taken) {
@@ -154,7 +156,14 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     }
     WriteZonariTable(s, st, r);
     WriteEmptyCatalogues(s, st, r);
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) r.flushFailed = true;
+    if (s.Volume.VolumeHandle) {
+        const IoResult flushed = s.Volume.VolumeHandle->Flush();
+        if (!flushed.Ok()) {
+            r.flushFailed = true;
+            if (s.Volume.FailureCause.empty()) s.Volume.FailureCause = CauseOf(flushed);
+        }
+    }
+    r.cause = s.Volume.FailureCause;
     s.Volume.VolumeHandle.reset();
     return r;
 }

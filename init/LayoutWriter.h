@@ -55,6 +55,7 @@ struct InitWriteReport {
     uint32_t failedWrites = 0;     // sector writes it refused or took short (the writing
                                    // stops at the first)
     bool flushFailed = false;
+    std::string cause;             // the system's words for the first failure
     bool Complete() const { return failedWrites == 0 && !flushFailed; }
 };
 

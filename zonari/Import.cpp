@@ -46,7 +46,7 @@ std::string GeneratedName(const std::string& prefix, uint8_t counter, const std:
 bool ReadWhole(AppState& s, Storage& file, uint64_t size) {
     if (size > s.Browser.DataBuffer.size()) return false;
     const std::size_t n = static_cast<std::size_t>(size);
-    return file.ReadAt(0, s.Browser.DataBuffer.data(), n) == n;
+    return file.ReadAt(0, s.Browser.DataBuffer.data(), n).Ok();
 }
 
 // The stored sectors behind the file's data hold zeros, not bytes of the
@@ -305,11 +305,12 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
                            const std::string& name) {
     ImportResult r;
     std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
-    uint64_t size = 0;
-    if (!file || !file->Size(size)) {
+    const IoResult sized = file ? file->Size() : IoResult::Refused(0, "");
+    if (!sized.Ok()) {
         Refuse(r, Msg::FileLoadError);
         return r;
     }
+    const uint64_t size = sized.bytes;
     const std::string base = BaseName(name);
     switch (ImportKindOf(name)) {
         case ImportKind::Scr: ImportScr(s, *file, size, name, r); break;
