@@ -9,10 +9,26 @@
 
 namespace zxft {
 
+// One notice as its box: the table's text, or the notice's own under the
+// code's caption and icon.
+inline void ShowNotice(UiHost& host, const Notice& n) {
+    if (n.text.empty()) {
+        ShowMessage(host, n.code, n.caption);
+        return;
+    }
+    const MsgText& m = MessageFor(n.code);
+    MessageBoxRequest r;
+    r.text = n.text;
+    r.caption = n.caption.empty() ? m.caption : n.caption;
+    r.icon = m.icon;
+    r.okCancel = m.okCancel;
+    host.MessageBox(r);
+}
+
 // The boxes alone, for a dialog without a status line.
 inline void ShowOutcome(UiHost& host, const Outcome& o) {
     for (const Notice& n : o.notices)
-        if (!n.lineOnly) ShowMessage(host, n.code, n.caption);
+        if (!n.lineOnly) ShowNotice(host, n);
 }
 
 inline void ShowOutcome(UiHost& host, const Outcome& o, int statusLine) {

@@ -175,7 +175,10 @@ int CmdInit(Context& ctx) {
     }
     if (const PlanCheck c = CheckPlanCylinders(st); c != PlanCheck::Fits) return Show(PlanOutcome(c));
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
-    if (!OpenInitTarget(s, *ctx.services)) return Report(Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenInitTarget(s, *ctx.services, &refusal))
+        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
+                               : ReportRefusal(s.SourcePath, refusal);
     if (const PlanCheck c = CheckPlanFitsTarget(s, st); c != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
         return Show(PlanOutcome(c));

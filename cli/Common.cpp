@@ -80,11 +80,18 @@ int Show(const Outcome& o) {
             std::cout << MessageFor(n.code).text << std::endl;
             continue;
         }
-        Report(n.code, n.caption);
+        if (!n.text.empty())
+            ReportText(n.caption.empty() ? MessageFor(n.code).caption : n.caption, n.text);
+        else
+            Report(n.code, n.caption);
         if (!n.detail.empty()) Failed(n.detail);
     }
     for (const std::string& r : o.remarks) Failed(r);
     return o.failed ? kExitFailed : kExitOk;
+}
+
+int ReportRefusal(const std::string& path, const std::string& why) {
+    return ReportText(MessageFor(Msg::FileOpenFailed).caption, path + ": " + why);
 }
 
 int Usage(const std::string& text) {

@@ -28,7 +28,7 @@ std::string VolumeDetail(const AppState& s, const char* verb) {
 }  // namespace
 
 Outcome& Outcome::Add(Msg code, std::string caption, std::string detail) {
-    notices.push_back(Notice{code, std::move(caption), std::move(detail), false});
+    notices.push_back(Notice{code, std::move(caption), {}, std::move(detail), false});
     if (MessageFor(code).icon != MbIcon::None) failed = true;
     return *this;
 }
@@ -62,6 +62,11 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
             return o;
         case TransferEnd::GeometryTooLarge:
             o.Add(Msg::GeometryTooLarge);
+            return o;
+        case TransferEnd::ImageHeaderRefused:
+            // The image read from: the source of a convert and of a write.
+            o.Add(Msg::FileOpenFailed);
+            o.notices.back().text = source + ": " + r.refusal;
             return o;
         case TransferEnd::SameFile:
             o.Add(Msg::SameSourceAndTarget, {}, source + " and " + target + " are one file");

@@ -24,6 +24,9 @@ namespace zxft {
 struct Notice {
     Msg code;
     std::string caption;   // replaces the table's caption when set (a file's name)
+    // Replaces the table's text when set: a refusal that names its file and
+    // reason ("card.hdf: ..."), under the code's caption and icon.
+    std::string text;
     // What the command line adds on the next line: the file and the
     // system's words ("cannot write card.hdf: No space left on device").
     std::string detail;

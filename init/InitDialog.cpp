@@ -115,8 +115,10 @@ bool InitDialog::PerformInit(UiHost& host) {
         return true;
     }
     if (!AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) return true;
-    if (!OpenInitTarget(s_, svc_)) {
-        ShowMessage(host, Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenInitTarget(s_, svc_, &refusal)) {
+        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }
