@@ -74,6 +74,23 @@ int ReportText(const std::string& caption, const std::string& text) {
     return kExitFailed;
 }
 
+int Show(const Outcome& o) {
+    if (o.status) std::cout << *o.status << std::endl;
+    for (const Notice& n : o.notices) {
+        if (MessageFor(n.code).icon == MbIcon::None) {
+            std::cout << MessageFor(n.code).text << std::endl;
+            continue;
+        }
+        if (!n.text.empty())
+            ReportText(n.caption.empty() ? MessageFor(n.code).caption : n.caption, n.text);
+        else
+            Report(n.code, n.caption);
+        if (!n.detail.empty()) Failed(n.detail);
+    }
+    for (const std::string& r : o.remarks) Failed(r);
+    return o.failed ? kExitFailed : kExitOk;
+}
+
 int ReportRefusal(const std::string& path, const std::string& why) {
     return ReportText(MessageFor(Msg::FileOpenFailed).caption, path + ": " + why);
 }
@@ -98,6 +115,12 @@ bool Confirm(Context& ctx, Msg question) {
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "ok" || answer == "OK";
+}
+
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
+    for (Msg q : questions)
+        if (!Confirm(ctx, q)) return false;
+    return true;
 }
 
 bool ParseNumber(const std::string& text, uint64_t& value) {
