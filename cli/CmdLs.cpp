@@ -74,8 +74,7 @@ int CmdLs(Context& ctx) {
     int zonari = -1;
     if (pos.size() == 2) {
         char c = pos[1].size() == 1 ? pos[1][0] : '\0';
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        zonari = ZonariIndexOf(c);
+        zonari = ZonariIndexIgnoringCase(c);
         if (zonari < 0) return Usage("'" + pos[1] + "' is no zonari letter or digit");
     }
     const bool json = ctx.args.Has("json");
