@@ -10,12 +10,12 @@ namespace {
 class MemoryStorage : public Storage {
 public:
     MemoryStorage(std::shared_ptr<MemoryStorageProvider::File> f, bool canRead, bool canWrite,
-                  FaultPlan& faults, std::string path)
-        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(faults),
-          path_(std::move(path)) {}
+                  MemoryStorageProvider& provider, std::string path)
+        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(provider.faults),
+          provider_(provider), path_(std::move(path)) {}
 
     std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        std::size_t allowed = Allow(n);
+        std::size_t allowed = Clip(offset, Allow(n), false);
         if (!canRead_ || allowed == 0) return 0;
         const auto& b = file_->bytes;
         if (offset >= b.size()) return 0;
@@ -26,7 +26,7 @@ public:
 
     std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         if (faults_.hit) ++faults_.writesAfterFault;
-        std::size_t allowed = Allow(n);
+        std::size_t allowed = Clip(offset, Allow(n), true);
         if (!canWrite_ || allowed == 0) return 0;
         auto& b = file_->bytes;
         // An end past 64 bits is no place in any file; growing to it would wrap.
@@ -46,7 +46,24 @@ public:
         return true;
     }
 
+    LengthSet SetLength(uint64_t bytes) override {
+        if (!provider_.lengthens || !canWrite_ || file_->fixedSize) return LengthSet::NotSupported;
+        if (Allow(1) == 0 || (provider_.room && bytes > *provider_.room)) return LengthSet::NoRoom;
+        file_->bytes.resize(bytes);
+        return LengthSet::Done;
+    }
+
 private:
+    // The bytes of a call at offset that lie before the first bad place it touches.
+    std::size_t Clip(uint64_t offset, std::size_t n, bool write) const {
+        for (const BadPlace& p : faults_.bad) {
+            if (p.path != path_ || !(write ? p.writes : p.reads)) continue;
+            if (n == 0 || offset >= p.to || offset + n <= p.from) continue;
+            n = p.wholeCall || p.from <= offset ? 0 : static_cast<std::size_t>(p.from - offset);
+        }
+        return n;
+    }
+
     // How many of n bytes this call may move under the fault plan.
     std::size_t Allow(std::size_t n) {
         const long call = ++faults_.calls;
@@ -69,6 +86,7 @@ private:
     bool canRead_;
     bool canWrite_;
     FaultPlan& faults_;
+    MemoryStorageProvider& provider_;
     std::string path_;
 };
 
@@ -80,18 +98,18 @@ std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, Op
     switch (mode) {
         case OpenMode::Read:
             if (it == files_.end()) return nullptr;
-            return std::make_unique<MemoryStorage>(it->second, true, false, faults, path);
+            return std::make_unique<MemoryStorage>(it->second, true, false, *this, path);
         case OpenMode::ReadWrite:
         case OpenMode::Write:
             if (it == files_.end() || it->second->readOnly) return nullptr;
             return std::make_unique<MemoryStorage>(it->second, mode == OpenMode::ReadWrite, true,
-                                                   faults, path);
+                                                   *this, path);
         case OpenMode::Create: {
             if (refuseCreate) return nullptr;
             if (it != files_.end() && it->second->readOnly) return nullptr;
             auto f = std::make_shared<File>();
             files_[path] = f;
-            return std::make_unique<MemoryStorage>(f, true, true, faults, path);
+            return std::make_unique<MemoryStorage>(f, true, true, *this, path);
         }
     }
     return nullptr;

@@ -14,6 +14,19 @@
 
 namespace zxft {
 
+// A place on one medium that cannot be read or written, whatever the call
+// number: a call that touches it moves only the bytes before it, or nothing
+// at all (wholeCall), as a Windows drive fails a whole request over one bad
+// sector. Writes only, from some byte on, is a disk that is full there.
+struct BadPlace {
+    std::string path;
+    uint64_t from = 0;
+    uint64_t to = UINT64_MAX;  // one past the last bad byte
+    bool reads = true;
+    bool writes = true;
+    bool wholeCall = false;
+};
+
 struct FaultPlan {
     long calls = 0;                 // ReadAt and WriteAt calls so far
     std::optional<long> failAt;     // this call moves nothing, and every later one too
@@ -23,6 +36,7 @@ struct FaultPlan {
     bool hit = false;               // the failing or short call has happened
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
+    std::vector<BadPlace> bad;      // places that fail by where they are
 };
 
 class MemoryStorageProvider : public StorageProvider {
@@ -45,6 +59,10 @@ public:
     FaultPlan faults;
     std::vector<std::string> opened;   // every path opened, in order
     bool refuseCreate = false;         // Create fails for every path
+    // SetLength: files may be lengthened (as a sparse file), on a disk of
+    // this much room when given.
+    bool lengthens = false;
+    std::optional<uint64_t> room;
 
 private:
     std::map<std::string, std::shared_ptr<File>> files_;
