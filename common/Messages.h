@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-namespace zxft {
+#include "platform/MessageIcon.h"
 
-enum class MbIcon { None, Error, Warning, Question };
+namespace zxft {
 
 enum class Msg {
     // main window, drives and transfers

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Packing.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
@@ -22,8 +24,8 @@ namespace {
 // The drive's length as the seam tells it (0 when it cannot): reads are
 // never asked past it.
 uint64_t SizedEnd(Storage& medium) {
-    uint64_t bytes = 0;
-    return medium.Size(bytes) ? bytes : 0;
+    const IoResult size = medium.Size();
+    return size.Ok() ? size.bytes : 0;
 }
 
 }  // namespace
@@ -49,14 +51,17 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     }
     fb.SetStatus(ReadStartText());
 
-    const bool packed = s.ImageFormat == kFormatHdf256;
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
+    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
     uint64_t imagePos = 0;
-    if (s.ImageFormat == kFormatHdf || packed) {
-        const auto header = MakeHdfHeader(packed, s.Cylinders, s.Heads, s.SectorsPerTrack);
-        r.headerBytes = static_cast<uint32_t>(image->WriteAt(0, header.data(), header.size()));
-        if (r.headerBytes < header.size()) {
+    if (file.HasHeader()) {
+        const auto header = MakeHdfHeader(file.EightBitData, s.Cylinders, s.Heads, s.SectorsPerTrack);
+        const IoResult put = image->WriteAt(0, header.data(), header.size());
+        r.headerBytes = static_cast<uint32_t>(put.bytes);
+        if (!put.Ok()) {
             r.end = TransferEnd::TargetShort;
             r.targetShort = true;
+            r.cause = CauseOf(put);
             return r;
         }
         imagePos = kHdfHeaderSize;
@@ -66,7 +71,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     const uint64_t sized = SizedEnd(*drive);
     const uint64_t driveEnd = sized > 0 ? sized : s.DriveByteLengths[s.SourceIndex];
     const uint64_t base = StartByteOffset(s);
-    const std::size_t outSize = packed ? 256 : 512;
+    const std::size_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
     const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
     const uint32_t gather = transfer_detail::GatherFor(step);
@@ -100,6 +105,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
             const uint64_t next = base + static_cast<uint64_t>(taken) * 512;
             r.end = driveEnd == 0 || next + 512 > driveEnd ? TransferEnd::SourceEnded
                                                            : TransferEnd::ReadFailed;
+            if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
@@ -112,6 +118,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     if (out.Ended()) {
         r.end = TransferEnd::TargetShort;
         r.targetShort = true;
+        r.cause = out.Cause();
     }
     if (r.end == TransferEnd::Complete && taken < total) r.end = TransferEnd::Stopped;
     return r;  // the drive and the image close here
@@ -130,26 +137,36 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         return r;
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
-    uint64_t size = 0;
-    if (!image || !image->Size(size)) {
+    ImageLayout layout;
+    const IoResult header = image ? ReadImageLayout(*image, s.ImageFormat, layout)
+                                  : IoResult::Refused(0, "");
+    if (!header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
+        r.cause = header.cause;
+        return r;
+    }
+    if (!layout.Usable()) {
+        r.end = TransferEnd::ImageHeaderRefused;
+        r.refusal = DataStartRefusal(layout);
         return r;
     }
     fb.SetStatus(WriteStartText());
 
-    // The layout comes from ImageFormat; the file's header is not read.
-    const bool packed = s.ImageFormat == kFormatHdf256;
-    const uint64_t dataStart = s.ImageFormat == kFormatRaw ? 0 : kHdfHeaderSize;
-    const std::size_t inSize = packed ? 256 : 512;
-    const uint32_t total = std::min(s.SectorCount, ImageSectorsOfSize(s.ImageFormat, size));
+    // The kind comes from ImageFormat, the data start from the file's header.
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
+    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
+    const uint64_t dataStart = layout.DataStart;
+    const uint64_t inSize = file.StoredSectorSize;
+    const uint32_t total = std::min(s.SectorCount, layout.Sectors());
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
     const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
     const uint32_t gather = transfer_detail::GatherFor(step);
     const bool narrow = gather > step;
+    const IoResult imageSize = image->Size();
     StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
-    ReadAhead in(*image, dataStart, uint64_t{total} * inSize, size, buf.In(), std::size_t{gather} * inSize,
-                 inSize, narrow);
+    ReadAhead in(*image, dataStart, uint64_t{total} * inSize, imageSize.Ok() ? imageSize.bytes : 0,
+                 buf.In(), std::size_t{gather} * inSize, inSize, narrow);
     // A refused sector does not stop the writing: the rest still goes.
     WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, narrow, true);
     uint32_t done = 0;  // sectors taken from the image
@@ -172,6 +189,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         if (whole < n) {
             // The image held these sectors when the transfer began.
             r.end = TransferEnd::ReadFailed;
+            r.cause = in.Cause();
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
@@ -182,10 +200,15 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     r.bytes = out.AcceptedBytes();
     r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
     r.targetShort = out.Refused();
+    if (r.targetShort && r.cause.empty()) r.cause = out.Cause();
     if (r.end == TransferEnd::Complete && done < total) r.end = TransferEnd::Stopped;
     // What the drive still holds in its buffers must reach the medium before
     // the transfer may count as done.
-    if (!drive->Flush()) r.targetShort = true;
+    const IoResult flushed = drive->Flush();
+    if (!flushed.Ok()) {
+        r.targetShort = true;
+        if (r.cause.empty()) r.cause = CauseOf(flushed);
+    }
     return r;
 }
 
@@ -199,13 +222,15 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
     }
     auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
-    if (!drive || !image) {
+    ImageLayout layout;
+    if (!drive || !image || !ReadImageLayout(*image, s.ImageFormat, layout).Ok() || !layout.Usable()) {
         v.readFailed = true;
         return v;
     }
-    const bool packed = s.ImageFormat == kFormatHdf256;
-    const uint64_t dataStart = s.ImageFormat == kFormatRaw ? 0 : kHdfHeaderSize;
-    const uint64_t inSize = packed ? 256 : 512;
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
+    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
+    const uint64_t dataStart = layout.DataStart;
+    const uint64_t inSize = file.StoredSectorSize;
     const uint64_t base = StartByteOffset(s);
     BlockBuffers expected(s, opt.blockSectors);
     std::vector<uint8_t> back(std::size_t{expected.Block()} * 512);
@@ -214,9 +239,11 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
         const uint32_t n = std::min(expected.Block(), sectors - v.sectorsVerified);
         uint8_t* in = packed ? expected.Image() : expected.Device();
         const uint64_t done = v.sectorsVerified;
-        if (image->ReadAt(dataStart + done * inSize, in, n * inSize) < n * inSize ||
-            drive->ReadAt(base + done * 512, back.data(), std::size_t{n} * 512) < std::size_t{n} * 512) {
+        IoResult read = image->ReadAt(dataStart + done * inSize, in, n * inSize);
+        if (read.Ok()) read = drive->ReadAt(base + done * 512, back.data(), std::size_t{n} * 512);
+        if (!read.Ok()) {
             v.readFailed = true;
+            v.cause = CauseOf(read);
             return v;
         }
         for (uint32_t k = 0; k < n; ++k) {

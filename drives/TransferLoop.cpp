@@ -1,5 +1,7 @@
 #include "drives/Transfer.h"
 
+#include "common/FormatTraits.h"
+
 namespace zxft {
 
 uint32_t TransferLoop(uint32_t total, TransferFeedback& fb,
@@ -28,8 +30,8 @@ uint64_t ChsProduct(const AppState& s) {
 uint32_t SizeFromChs(const AppState& s) { return s.Heads * s.SectorsPerTrack * s.Cylinders; }
 
 namespace {
-uint64_t DataStart(int32_t format) { return format == kFormatRaw ? 0 : 128; }
-uint64_t SectorSizeOf(int32_t format) { return format == kFormatHdf256 ? 256 : 512; }
+uint64_t DataStart(int32_t format) { return ImageTraits(format).HeaderLength; }
+uint64_t SectorSizeOf(int32_t format) { return ImageTraits(format).StoredSectorSize; }
 }  // namespace
 
 uint32_t ImageSectorsOfSize(int32_t format, uint64_t n) {
@@ -73,7 +75,8 @@ std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t e
     const uint64_t unit = kb ? 1000 : 1'000'000;
     std::string text = std::to_string(percent) + "% - " + std::to_string(done / unit) + " of " +
                        std::to_string(total / unit) + (kb ? " KB" : " MB");
-    if (elapsedMs > 0) {
+    // Over less than a quarter of a second a rate says little.
+    if (elapsedMs >= 250) {
         const uint64_t perSecond = done * 1000 / elapsedMs;
         text += perSecond >= 1'000'000 ? ", " + std::to_string(perSecond / 1'000'000) + " MB/s"
                                        : ", " + std::to_string(perSecond / 1000) + " KB/s";

@@ -33,16 +33,19 @@ void ReadAhead::Fill() {
         ended_ = true;
         return;
     }
-    held_ = medium_.ReadAt(at_, buffer_, want);
-    if (held_ < want && narrow_) {
+    const IoResult read = medium_.ReadAt(at_, buffer_, want);
+    held_ = static_cast<std::size_t>(std::min<uint64_t>(read.bytes, want));
+    if (read.Failed()) cause_ = CauseOf(read);
+    if (read.Failed() && narrow_) {
         // Whether one sector failed or the whole request did (as a Windows
         // drive does): every sector before the first unreadable one counts.
         std::size_t pos = held_ / unit_ * unit_;
         while (pos < want) {
             const std::size_t n = std::min(unit_, want - pos);
-            const std::size_t got = medium_.ReadAt(at_ + pos, buffer_ + pos, n);
-            if (got < n) {
-                held_ = pos + got;
+            const IoResult one = medium_.ReadAt(at_ + pos, buffer_ + pos, n);
+            if (!one.Ok()) {
+                held_ = pos + static_cast<std::size_t>(std::min<uint64_t>(one.bytes, n));
+                if (one.Failed()) cause_ = CauseOf(one);
                 break;
             }
             pos += n;
@@ -69,16 +72,19 @@ void WriteBehind::Commit(std::size_t n) {
 
 void WriteBehind::Flush() {
     if (pending_ == 0 || ended_) return;
-    const std::size_t took = medium_.WriteAt(at_, buffer_, pending_);
-    if (took == pending_) {
+    const IoResult put = medium_.WriteAt(at_, buffer_, pending_);
+    const std::size_t took = static_cast<std::size_t>(std::min<uint64_t>(put.bytes, pending_));
+    if (put.Ok()) {
         acceptedBytes_ += took;
         acceptedUnits_ += took / unit_;
-    } else if (narrow_) {
+    } else if (narrow_ && put.Failed()) {
+        // Refused only if a sector of it is: a request that failed as a
+        // whole may take each of its sectors alone.
         Narrow(took / unit_ * unit_);
     } else {
         acceptedBytes_ += took;
         acceptedUnits_ += took / unit_;
-        refused_ = true;
+        Refuse(put);
         ended_ = !goOn_;
     }
     at_ += pending_;
@@ -92,17 +98,23 @@ void WriteBehind::Narrow(std::size_t from) {
     acceptedUnits_ += from / unit_;
     for (std::size_t pos = from; pos < pending_; pos += unit_) {
         const std::size_t n = std::min(unit_, pending_ - pos);
-        const std::size_t took = medium_.WriteAt(at_ + pos, buffer_ + pos, n);
+        const IoResult put = medium_.WriteAt(at_ + pos, buffer_ + pos, n);
+        const std::size_t took = static_cast<std::size_t>(std::min<uint64_t>(put.bytes, n));
         acceptedBytes_ += took;
-        if (took == n && n == unit_) ++acceptedUnits_;
-        if (took < n) {
-            refused_ = true;
+        if (put.Ok() && n == unit_) ++acceptedUnits_;
+        if (!put.Ok()) {
+            Refuse(put);
             if (!goOn_) {
                 ended_ = true;
                 return;
             }
         }
     }
+}
+
+void WriteBehind::Refuse(const IoResult& r) {
+    if (!refused_) cause_ = CauseOf(r);
+    refused_ = true;
 }
 
 }  // namespace zxft::transfer_detail

@@ -4,13 +4,15 @@
 // a card reader answers each request in about half a millisecond, however
 // small it is.
 //
-// When one request carries several steps and comes short, it is narrowed
-// down sector by sector, so that each step's outcome is that of its own
-// sectors: a read stops at the first sector that cannot be read, a write
-// finds the very sector the drive refused.
+// When one request carries several steps and fails, it is narrowed down
+// sector by sector, so that each step's outcome is that of its own sectors:
+// a read stops at the first sector that cannot be read, a write finds the
+// very sector the drive refused. A request that meets the medium's end
+// needs no narrowing: the end is where it stopped.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/Storage.h"
 
@@ -20,14 +22,16 @@ class ReadAhead {
 public:
     // Reads the bytes [start, start + length) of medium in requests of up to
     // capacity bytes into buffer, never past end (0: the end is not known).
-    // narrow: a request that comes short is read again unit by unit from
-    // the first unit that did not come whole.
+    // narrow: a request that fails is read again unit by unit from the
+    // first unit that did not come whole.
     ReadAhead(Storage& medium, uint64_t start, uint64_t length, uint64_t end, uint8_t* buffer,
               std::size_t capacity, std::size_t unit, bool narrow);
     // The next n bytes (n <= capacity): where they are, and in got how many
     // of them came. Fewer than n where the medium ended or a read failed;
     // nothing past got is ever the medium's, so the caller uses only those.
     const uint8_t* Take(std::size_t n, std::size_t& got);
+    // The system's words for the read that failed, if one did.
+    const std::string& Cause() const { return cause_; }
 
 private:
     void Fill();
@@ -41,6 +45,7 @@ private:
     uint64_t at_ = 0;       // medium offset of buffer_[0]
     std::size_t held_ = 0;  // bytes of the medium in buffer_
     bool ended_ = false;    // the medium gives nothing past at_ + held_
+    std::string cause_;
 };
 
 class WriteBehind {
@@ -63,6 +68,7 @@ public:
     uint64_t AcceptedUnits() const { return acceptedUnits_; }  // whole units it took
     bool Refused() const { return refused_; }                  // some bytes were refused
     bool Ended() const { return ended_; }                      // a file took no more
+    const std::string& Cause() const { return cause_; }        // of the first refusal
 
 private:
     void Narrow(std::size_t from);
@@ -74,6 +80,8 @@ private:
     std::size_t pending_ = 0;
     uint64_t acceptedBytes_ = 0, acceptedUnits_ = 0;
     bool refused_ = false, ended_ = false;
+    std::string cause_;
+    void Refuse(const IoResult& r);
 };
 
 }  // namespace zxft::transfer_detail

@@ -17,7 +17,7 @@ namespace zxft {
 // A place on one medium that cannot be read or written, whatever the call
 // number: a call that touches it moves only the bytes before it, or nothing
 // at all (wholeCall), as a Windows drive fails a whole request over one bad
-// sector. Writes only, from some byte on, is a disk that is full there.
+// sector.
 struct BadPlace {
     std::string path;
     uint64_t from = 0;
@@ -36,6 +36,7 @@ struct FaultPlan {
     bool hit = false;               // the failing or short call has happened
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
+    std::string cause = "Input/output error";  // what the failing call says
     std::vector<BadPlace> bad;      // places that fail by where they are
 };
 
@@ -48,6 +49,7 @@ public:
     };
 
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override;
 
     // Files the test sets up or reads back.
     std::shared_ptr<File> Put(const std::string& path, std::vector<uint8_t> bytes,
@@ -55,14 +57,17 @@ public:
     std::shared_ptr<File> Get(const std::string& path) const;
     bool Exists(const std::string& path) const { return files_.count(path) != 0; }
     void Remove(const std::string& path) { files_.erase(path); }
+    // A second name for an existing file, as a link or another spelling is.
+    void Alias(const std::string& path, const std::string& existing);
 
     FaultPlan faults;
     std::vector<std::string> opened;   // every path opened, in order
     bool refuseCreate = false;         // Create fails for every path
-    // SetLength: files may be lengthened (as a sparse file), on a disk of
-    // this much room when given.
+    // Bytes the files may still grow by in all (a nearly full file system);
+    // none: no limit.
+    std::optional<uint64_t> roomLeft;
+    // Whether SetLength lengthens files (as a sparse file, within roomLeft).
     bool lengthens = false;
-    std::optional<uint64_t> room;
 
 private:
     std::map<std::string, std::shared_ptr<File>> files_;

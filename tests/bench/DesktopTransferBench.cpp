@@ -16,6 +16,7 @@
 
 #include <linux/fs.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,40 +43,44 @@ public:
         std::free(bounce_);
         ::close(fd_);
     }
-    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        if (Aligned(offset, buffer, n)) return Loop(offset, buffer, n, false);
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        if (Aligned(offset, buffer, n)) return Result(Loop(offset, buffer, n, false), n);
         const uint64_t from = offset / kGrain * kGrain;
         const std::size_t span = Round(offset + n - from);
-        if (!Bounce(span)) return 0;
+        if (!Bounce(span)) return IoResult::Refused(0, "out of memory");
         const std::size_t got = Loop(from, bounce_, span, false);
-        if (got <= offset - from) return 0;
-        const std::size_t usable = std::min<std::size_t>(n, got - (offset - from));
-        std::memcpy(buffer, bounce_ + (offset - from), usable);
-        return usable;
+        const std::size_t usable = got <= offset - from ? 0 : std::min<std::size_t>(n, got - (offset - from));
+        if (usable > 0) std::memcpy(buffer, bounce_ + (offset - from), usable);
+        return Result(usable, n);
     }
-    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
-        if (Aligned(offset, buffer, n)) return Loop(offset, const_cast<void*>(buffer), n, true);
+    IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        if (Aligned(offset, buffer, n)) return Result(Loop(offset, const_cast<void*>(buffer), n, true), n);
         const uint64_t from = offset / kGrain * kGrain;
         const std::size_t span = Round(offset + n - from);
-        if (!Bounce(span)) return 0;
+        if (!Bounce(span)) return IoResult::Refused(0, "out of memory");
         std::memset(bounce_, 0, span);
         Loop(from, bounce_, span, false);  // what the grains hold around the bytes
         std::memcpy(bounce_ + (offset - from), buffer, n);
-        const std::size_t put = Loop(from, bounce_, span, true);
-        return put < span ? 0 : n;
+        return Result(Loop(from, bounce_, span, true) < span ? 0 : n, n);
     }
-    bool Size(uint64_t& bytes) override {
+    IoResult Size() override {
         struct stat st {};
-        if (::fstat(fd_, &st) != 0) return false;
-        if (S_ISBLK(st.st_mode)) return ::ioctl(fd_, BLKGETSIZE64, &bytes) == 0;
-        bytes = static_cast<uint64_t>(st.st_size);
-        return true;
+        if (::fstat(fd_, &st) != 0) return IoResult::Refused(0, std::strerror(errno));
+        uint64_t bytes = static_cast<uint64_t>(st.st_size);
+        if (S_ISBLK(st.st_mode) && ::ioctl(fd_, BLKGETSIZE64, &bytes) != 0)
+            return IoResult::Refused(0, std::strerror(errno));
+        return IoResult::Moved(bytes);
     }
-    bool Flush() override { return ::fsync(fd_) == 0; }
+    IoResult Flush() override {
+        return ::fsync(fd_) == 0 ? IoResult{} : IoResult::Refused(0, std::strerror(errno));
+    }
 
 private:
     static constexpr std::size_t kGrain = 4096;
     static std::size_t Round(uint64_t n) { return static_cast<std::size_t>((n + kGrain - 1) / kGrain * kGrain); }
+    static IoResult Result(std::size_t moved, std::size_t asked) {
+        return moved == asked ? IoResult::Moved(moved) : IoResult::Refused(moved, std::strerror(errno));
+    }
     static bool Aligned(uint64_t offset, const void* buffer, std::size_t n) {
         return offset % kGrain == 0 && n % kGrain == 0 &&
                reinterpret_cast<std::uintptr_t>(buffer) % kGrain == 0;
