@@ -70,7 +70,7 @@ bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<Selec
                      bool forWriting);
 
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
-int Report(Msg code, const std::string& caption = {});
+int Report(Msg code, const std::string& caption = {}, const std::string& text = {});
 int ReportText(const std::string& caption, const std::string& text);
 int Usage(const std::string& text);
 

@@ -58,8 +58,12 @@ int CmdImport(Context& ctx) {
         const ImportResult r = ImportOneFile(s, ctx.services->storage, pos[i], FileNameOf(pos[i]));
         for (const std::string& name : r.stored) std::cout << name << "\n";
         std::cout.flush();
+        for (const std::string& line : r.notStored) {
+            Report(Msg::TzxBlockNotStored, FileNameOf(pos[i]), line);
+            exit = kExitFailed;
+        }
         if (r.refusal) {
-            Report(*r.refusal, r.caption);
+            Report(*r.refusal, r.caption, r.text);
             exit = kExitFailed;
         }
         if (r.mediumFailed) break;

@@ -47,9 +47,9 @@ bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& va
     return true;
 }
 
-int Report(Msg code, const std::string& caption) {
+int Report(Msg code, const std::string& caption, const std::string& text) {
     const MsgText& m = MessageFor(code);
-    return ReportText(caption.empty() ? m.caption : caption, m.text);
+    return ReportText(caption.empty() ? m.caption : caption, text.empty() ? m.text : text);
 }
 
 int ReportText(const std::string& caption, const std::string& text) {

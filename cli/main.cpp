@@ -46,7 +46,7 @@ const Command kCommands[] = {
     {"export", CmdExport, "zxft export TARGET SEL... [--bin] [-C DIR]",
      "Save selected files (Z:N, Z:NAME or Z:*) as one TAP, Z80 snapshots or .bin files."},
     {"import", CmdImport, "zxft import TARGET FILE... [--hl-prefix XX] [--rename-prefix XX]",
-     "Import ZX screens, plain files, TAP tapes and SNA/Z80 snapshots."},
+     "Import ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots."},
     {"erase", CmdErase, "zxft erase TARGET SEL... [--yes]",
      "Erase selected files; each must be the last file of its catalogue."},
     {"guess", CmdGuess, "zxft guess TARGET", "Guess sectors per track x heads from the zonari positions."},

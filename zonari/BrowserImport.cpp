@@ -23,7 +23,8 @@ void Browser::ImportFiles(UiHost& host) {
 
     FileDialogRequest req;
     req.kind = FileDialogRequest::Kind::OpenMulti;
-    req.filters = {{"ZX Files (*.scr;*.sna;*.tap;*.z80) *.bin", "*.scr;*.sna;*.tap;*.z80;*.bin"},
+    req.filters = {{"ZX Files (*.scr;*.sna;*.tap;*.tzx;*.z80) *.bin",
+                    "*.scr;*.sna;*.tap;*.tzx;*.z80;*.bin"},
                    {"All Files (*.*)", "*.*"}};
     req.mustExist = true;
     req.hideReadOnly = true;
@@ -63,7 +64,12 @@ void Browser::ImportFiles(UiHost& host) {
         const ImportResult r = ImportOneFile(s_, svc_.storage, path, name);
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
         if (r.status) host.SetText(kStatusLine, *r.status);
-        if (r.refusal) ShowMessage(host, *r.refusal, r.caption);
+        if (!r.notStored.empty()) {
+            std::string lines;
+            for (const std::string& line : r.notStored) lines += (lines.empty() ? "" : "\n") + line;
+            ShowMessageText(host, Msg::TzxBlockNotStored, name, lines);
+        }
+        if (r.refusal) ShowMessageText(host, *r.refusal, r.caption, r.text);
         if (r.mediumFailed) break;
     }
     RefreshCatalogue(host);

@@ -42,8 +42,8 @@ TEST(BrowserImport, DialogAndCancel) {
     EXPECT_TRUE(d.mustExist);
     EXPECT_TRUE(d.hideReadOnly);
     ASSERT_EQ(d.filters.size(), 2u);
-    EXPECT_EQ(d.filters[0].first, "ZX Files (*.scr;*.sna;*.tap;*.z80) *.bin");
-    EXPECT_EQ(d.filters[0].second, "*.scr;*.sna;*.tap;*.z80;*.bin");
+    EXPECT_EQ(d.filters[0].first, "ZX Files (*.scr;*.sna;*.tap;*.tzx;*.z80) *.bin");
+    EXPECT_EQ(d.filters[0].second, "*.scr;*.sna;*.tap;*.tzx;*.z80;*.bin");
     EXPECT_EQ(d.filters[1].first, "All Files (*.*)");
     EXPECT_EQ(d.filters[1].second, "*.*");
     // The prefixes are taken even when the dialog is cancelled; nothing else changes.
