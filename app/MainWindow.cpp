@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ShowMessage.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
 #include "drives/DriveList.h"

@@ -1,5 +1,6 @@
 // Drive discovery in the main window: the drive list and the selection.
 #include "app/MainWindow.h"
+#include "app/ShowMessage.h"
 #include "app/MainWindowIds.h"
 #include "app/ShowRecognition.h"
 #include "drives/DriveDiscovery.h"

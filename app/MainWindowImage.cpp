@@ -1,5 +1,6 @@
 // "Open Image file": an image becomes the current source.
 #include "app/ImageFileDialog.h"
+#include "app/ShowMessage.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ImageFileDialog.h"
+#include "app/ShowMessage.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"

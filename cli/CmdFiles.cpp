@@ -1,4 +1,5 @@
 // export and import: the browser's "Save sel." and "PC > Zon." for scripts.
+#include <filesystem>
 #include <iostream>
 
 #include "cli/Cli.h"
@@ -11,14 +12,11 @@ namespace zxft::cli {
 
 namespace {
 
-// The part of a path after its folder, as the file dialog gives the name.
+// The part of a path after its folder, as the file dialog gives the name
+// (after the last backslash, slash or drive colon on Windows, the last slash
+// elsewhere).
 std::string FileNameOf(const std::string& path) {
-#ifdef _WIN32
-    const std::size_t cut = path.find_last_of("/\\:");
-#else
-    const std::size_t cut = path.find_last_of('/');
-#endif
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ int CmdImport(Context& ctx) {
         }
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) {
+    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush().Ok()) {
         Report(Msg::VolumeWriteFailed);
         exit = kExitFailed;
     }

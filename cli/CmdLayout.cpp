@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "drives/DriveList.h"
@@ -49,6 +50,28 @@ void PrintGeometry(const AppState& s) {
     std::cout << "Geometry: " << s.Cylinders << '/' << s.Heads << '/' << s.SectorsPerTrack << '\n';
 }
 
+void PrintGuessJson(const AppState& s, const GuessResult& r, const std::string& status) {
+    std::cout << "{\"guessed\":" << (r.found ? "true" : "false")
+              << ",\"product\":" << (r.found ? r.product : 0) << ",\"status\":" << JsonString(status)
+              << ",\"cylinders\":" << s.Cylinders << ",\"heads\":" << s.Heads
+              << ",\"sectorsPerTrack\":" << s.SectorsPerTrack << "}" << std::endl;
+}
+
+void PrintPlanJson(const InitState& st) {
+    std::cout << "{\"zonaris\":[";
+    for (int i = 0; i < kZonariCount; ++i) {
+        std::cout << (i ? "," : "") << "\n  {\"letter\":\"" << ZonariLetter(i)
+                  << "\",\"cylinders\":" << st.ZonariPlan[i].PlanCylinders
+                  << ",\"entrySectors\":" << static_cast<int>(st.ZonariPlan[i].EntrySectors)
+                  << ",\"sizeSectors\":" << RowSizeSectors(st, i)
+                  << ",\"line\":" << JsonString(FormatPlanLine(st, i)) << "}";
+    }
+    std::cout << "\n],\"capacity\":" << JsonString(CapacityText(st))
+              << ",\"place\":" << JsonString(PlaceText(st))
+              << ",\"totalSizesKB\":" << JsonString(TotalSizesText(st))
+              << ",\"free\":" << JsonString(FreeText(st)) << "}" << std::endl;
+}
+
 }  // namespace
 
 int CmdErase(Context& ctx) {
@@ -66,7 +89,7 @@ int CmdErase(Context& ctx) {
             case EraseOutcome::ReadFailed: Report(Msg::VolumeReadFailed); break;
             case EraseOutcome::WriteFailed: Report(Msg::VolumeWriteFailed); break;
             case EraseOutcome::NotInCatalogue:
-                ReportText("zxft", std::string("slot ") + std::to_string(pick.slot) + " of zonari " +
+                Failed(std::string("slot ") + std::to_string(pick.slot) + " of zonari " +
                                        ZonariLetter(pick.zonari) + " holds no file");
                 break;
         }
@@ -84,21 +107,30 @@ int CmdGuess(Context& ctx) {
     if (!OpenVolumeTarget(ctx, pos[0], false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
+    const bool json = ctx.args.Has("json");
     if (!r.found) {
         // The browser shows "Not guessed." before it tells of the failed
         // read; both front ends say the same.
-        std::cout << kNotGuessedText << '\n';
-        PrintGeometry(s);
+        if (json) {
+            PrintGuessJson(s, r, kNotGuessedText);
+        } else {
+            std::cout << kNotGuessedText << '\n';
+            PrintGeometry(s);
+        }
         std::cout.flush();
         if (r.readFailed) return Report(Msg::VolumeReadFailed);
         return kExitFailed;
     }
-    std::cout << GuessedStatusText(r.product) << '\n';
     // The geometry as the main window shows it when the browser ends: the
     // cylinders follow from the sector count under the new product.
     if (ApplyCylinderProduct(s, r.product)) {
         if (auto c = CylindersForCount(s.SectorCount, s.Heads, s.SectorsPerTrack)) s.Cylinders = *c;
     }
+    if (json) {
+        PrintGuessJson(s, r, GuessedStatusText(r.product));
+        return kExitOk;
+    }
+    std::cout << GuessedStatusText(r.product) << '\n';
     PrintGeometry(s);
     return kExitOk;
 }
@@ -120,8 +152,13 @@ int CmdPlan(Context& ctx) {
     InitState st = DefaultPlan(s);
     int rc = kExitOk;
     if (!DataAtOption(ctx, st, rc)) return rc;
+    if (ctx.args.Has("table") && ctx.args.Has("json")) return Usage("--table and --json exclude each other");
     if (ctx.args.Has("table")) {
         std::cout << FormatPlanTable(st);
+        return kExitOk;
+    }
+    if (ctx.args.Has("json")) {
+        PrintPlanJson(st);
         return kExitOk;
     }
     for (int i = 0; i < kZonariCount; ++i) std::cout << FormatPlanLine(st, i) << '\n';
@@ -142,11 +179,11 @@ int CmdInit(Context& ctx) {
     if (!DataAtOption(ctx, st, rc)) return rc;
     if (const auto file = ctx.args.Option("plan")) {
         std::ifstream in(*file, std::ios::binary);
-        if (!in) return ReportText("zxft", "cannot read the plan " + *file);
+        if (!in) return Failed("cannot read the plan " + *file);
         std::ostringstream text;
         text << in.rdbuf();
         std::string error;
-        if (!ParsePlanTable(text.str(), st, error)) return ReportText("zxft", *file + ": " + error);
+        if (!ParsePlanTable(text.str(), st, error)) return Failed(*file + ": " + error);
     }
     if (CheckPlanCylinders(st) != PlanCheck::Fits) return Report(Msg::PlanCylinderOverflow);
     if (!ConfirmDataLoss(ctx)) return kExitFailed;

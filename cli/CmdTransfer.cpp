@@ -8,11 +8,12 @@
 #include <system_error>
 
 #include "cli/Cli.h"
-#include "cli/Mounts.h"
 #include "cli/Progress.h"
-#include "cli/Terminal.h"
+#include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
+#include "platform/DeviceUse.h"
+#include "platform/Terminal.h"
 
 namespace zxft::cli {
 
@@ -20,10 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sectors per system call: 1 MiB on each side; HDF256 packing halves the
-// file's side, so it moves 2 MiB of device sectors per call.
+constexpr uint32_t kTransferBlockBytes = 1u << 20;
+
+// Sectors per system call: 1 MiB on the file's side; HDF256 packing halves
+// it, so it moves 2 MiB of device sectors per call.
 TransferOptions BlockFor(int32_t format) {
-    return TransferOptions{format == kFormatHdf256 ? 4096u : 2048u};
+    return TransferOptions{kTransferBlockBytes / ImageTraits(format).SectorSize};
 }
 
 // A Ctrl-C ends the transfer between two blocks, as a right click does on
@@ -63,7 +66,6 @@ struct TransferServices {
     Services services;
 };
 
-int Failed(const std::string& text) { return ReportText("zxft", text); }
 
 // Options checked before anything is opened, so that a typo is a usage error.
 bool CheckOptions(Context& ctx, int& rc) {
@@ -116,7 +118,7 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
     }
-    std::cerr << "zxft: " << path << " already exists. Replace it? [y/N] " << std::flush;
+    std::cerr << CommandPrefix() << ": " << path << " already exists. Replace it? [y/N] " << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes";
@@ -130,11 +132,12 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     AppState& s = ctx.state;
     if (!IsDriveSource(s.SourceIndex)) {
         auto st = ts.services.storage.Open(drive, OpenMode::Read);
-        uint64_t size = 0;
-        if (!st || !st->Size(size)) {
+        const IoResult sized = st ? st->Size() : IoResult::Refused(0, "");
+        if (!sized.Ok()) {
             Report(Msg::AccessDeniedError);
             return false;
         }
+        const uint64_t size = sized.bytes;
         ts.prober.path = drive;
         s.SourceIndex = 0;
         s.DriveByteLengths[0] = size;
@@ -177,7 +180,7 @@ int CmdRead(Context& ctx) {
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
@@ -219,19 +222,19 @@ int CmdWrite(Context& ctx) {
         return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
-        uint64_t size = 0;
-        if (image && image->Size(size)) {
-            if (format != kFormatRaw && size < 128)
-                std::cerr << "zxft: " << imagePath
+        const IoResult sized = image ? image->Size() : IoResult::Refused(0, "");
+        if (const uint64_t size = sized.bytes; sized.Ok()) {
+            if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
+                std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
             else if (const uint64_t tail = ImageTailBytes(format, size))
-                std::cerr << "zxft: the last " << tail << " bytes of " << imagePath
+                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
                           << " make no whole sector and are not written\n";
         }
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
@@ -246,7 +249,7 @@ int CmdWrite(Context& ctx) {
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.stderrIsTerminal, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, r.sectors, verifyFb,
                                               BlockFor(s.ImageFormat));
@@ -275,13 +278,14 @@ int CmdConvert(Context& ctx) {
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
-        uint64_t size = 0;
-        if (source && source->Size(size) && ctx.state.ImageFormat != kFormatRaw && size < 128)
-            std::cerr << "zxft: " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+        const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
+        const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
+        if (size.Ok() && header && size.bytes < header)
+            std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
                                           BlockFor(ctx.state.ImageFormat));
@@ -309,7 +313,7 @@ int CmdCreate(Context& ctx) {
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, s.ImageFormat == kFormatHdf256 ? 256 : 512);
+    ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));

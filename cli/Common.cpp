@@ -47,6 +47,21 @@ bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& va
     return true;
 }
 
+namespace {
+std::string& CurrentCommand() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void SetCommandName(const std::string& name) { CurrentCommand() = name; }
+
+std::string CommandPrefix() {
+    return CurrentCommand().empty() ? std::string("zxft") : "zxft " + CurrentCommand();
+}
+
+int Failed(const std::string& text) { return ReportText(CommandPrefix(), text); }
+
 int Report(Msg code, const std::string& caption, const std::string& text) {
     const MsgText& m = MessageFor(code);
     return ReportText(caption.empty() ? m.caption : caption, text.empty() ? m.text : text);
@@ -59,7 +74,11 @@ int ReportText(const std::string& caption, const std::string& text) {
 }
 
 int Usage(const std::string& text) {
-    std::cerr << "zxft: " << text << "\n(see zxft --help)" << std::endl;
+    std::fflush(stdout);
+    std::cerr << CommandPrefix() << ": " << text << "\n(see "
+              << (CurrentCommand().empty() ? std::string("zxft --help")
+                                           : "zxft help " + CurrentCommand())
+              << ")" << std::endl;
     return kExitUsage;
 }
 

@@ -91,10 +91,11 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
             Report(Msg::FileOpenFailed);
             return false;
         }
-        uint64_t n = 0;
-        const std::size_t want = file->Size(n) && n < sizeof magic ? static_cast<std::size_t>(n)
-                                                                   : sizeof magic;
-        const std::size_t got = file->ReadAt(0, magic, sizeof magic);
+        const IoResult size = file->Size();
+        const std::size_t want = size.Ok() && size.bytes < sizeof magic
+                                     ? static_cast<std::size_t>(size.bytes)
+                                     : sizeof magic;
+        const std::size_t got = file->ReadAt(0, magic, sizeof magic).bytes;
         if (got < want) {
             Report(Msg::FileOpenFailed);
             return false;
@@ -141,7 +142,7 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
     FormatRadios radios;
     radios.raw = true;
     std::string name;
-    if (const std::optional<int> drive = DriveTarget(target, name)) {
+    if (const std::optional<int> drive = ctx.services->drives.DriveNamed(target, name)) {
         if (*drive < 0 || !SelectDriveTarget(ctx, *drive, name, radios, shown)) return false;
     } else if (!OpenImageTarget(ctx, target, radios, shown)) {
         return false;

@@ -31,7 +31,7 @@ bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<Selec
     std::string error;
     if (!ResolveSelection(ctx.state, std::vector<std::string>(pos.begin() + 1, pos.end()), picks,
                           error)) {
-        ctx.targetFailure = ReportText("zxft", error);
+        ctx.targetFailure = Failed(error);
         return false;
     }
     return true;

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <string>
 
-namespace zxft {
+#include "platform/MessageIcon.h"
 
-enum class MbIcon { None, Error, Warning, Question };
+namespace zxft {
 
 enum class Msg {
     // main window, drives and transfers

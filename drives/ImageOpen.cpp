@@ -1,5 +1,6 @@
 #include "drives/ImageOpen.h"
 
+#include "common/FormatTraits.h"
 #include "drives/HdfHeader.h"
 
 namespace zxft {
@@ -14,11 +15,12 @@ ImageStart MeasureImage(const std::array<uint8_t, kSectorBufferSize>& b, uint64_
                         int32_t imageFormat) {
     ImageStart m;
     m.byteLength = n;
-    if (imageFormat == kFormatRaw) {
+    const FormatTraits& t = ImageTraits(imageFormat);
+    if (!t.HasHeader()) {
         m.Heads = kRawProposedHeads;
         m.SectorsPerTrack = kRawProposedSectorsPerTrack;
-        m.SectorCount = Held32(n / 512);
-        m.Cylinders = Held32(n / 131072);
+        m.SectorCount = Held32(n / t.StoredSectorSize);
+        m.Cylinders = Held32(n / t.StoredSectorSize / (kRawProposedHeads * kRawProposedSectorsPerTrack));
         m.dataStart = 0;
         return m;
     }
@@ -26,9 +28,11 @@ ImageStart MeasureImage(const std::array<uint8_t, kSectorBufferSize>& b, uint64_
     m.Heads = g.Heads;
     m.SectorsPerTrack = g.SectorsPerTrack;
     m.Cylinders = g.Cylinders;
-    const uint64_t data = n < kHdfHeaderSize ? 0 : n - kHdfHeaderSize;
-    m.SectorCount = Held32(data / (g.Sectors256 ? 256 : 512));
-    m.dataStart = static_cast<uint32_t>(kHdfHeaderSize);
+    const uint64_t data = n < t.HeaderLength ? 0 : n - t.HeaderLength;
+    // The header's flag, not the radio button, tells the sector size.
+    const FormatTraits& layout = g.Sectors256 ? format_traits::kHdf256 : format_traits::kHdf;
+    m.SectorCount = Held32(data / layout.StoredSectorSize);
+    m.dataStart = t.HeaderLength;
     return m;
 }
 
@@ -38,11 +42,14 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
     uint64_t n = 0;
     {
         std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file || !file->Size(n)) return false;
+        if (!file) return false;
+        const IoResult size = file->Size();
+        if (!size.Ok()) return false;
+        n = size.bytes;
         // A short file fills what it has and the rest stays zero; a read
         // that brings less than the file holds is a failure, not a short file.
         const std::size_t want = n < first.size() ? static_cast<std::size_t>(n) : first.size();
-        if (file->ReadAt(0, first.data(), first.size()) < want) return false;
+        if (file->ReadAt(0, first.data(), first.size()).bytes < want) return false;
     }
     s.SectorBuffer = first;
     s.SourcePath = path;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/FormatTraits.h"
+
 namespace zxft {
 
 namespace {
@@ -80,7 +82,7 @@ Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b
     const uint32_t i = dataStart > 128 ? 128 : dataStart;
     const uint8_t* b = buffer.data();
     const uint8_t* d = b + i;
-    const bool hdfKind = imageFormat == kFormatHdf || imageFormat == kFormatHdf256;
+    const bool hdfKind = ImageTraits(imageFormat).HasHeader();
     const bool headerSays256 = b[8] == 1;
     Recognition r;
 
@@ -91,7 +93,7 @@ Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b
             r.radios.hdf = false;
         } else {
             r.mediumText = "PLUSIDEDOS      ";
-            if (imageFormat != kFormatRaw) {
+            if (hdfKind) {
                 r.radios.hdf = true;
                 r.radios.hdf256 = false;
             }
@@ -101,7 +103,7 @@ Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b
         if (d[511] == 0xAA) r.mediumText = "DOS mbr";
     } else if (d[0] == 'A' && d[12] == 'B' && d[24] == 'C') {
         r.mediumText = "Zonari DoS CF or 16-bit";
-        if (imageFormat != kFormatRaw) {
+        if (hdfKind) {
             r.radios.hdf = true;
             r.radios.hdf256 = false;
         }

@@ -81,6 +81,9 @@ struct TransferResult {
     uint64_t bytes = 0;        // bytes the target accepted, header not included
     uint32_t headerBytes = 0;  // header bytes the target accepted
     bool targetShort = false;  // some bytes were refused by the target
+    // The system's words for the read or write that ended the transfer or
+    // came short ("No space left on device"); empty when none did.
+    std::string cause;
     // The transfer ran (its files were open and it has an end text).
     bool Ran() const {
         return end == TransferEnd::Complete || end == TransferEnd::Stopped ||
@@ -136,6 +139,7 @@ std::string CreateEndText(const TransferResult& r);
 struct VerifyResult {
     bool ok = false;
     bool readFailed = false;         // a read came short
+    std::string cause;               // the system's words for it, where it gave any
     uint32_t sectorsVerified = 0;
     uint64_t firstDifferentSector = 0;  // drive sector number, when !ok
 };

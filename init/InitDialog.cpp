@@ -1,5 +1,6 @@
 #include "init/InitDialog.h"
 
+#include "app/ShowMessage.h"
 #include "common/Letters.h"
 #include "init/InitDialogIds.h"
 #include "init/LayoutWriter.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/FormatTraits.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "zonari/Volume.h"
@@ -12,8 +13,8 @@ namespace zxft {
 
 namespace {
 
-uint32_t SectorSizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 256 : 512; }
-uint32_t EntrySizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 6 : 12; }
+uint32_t SectorSizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).SectorSize; }
+uint32_t EntrySizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).TableEntrySize; }
 
 bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
     // After the first refused write the medium is not written any more: a
@@ -66,8 +67,9 @@ uint64_t PlanEndSector(const InitState& st) {
 
 PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st) {
     if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return PlanCheck::Fits;
-    uint64_t bytes = 0;
-    if (!s.Volume.VolumeHandle->Size(bytes)) {
+    const IoResult size = s.Volume.VolumeHandle->Size();
+    uint64_t bytes = size.bytes;
+    if (!size.Ok()) {
         // The drive did not tell its length: fall back on the last scan.
         bytes = s.DriveByteLengths[s.SourceIndex];
         if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
@@ -90,7 +92,7 @@ void BuildZonariTable(const InitState& st, uint8_t* dst) {
         e.SizeSectors = le.SizeSectors;
         WriteZonariEntry(dst, entrySize, i, e);
     }
-    if (st.ImageFormat == kFormatHdf256) {
+    if (ImageTraits(st.ImageFormat).EightBitData) {
         dst[kEightBitMarkOffset] = 'J';
         dst[kEightBitMarkOffset + 1] = 'R';
     }
@@ -115,6 +117,7 @@ bool OpenInitTarget(AppState& s, Services& svc) {
     } else if (s.SourceIndex != kSourceImage) {
         return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
     }
+    s.Volume.FailureCause.clear();
     s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
     return s.Volume.VolumeHandle != nullptr;
 }
@@ -144,7 +147,14 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     SetVolumeAccess(s.Volume, s.SourceIndex, st.ImageFormat);
     WriteZonariTable(s, st, r);
     WriteEmptyCatalogues(s, st, r);
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) r.flushFailed = true;
+    if (s.Volume.VolumeHandle) {
+        const IoResult flushed = s.Volume.VolumeHandle->Flush();
+        if (!flushed.Ok()) {
+            r.flushFailed = true;
+            if (s.Volume.FailureCause.empty()) s.Volume.FailureCause = CauseOf(flushed);
+        }
+    }
+    r.cause = s.Volume.FailureCause;
     s.Volume.VolumeHandle.reset();
     return r;
 }

@@ -3,6 +3,7 @@
 // catalogue sectors. Data sectors are not touched.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/AppState.h"
@@ -52,6 +53,7 @@ struct InitWriteReport {
     uint32_t failedWrites = 0;     // sector writes it refused or took short (the writing
                                    // stops at the first)
     bool flushFailed = false;
+    std::string cause;             // the system's words for the first failure
     bool Complete() const { return failedWrites == 0 && !flushFailed; }
 };
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/Messages.h"
+#include "platform/MessageIcon.h"
 
 namespace zxft {
 
@@ -105,23 +105,5 @@ public:
     virtual void ShellOpen(const std::string& target) = 0;
     virtual void ExitProcess(int code) = 0;
 };
-
-// A message box from the table; caption and text replace the table's where given.
-inline MbAnswer ShowMessageText(UiHost& host, Msg code, const std::string& caption,
-                                const std::string& text, bool ownerless = false) {
-    const MsgText& m = MessageFor(code);
-    MessageBoxRequest r;
-    r.text = text.empty() ? m.text : text;
-    r.caption = caption.empty() ? m.caption : caption;
-    r.icon = m.icon;
-    r.okCancel = m.okCancel;
-    r.ownerless = ownerless;
-    return host.MessageBox(r);
-}
-
-inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption = {},
-                            bool ownerless = false) {
-    return ShowMessageText(host, code, caption, {}, ownerless);
-}
 
 }  // namespace zxft

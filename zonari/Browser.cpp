@@ -1,5 +1,6 @@
 #include "zonari/Browser.h"
 
+#include "app/ShowMessage.h"
 #include "common/Letters.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Catalogue.h"

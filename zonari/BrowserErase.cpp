@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "common/Letters.h"
+#include "app/ShowMessage.h"
 #include "zonari/Browser.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Catalogue.h"

@@ -1,4 +1,5 @@
 #include "zonari/Browser.h"
+#include "app/ShowMessage.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Export.h"
 

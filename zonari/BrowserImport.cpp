@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zonari/Browser.h"
+#include "app/ShowMessage.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Import.h"
 

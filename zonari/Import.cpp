@@ -48,7 +48,7 @@ std::string GeneratedName(const std::string& prefix, uint8_t counter, const std:
 bool ReadWhole(AppState& s, Storage& file, uint64_t size) {
     if (size > s.Browser.DataBuffer.size()) return false;
     const std::size_t n = static_cast<std::size_t>(size);
-    return file.ReadAt(0, s.Browser.DataBuffer.data(), n) == n;
+    return file.ReadAt(0, s.Browser.DataBuffer.data(), n).Ok();
 }
 
 // The stored sectors behind the file's data hold zeros, not bytes of the
@@ -188,7 +188,7 @@ void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& nam
     SetName(e, BaseName(name));
     e.Length = kScrSize;
     e.Param1 = 16384;
-    e.FileSectors = s.Volume.SectorSize == 256 ? 27 : 14;
+    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).ScreenSectors);
     ClearTail(s, 7168, e.FileSectors);
     SaveNewEntry(s, e);
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
@@ -229,7 +229,7 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     SetName(e, BaseName(name));
     e.Length = static_cast<uint16_t>(kRamSize);
     e.Param1 = 16384;
-    e.FileSectors = s.Volume.SectorSize == 256 ? 192 : 96;
+    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).SnapshotSectors);
     e.RegisterAddress = registerAddress;
     SaveNewEntry(s, e);
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
@@ -338,11 +338,12 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
                            const std::string& name) {
     ImportResult r;
     std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
-    uint64_t size = 0;
-    if (!file || !file->Size(size)) {
+    const IoResult sized = file ? file->Size() : IoResult::Refused(0, "");
+    if (!sized.Ok()) {
         Refuse(r, Msg::FileLoadError);
         return r;
     }
+    const uint64_t size = sized.bytes;
     const std::string base = BaseName(name);
     switch (ImportKindOf(name)) {
         case ImportKind::Scr: ImportScr(s, *file, size, name, r); break;

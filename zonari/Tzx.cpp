@@ -87,7 +87,7 @@ uint32_t SymbolDuration(const uint8_t* symbol, unsigned pulses) {
 }  // namespace
 
 bool TzxReader::Read(uint64_t offset, uint8_t* dst, std::size_t n) {
-    return n == 0 || file_.ReadAt(offset, dst, n) == n;
+    return n == 0 || file_.ReadAt(offset, dst, n).bytes == n;
 }
 
 TapeBlocks::Step TzxReader::Refuse(Msg code, std::string text) {

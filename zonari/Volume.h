@@ -3,12 +3,20 @@
 #include <cstdint>
 
 #include "common/AppState.h"
+#include "common/FormatTraits.h"
 
 namespace zxft {
 
 // Fills the addressing fields of VolumeAccess for a source and a format
 // (the handle is left as it is).
 void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat);
+
+// The row of the format table the open volume is addressed by.
+inline const FormatTraits& VolumeTraits(const VolumeAccess& v) {
+    if (v.EightBitDrive) return format_traits::kEightBitDrive;
+    if (v.SectorSize == format_traits::kHdf256.SectorSize) return format_traits::kHdf256;
+    return v.ImageOffset != 0 ? format_traits::kHdf : format_traits::kRaw;
+}
 
 // Where a position too large for 64 bits is put: past the end of every medium,
 // so reads there bring nothing and writes are refused.

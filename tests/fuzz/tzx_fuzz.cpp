@@ -24,15 +24,15 @@ void Check(bool ok) {
 class BoundedFile : public Storage {
 public:
     BoundedFile(std::unique_ptr<Storage> inner, uint64_t size) : inner_(std::move(inner)), size_(size) {}
-    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         Check(offset <= size_ && n <= size_ - offset);
         return inner_->ReadAt(offset, buffer, n);
     }
-    std::size_t WriteAt(uint64_t, const void*, std::size_t) override {
+    IoResult WriteAt(uint64_t, const void*, std::size_t) override {
         Check(false);   // import never writes to the PC file
-        return 0;
+        return IoResult::Refused(0, "");
     }
-    bool Size(uint64_t& bytes) override { return inner_->Size(bytes); }
+    IoResult Size() override { return inner_->Size(); }
 
 private:
     std::unique_ptr<Storage> inner_;
@@ -44,9 +44,9 @@ public:
     explicit BoundedFiles(MemoryStorageProvider& inner) : inner_(inner) {}
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override {
         std::unique_ptr<Storage> s = inner_.Open(path, mode);
-        uint64_t size = 0;
-        if (!s || !s->Size(size)) return s;
-        return std::make_unique<BoundedFile>(std::move(s), size);
+        const IoResult size = s ? s->Size() : IoResult::Refused(0, "");
+        if (!size.Ok()) return s;
+        return std::make_unique<BoundedFile>(std::move(s), size.bytes);
     }
 
 private:

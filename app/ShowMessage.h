@@ -1,0 +1,29 @@
+// A message of the program's table shown as a box, for the three dialog
+// controllers: the table's text, caption, icon and buttons.
+#pragma once
+#include <string>
+
+#include "common/Messages.h"
+#include "platform/UiHost.h"
+
+namespace zxft {
+
+// A message box from the table; caption and text replace the table's where given.
+inline MbAnswer ShowMessageText(UiHost& host, Msg code, const std::string& caption,
+                                const std::string& text, bool ownerless = false) {
+    const MsgText& m = MessageFor(code);
+    MessageBoxRequest r;
+    r.text = text.empty() ? m.text : text;
+    r.caption = caption.empty() ? m.caption : caption;
+    r.icon = m.icon;
+    r.okCancel = m.okCancel;
+    r.ownerless = ownerless;
+    return host.MessageBox(r);
+}
+
+inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption = {},
+                            bool ownerless = false) {
+    return ShowMessageText(host, code, caption, {}, ownerless);
+}
+
+}  // namespace zxft
