@@ -77,6 +77,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             }
             if (r.end == TransferEnd::ImageOpenFailed)
                 ShowMessage(host, Msg::FileOpenError);
+            else if (r.end == TransferEnd::ImageHeaderRefused)
+                ShowRefusal(host, s_.SourcePath + ": " + r.refusal);
             else if (r.Ran())
                 ReportRan(host, r, ConvertEndText(r), Msg::SaveFileFailed);
             // A target that cannot be created ends the command without a box.
@@ -128,6 +130,8 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
             ShowMessage(host, Msg::WriteToDriveFailed);
         } else if (r.end == TransferEnd::ImageOpenFailed) {
             ShowMessage(host, Msg::WriteToDriveFailed);
+        } else if (r.end == TransferEnd::ImageHeaderRefused) {
+            ShowRefusal(host, *path + ": " + r.refusal);
         } else {
             ReportRan(host, r, WriteEndText(r), Msg::WriteToDriveFailed);
         }

@@ -81,6 +81,8 @@ std::string CommandPrefix();
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
 int Report(Msg code, const std::string& caption = {}, const std::string& text = {});
 int ReportText(const std::string& caption, const std::string& text);
+// An image refused for what its header says: "Error: PATH: why".
+int ReportRefusal(const std::string& path, const std::string& why);
 // "zxft CMD: TEXT" on stderr; returns kExitFailed.
 int Failed(const std::string& text);
 // "zxft CMD: TEXT" and where to find the command's help; returns kExitUsage.

@@ -187,7 +187,10 @@ int CmdInit(Context& ctx) {
     }
     if (CheckPlanCylinders(st) != PlanCheck::Fits) return Report(Msg::PlanCylinderOverflow);
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
-    if (!OpenInitTarget(s, *ctx.services)) return Report(Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenInitTarget(s, *ctx.services, &refusal))
+        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
+                               : ReportRefusal(s.SourcePath, refusal);
     if (CheckPlanFitsTarget(s, st) != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
         return Report(Msg::PlanPastEnd);

@@ -82,8 +82,10 @@ int CmdLs(Context& ctx) {
     if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     bool whole = true;
-    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read))
-        return Report(Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal))
+        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
+                               : ReportRefusal(s.SourcePath, refusal);
 
     if (zonari < 0) {
         if (json) {

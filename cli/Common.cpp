@@ -73,6 +73,10 @@ int ReportText(const std::string& caption, const std::string& text) {
     return kExitFailed;
 }
 
+int ReportRefusal(const std::string& path, const std::string& why) {
+    return ReportText(MessageFor(Msg::FileOpenFailed).caption, path + ": " + why);
+}
+
 int Usage(const std::string& text) {
     std::fflush(stdout);
     std::cerr << CommandPrefix() << ": " << text << "\n(see "

@@ -82,35 +82,17 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
                      TargetInfo& info) {
     AppState& s = ctx.state;
     StorageProvider& storage = ctx.services->storage;
-    // The radio buttons a user would set for this file: HDF for a file that
-    // starts with the HDF magic, RAW for any other.
-    uint8_t magic[6] = {};
-    {
-        std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file) {
-            Report(Msg::FileOpenFailed);
-            return false;
-        }
-        const IoResult size = file->Size();
-        const std::size_t want = size.Ok() && size.bytes < sizeof magic
-                                     ? static_cast<std::size_t>(size.bytes)
-                                     : sizeof magic;
-        const std::size_t got = file->ReadAt(0, magic, sizeof magic).bytes;
-        if (got < want) {
-            Report(Msg::FileOpenFailed);
-            return false;
-        }
-        const bool isHdf = got == sizeof magic && std::memcmp(magic, "RS-IDE", sizeof magic) == 0;
-        radios = FormatRadios{};
-        (isHdf ? radios.hdf : radios.raw) = true;
-    }
+    // The radio buttons a user would leave for this file: RAW as the
+    // program starts, or the kind its RS-IDE header names.
     s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
-
     ImageStart measured;
     if (!OpenImageFile(s, storage, path, &measured)) {
-        Report(Msg::FileOpenFailed);
+        if (measured.layout.Usable()) Report(Msg::FileOpenFailed);
+        else ReportRefusal(path, DataStartRefusal(measured.layout));
         return false;
     }
+    if (measured.kindFromHeader) RadiosShowing(measured.kind).Apply(radios);
+    s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
     info.isDrive = false;
     info.source = "File selected";
     const Recognition r = RecogniseImageMedium(s.SectorBuffer, measured.dataStart, s.ImageFormat);

@@ -5,6 +5,7 @@
 #include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Packing.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
@@ -125,21 +126,27 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         return r;
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
-    const IoResult sized = image ? image->Size() : IoResult::Refused(0, "");
-    if (!sized.Ok()) {
+    ImageLayout layout;
+    const IoResult header = image ? ReadImageLayout(*image, s.ImageFormat, layout)
+                                  : IoResult::Refused(0, "");
+    if (!header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
-        r.cause = sized.cause;
+        r.cause = header.cause;
         return r;
     }
-    const uint64_t size = sized.bytes;
+    if (!layout.Usable()) {
+        r.end = TransferEnd::ImageHeaderRefused;
+        r.refusal = DataStartRefusal(layout);
+        return r;
+    }
     fb.SetStatus(WriteStartText());
 
-    // The layout comes from ImageFormat; the file's header is not read.
+    // The kind comes from ImageFormat, the data start from the file's header.
     const FormatTraits& file = ImageTraits(s.ImageFormat);
     const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
-    const uint64_t dataStart = file.HeaderLength;
+    const uint64_t dataStart = layout.DataStart;
     const uint64_t inSize = file.StoredSectorSize;
-    const uint32_t total = std::min(s.SectorCount, ImageSectorsOfSize(s.ImageFormat, size));
+    const uint32_t total = std::min(s.SectorCount, layout.Sectors());
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
     BlockBuffers buf(s, opt.blockSectors);
@@ -197,13 +204,14 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
     }
     auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
-    if (!drive || !image) {
+    ImageLayout layout;
+    if (!drive || !image || !ReadImageLayout(*image, s.ImageFormat, layout).Ok() || !layout.Usable()) {
         v.readFailed = true;
         return v;
     }
     const FormatTraits& file = ImageTraits(s.ImageFormat);
     const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
-    const uint64_t dataStart = file.HeaderLength;
+    const uint64_t dataStart = layout.DataStart;
     const uint64_t inSize = file.StoredSectorSize;
     const uint64_t base = StartByteOffset(s);
     BlockBuffers expected(s, opt.blockSectors);

@@ -6,6 +6,7 @@
 
 #include "common/FormatTraits.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
 
@@ -19,8 +20,20 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     TransferResult r;
     r.requested = s.SectorCount;
     auto source = svc.storage.Open(s.SourcePath, OpenMode::Read);
-    if (!source) {
+    // Only a header needs reading; a RAW source is copied from its first byte.
+    ImageLayout layout;
+    const bool headed = ImageTraits(s.ImageFormat).HasHeader();
+    const IoResult header = source && headed ? ReadImageLayout(*source, s.ImageFormat, layout)
+                                             : IoResult{};
+    if (!source || !header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
+        r.cause = header.cause;
+        return r;
+    }
+    // Refused before the target is created, so an existing one stays whole.
+    if (!layout.Usable()) {
+        r.end = TransferEnd::ImageHeaderRefused;
+        r.refusal = DataStartRefusal(layout);
         return r;
     }
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
@@ -46,7 +59,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         }
         targetStart = format_traits::kHdf.HeaderLength;
     } else {
-        sourceStart = ImageTraits(s.ImageFormat).HeaderLength;
+        sourceStart = layout.DataStart;
     }
     const IoResult sized = source->Size();
     const bool sizeKnown = sized.Ok();

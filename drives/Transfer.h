@@ -70,6 +70,7 @@ enum class TransferEnd {
     TargetShort,       // a file target accepted fewer bytes than it was given
     DriveOpenFailed,   // no drive selected, or it could not be opened
     ImageOpenFailed,   // the image to read from could not be opened or sized
+    ImageHeaderRefused,// its header puts the data inside itself or past its end
     ImageCreateFailed, // the new image could not be created
     GeometryTooLarge,  // cylinders x heads x sectors does not fit 32 bits
 };
@@ -81,6 +82,7 @@ struct TransferResult {
     uint64_t bytes = 0;        // bytes the target accepted, header not included
     uint32_t headerBytes = 0;  // header bytes the target accepted
     bool targetShort = false;  // some bytes were refused by the target
+    std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
     std::string cause;
@@ -118,8 +120,9 @@ uint32_t SizeFromChs(const AppState& s);
 uint64_t ChsProduct(const AppState& s);
 inline bool ChsProductFits(const AppState& s) { return ChsProduct(s) <= 0xFFFFFFFFu; }
 
-// Sector count of an image of n bytes in ImageFormat's layout; a file shorter
-// than its header holds none.
+// Sector count of an image of n bytes in ImageFormat's layout as this
+// program writes it (an existing image's own header may place its data
+// elsewhere: see ImageLayout); a file shorter than its header holds none.
 uint32_t ImageSectorsOfSize(int32_t format, uint64_t n);
 // Bytes at the end of the image that make no whole sector.
 uint64_t ImageTailBytes(int32_t format, uint64_t n);

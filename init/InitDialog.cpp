@@ -118,8 +118,10 @@ bool InitDialog::PerformInit(UiHost& host) {
     if (IsProbablyPcDisk(s_, s_.SourceIndex) &&
         ShowMessage(host, Msg::ProbablyPcDisk) != MbAnswer::Ok)
         return true;
-    if (!OpenInitTarget(s_, svc_)) {
-        ShowMessage(host, Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenInitTarget(s_, svc_, &refusal)) {
+        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }
