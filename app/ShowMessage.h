@@ -8,22 +8,17 @@
 
 namespace zxft {
 
-// A message box from the table; caption and text replace the table's where given.
-inline MbAnswer ShowMessageText(UiHost& host, Msg code, const std::string& caption,
-                                const std::string& text, bool ownerless = false) {
+// A message box from the table; caption replaces the table's where given.
+inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption = {},
+                            bool ownerless = false) {
     const MsgText& m = MessageFor(code);
     MessageBoxRequest r;
-    r.text = text.empty() ? m.text : text;
+    r.text = m.text;
     r.caption = caption.empty() ? m.caption : caption;
     r.icon = m.icon;
     r.okCancel = m.okCancel;
     r.ownerless = ownerless;
     return host.MessageBox(r);
-}
-
-inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption = {},
-                            bool ownerless = false) {
-    return ShowMessageText(host, code, caption, {}, ownerless);
 }
 
 // A box of the program's own making, for a refusal whose text names what

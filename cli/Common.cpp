@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -62,15 +63,38 @@ std::string CommandPrefix() {
 
 int Failed(const std::string& text) { return ReportText(CommandPrefix(), text); }
 
-int Report(Msg code, const std::string& caption, const std::string& text) {
+int Report(Msg code, const std::string& caption) {
     const MsgText& m = MessageFor(code);
-    return ReportText(caption.empty() ? m.caption : caption, text.empty() ? m.text : text);
+    return ReportText(caption.empty() ? m.caption : caption, m.text);
 }
 
 int ReportText(const std::string& caption, const std::string& text) {
     std::fflush(stdout);
     std::cerr << caption << ": " << text << std::endl;
     return kExitFailed;
+}
+
+int Show(const Outcome& o) {
+    if (o.status) std::cout << *o.status << std::endl;
+    for (const Notice& n : o.notices) {
+        if (MessageFor(n.code).icon == MbIcon::None) {
+            std::cout << MessageFor(n.code).text << std::endl;
+            continue;
+        }
+        if (!n.text.empty()) {
+            // A text of several lines: each line under the caption.
+            const std::string caption = n.caption.empty() ? MessageFor(n.code).caption : n.caption;
+            for (std::size_t at = 0; at <= n.text.size();) {
+                const std::size_t end = std::min(n.text.find('\n', at), n.text.size());
+                ReportText(caption, n.text.substr(at, end - at));
+                at = end + 1;
+            }
+        } else
+            Report(n.code, n.caption);
+        if (!n.detail.empty()) Failed(n.detail);
+    }
+    for (const std::string& r : o.remarks) Failed(r);
+    return o.failed ? kExitFailed : kExitOk;
 }
 
 int ReportRefusal(const std::string& path, const std::string& why) {
@@ -97,6 +121,12 @@ bool Confirm(Context& ctx, Msg question) {
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "ok" || answer == "OK";
+}
+
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
+    for (Msg q : questions)
+        if (!Confirm(ctx, q)) return false;
+    return true;
 }
 
 bool ParseNumber(const std::string& text, uint64_t& value) {

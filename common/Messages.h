@@ -22,6 +22,7 @@ enum class Msg {
     FileOpenError,
     TransferReadFailed,    // a read came short before the end of the source
     GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
+    SameSourceAndTarget,   // a transfer whose target is its own source file
     // import
     FileLoadError,
     IncorrectScr,

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ShowOutcome.h"
 #include "zonari/Browser.h"
 #include "app/ShowMessage.h"
 #include "zonari/BrowserIds.h"
@@ -64,13 +65,7 @@ void Browser::ImportFiles(UiHost& host) {
         host.SetText(kStatusLine, name);
         const ImportResult r = ImportOneFile(s_, svc_.storage, path, name);
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
-        if (r.status) host.SetText(kStatusLine, *r.status);
-        if (!r.notStored.empty()) {
-            std::string lines;
-            for (const std::string& line : r.notStored) lines += (lines.empty() ? "" : "\n") + line;
-            ShowMessageText(host, Msg::TzxBlockNotStored, name, lines);
-        }
-        if (r.refusal) ShowMessageText(host, *r.refusal, r.caption, r.text);
+        ShowOutcome(host, ImportOutcome(s_, r, path), kStatusLine);
         if (r.mediumFailed) break;
     }
     RefreshCatalogue(host);

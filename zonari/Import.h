@@ -31,6 +31,7 @@ struct ImportResult {
     // "block 12: direct recording, not stored"; the rest was imported.
     std::vector<std::string> notStored;
     std::optional<std::string> status; // a new StatusLine text, when the import sets one
+    std::string cause;                 // the system's words when the PC file could not be read
     // The volume failed to read or write: nothing more is imported in this
     // command, since the volume can no longer be trusted.
     bool mediumFailed = false;
