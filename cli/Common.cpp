@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "common/Decimal.h"
 
 namespace zxft::cli {
 
@@ -130,14 +131,7 @@ bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
 }
 
 bool ParseNumber(const std::string& text, uint64_t& value) {
-    if (text.empty() || text.size() > 19) return false;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    value = v;
-    return true;
+    return ParseDecimal(text, 19, UINT64_MAX, value);
 }
 
 bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s) {

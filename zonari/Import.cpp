@@ -79,7 +79,7 @@ void RefuseFaultyTape(ImportResult& r) { Refuse(r, Msg::FaultyTap); }
 
 ImportKind ImportKindOf(const std::string& name) {
     if (name.empty()) return ImportKind::None;
-    switch (std::toupper(static_cast<unsigned char>(name.back()))) {
+    switch (AsciiUpper(name.back())) {
         case '0': return ImportKind::Z80;
         case 'A': return ImportKind::Sna;
         case 'N':
@@ -99,8 +99,7 @@ std::string BaseName(const std::string& name) {
 }
 
 int TargetZonari(char c) {
-    if (c >= 'a' && c <= 'z') return c - 'a';
-    const int i = ZonariIndexOf(c);
+    const int i = ZonariIndexIgnoringCase(c);
     return i >= 0 ? i : 35;
 }
 
@@ -111,7 +110,7 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
     const uint32_t ss = s.Volume.SectorSize;
     for (;;) {
         const int target = TargetZonari(c);
-        const bool named = (c >= 'a' && c <= 'z') || ZonariIndexOf(c) >= 0;
+        const bool named = ZonariIndexIgnoringCase(c) >= 0;
         e.Name[0] = static_cast<uint8_t>(named ? c : '9');
         for (uint8_t& b : e.Name)
             if (b < 0x20 || b >= 0x80) b = '?';
