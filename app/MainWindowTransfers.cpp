@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
+#include "app/ShowOutcome.h"
 #include "drives/Transfer.h"
 
 namespace zxft {
@@ -77,16 +78,6 @@ private:
     uint64_t lastLook_ = 0, percent_ = 0;
 };
 
-// After a transfer that ran: the end text, then a box when not everything
-// that was taken also went to the target, or a read failed before the end.
-void ReportRan(UiHost& host, const TransferResult& r, const std::string& endText, Msg shortTarget) {
-    host.SetText(kStatusLine, endText);
-    if (r.targetShort)
-        ShowMessage(host, shortTarget);
-    else if (r.end == TransferEnd::ReadFailed)
-        ShowMessage(host, Msg::TransferReadFailed);
-}
-
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
@@ -106,13 +97,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 HostFeedback fb(host, true);
                 r = zxft::ConvertImage(s_, svc_, *path, fb);
             }
-            if (r.end == TransferEnd::ImageOpenFailed)
-                ShowMessage(host, Msg::FileOpenError);
-            else if (r.end == TransferEnd::ImageHeaderRefused)
-                ShowRefusal(host, s_.SourcePath + ": " + r.refusal);
-            else if (r.Ran())
-                ReportRan(host, r, ConvertEndText(r), Msg::SaveFileFailed);
-            // A target that cannot be created ends the command without a box.
+            ShowOutcome(host, TransferOutcome(TransferKind::Convert, r, s_.SourcePath, *path),
+                        kStatusLine);
         }
     } else {
         ReadImageFormat(host);
@@ -127,14 +113,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 HostFeedback fb(host, true);
                 r = zxft::ReadDriveToImage(s_, svc_, *path, fb);
             }
-            if (r.end == TransferEnd::DriveOpenFailed) {
-                ShowMessage(host, Msg::AccessDeniedError);
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else if (r.end == TransferEnd::ImageCreateFailed) {
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else {
-                ReportRan(host, r, ReadEndText(r), Msg::SaveFileFailed);
-            }
+            ShowOutcome(host, TransferOutcome(TransferKind::Read, r, s_.DrivePath, *path),
+                        kStatusLine);
         }
     }
 }
@@ -147,25 +127,15 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
-    if (path && ShowMessage(host, Msg::AreYouSure) == MbAnswer::Ok &&
-        !(IsProbablyPcDisk(s_, s_.SourceIndex) &&
-          ShowMessage(host, Msg::ProbablyPcDisk) == MbAnswer::Cancel)) {
+    if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         TransferResult r;
         {
             TransferGuard busy(*this);
             HostFeedback fb(host, true);
             r = zxft::WriteImageToDrive(s_, svc_, *path, fb);
         }
-        if (r.end == TransferEnd::DriveOpenFailed) {
-            ShowMessage(host, Msg::AccessDeniedError);
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else if (r.end == TransferEnd::ImageOpenFailed) {
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else if (r.end == TransferEnd::ImageHeaderRefused) {
-            ShowRefusal(host, *path + ": " + r.refusal);
-        } else {
-            ReportRan(host, r, WriteEndText(r), Msg::WriteToDriveFailed);
-        }
+        ShowOutcome(host, TransferOutcome(TransferKind::Write, r, *path, s_.DrivePath),
+                    kStatusLine);
     }
 }
 
@@ -181,13 +151,8 @@ void MainWindow::CreateBlankImage(UiHost& host) {
     ReadGeometryFields(host);
     HostFeedback fb(host, false);
     const TransferResult r = zxft::CreateBlankImage(s_, svc_, *path, fb);
-    if (r.end == TransferEnd::GeometryTooLarge) {
-        ShowMessage(host, Msg::GeometryTooLarge);
-    } else if (r.Ran()) {
-        host.SetText(kStatusLine, CreateEndText(r));
-        if (r.targetShort) ShowMessage(host, Msg::SaveFileFailed);
-    }
     // A file that cannot be created ends the command without a box.
+    ShowOutcome(host, TransferOutcome(TransferKind::Create, r, {}, *path), kStatusLine);
 }
 
 void MainWindow::SizeFromChs(UiHost& host) {

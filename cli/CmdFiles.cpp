@@ -30,14 +30,7 @@ int CmdExport(Context& ctx) {
 
     const std::string folder = ctx.args.Option("C").value_or("");
     const ExportResult r = ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"));
-    if (r.createFailed) {
-        ReportText("Error", "cannot create " + r.failedPath);
-        std::cout << ExportStatusText(r) << std::endl;
-        return kExitFailed;
-    }
-    std::cout << ExportStatusText(r) << std::endl;
-    if (r.failure) return Report(*r.failure);
-    return kExitOk;
+    return Show(r.createFailed ? ExportCreateFailed(r) : ExportOutcome(s, r));
 }
 
 int CmdImport(Context& ctx) {
@@ -48,23 +41,22 @@ int CmdImport(Context& ctx) {
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
     if (!OpenVolumeTarget(ctx, pos[0], true)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
-    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return kExitFailed;
+    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
         const ImportResult r = ImportOneFile(s, ctx.services->storage, pos[i], FileNameOf(pos[i]));
         for (const std::string& name : r.stored) std::cout << name << "\n";
         std::cout.flush();
-        if (r.refusal) {
-            Report(*r.refusal, r.caption);
-            exit = kExitFailed;
-        }
+        // The status line's texts are the browser's; the names stored say it here.
+        Outcome o = ImportOutcome(s, r, pos[i]);
+        o.status.reset();
+        if (Show(o) != kExitOk) exit = kExitFailed;
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush().Ok()) {
-        Report(Msg::VolumeWriteFailed);
-        exit = kExitFailed;
+    if (s.Volume.VolumeHandle) {
+        if (const IoResult flushed = s.Volume.VolumeHandle->Flush(); !flushed.Ok())
+            exit = Show(VolumeFlushFailed(s, flushed));
     }
     s.Volume.VolumeHandle.reset();
     return exit;

@@ -9,6 +9,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Progress.h"
+#include "common/CaseFold.h"
 #include "common/FormatTraits.h"
 #include "drives/ImageLayout.h"
 #include "drives/DrivePath.h"
@@ -106,11 +107,6 @@ void ApplyRange(Context& ctx) {
         ctx.state.SectorCount = static_cast<uint32_t>(v);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
-}
-
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
@@ -152,21 +148,13 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     return true;
 }
 
-// The exit status of a transfer that ran, with a line on stderr whenever not
-// everything asked for was moved.
-int Conclude(const TransferResult& r, Msg targetFailed, bool sourceEndIsNatural) {
-    if (r.targetShort) return Report(targetFailed);
-    switch (r.end) {
-        case TransferEnd::Stopped:
-            return Failed("interrupted after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        case TransferEnd::ReadFailed: return Report(Msg::TransferReadFailed);
-        case TransferEnd::SourceEnded:
-            if (sourceEndIsNatural) return kExitOk;
-            return Failed("the source ended after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        default: return kExitOk;
-    }
+// A transfer's target that is its source under another name is refused
+// before any question about replacing it.
+bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
+    if (!SameFile(ctx.services->storage, source, target)) return true;
+    Report(Msg::SameSourceAndTarget);
+    Failed(source + " and " + target + " are one file");
+    return false;
 }
 
 }  // namespace
@@ -175,7 +163,7 @@ int CmdRead(Context& ctx) {
     const auto& p = ctx.args.positional;
     if (p.size() != 2) return Usage("read takes DRIVE IMAGE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the drive and the image are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     TransferServices ts(*ctx.services);
     if (!OpenDrive(ctx, ts, p[0])) return ctx.targetFailure;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
@@ -186,13 +174,7 @@ int CmdRead(Context& ctx) {
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::SaveFileFailed);
-    }
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << ReadEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Read, r, p[0], p[1]));
 }
 
 int CmdWrite(Context& ctx) {
@@ -200,7 +182,7 @@ int CmdWrite(Context& ctx) {
     if (p.size() != 2) return Usage("write takes IMAGE DRIVE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     const std::string& imagePath = p[0];
-    if (SameFile(p[0], p[1])) return Failed("the image and the drive are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
@@ -218,9 +200,7 @@ int CmdWrite(Context& ctx) {
             return Failed(device + " has a mounted filesystem on " + points.front() +
                           " (unmount it, or use --force)");
     }
-    if (!Confirm(ctx, Msg::AreYouSure)) return kExitFailed;
-    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return kExitFailed;
+    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::MediumWrite))) return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
         ImageLayout layout;
@@ -244,14 +224,7 @@ int CmdWrite(Context& ctx) {
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::WriteToDriveFailed);
-    }
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::WriteToDriveFailed);
-    if (r.end == TransferEnd::ImageHeaderRefused) return ReportRefusal(imagePath, r.refusal);
-    std::cout << WriteEndText(r) << std::endl;
-    const int rc = Conclude(r, Msg::WriteToDriveFailed, false);
+    const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
     DropDeviceCache(device);
@@ -277,7 +250,7 @@ int CmdConvert(Context& ctx) {
     const auto& p = ctx.args.positional;
     if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the source and the target are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     if (!OpenTarget(ctx, p[0])) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
@@ -296,12 +269,8 @@ int CmdConvert(Context& ctx) {
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::FileOpenError);
-    if (r.end == TransferEnd::ImageHeaderRefused) return ReportRefusal(p[0], r.refusal);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << ConvertEndText(r) << std::endl;
     // A conversion ends where its source ends, also before the count.
-    return Conclude(r, Msg::SaveFileFailed, true);
+    return Show(TransferOutcome(TransferKind::Convert, r, p[0], p[1]));
 }
 
 int CmdCreate(Context& ctx) {
@@ -310,8 +279,7 @@ int CmdCreate(Context& ctx) {
     if (!ctx.args.Option("chs")) return Usage("create needs --chs C/H/S");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     AppState& s = ctx.state;
-    std::string lower = p[0];
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLower(p[0]);
     s.ImageFormat = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".hdf") == 0
                         ? kFormatHdf
                         : kFormatRaw;
@@ -325,10 +293,7 @@ int CmdCreate(Context& ctx) {
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::GeometryTooLarge) return Report(Msg::GeometryTooLarge);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << CreateEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Create, r, {}, p[0]));
 }
 
 int CmdSize(Context& ctx) {

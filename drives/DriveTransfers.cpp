@@ -39,9 +39,15 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.end = TransferEnd::DriveOpenFailed;
         return r;
     }
-    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
+    const std::string drivePath = DriveDevicePath(s, svc, s.SourceIndex);
+    auto drive = svc.storage.Open(drivePath, OpenMode::Read);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
+        return r;
+    }
+    // A file standing in for the drive would be truncated by the create.
+    if (SameFile(svc.storage, drivePath, imagePath)) {
+        r.end = TransferEnd::SameFile;
         return r;
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
@@ -131,7 +137,12 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         r.end = TransferEnd::DriveOpenFailed;
         return r;
     }
-    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Write);
+    const std::string drivePath = DriveDevicePath(s, svc, s.SourceIndex);
+    if (SameFile(svc.storage, drivePath, imagePath)) {
+        r.end = TransferEnd::SameFile;
+        return r;
+    }
+    auto drive = svc.storage.Open(drivePath, OpenMode::Write);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
         return r;

@@ -40,6 +40,12 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         r.refusal = DataStartRefusal(layout);
         return r;
     }
+    // Creating the target truncates it: were it the source, the image
+    // would be gone before a byte of it was read.
+    if (SameFile(svc.storage, s.SourcePath, targetPath)) {
+        r.end = TransferEnd::SameFile;
+        return r;
+    }
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
     if (!target) {
         r.end = TransferEnd::ImageCreateFailed;

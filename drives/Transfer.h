@@ -89,6 +89,7 @@ enum class TransferEnd {
     ImageHeaderRefused,// its header puts the data inside itself or past its end
     ImageCreateFailed, // the new image could not be created
     GeometryTooLarge,  // cylinders x heads x sectors does not fit 32 bits
+    SameFile,          // the target is the source itself: nothing was opened for writing
 };
 
 struct TransferResult {
@@ -118,7 +119,9 @@ struct TransferOptions {
 
 // Each operation takes the drive, range, format and geometry from AppState,
 // reports its start text and progress through fb, and closes every file and
-// drive it opened before it returns. None of them changes the source.
+// drive it opened before it returns. None of them changes the source: a
+// target that is the source file itself, under whatever name, is refused
+// before it is opened.
 TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& imagePath,
                                 TransferFeedback& fb, const TransferOptions& opt = {});
 TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& imagePath,
