@@ -15,7 +15,7 @@ MNT="$T/full"
 mkdir "$MNT"
 trap 'umount "$MNT" 2>/dev/null; rm -rf "$T"' EXIT
 cd "$T"
-source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/transfer_helpers.sh"
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
 mount -t tmpfs -o size=256k zxft-full "$MNT" || { echo "FAIL: cannot mount a tmpfs"; exit 1; }
 # fill_to BYTES_LEFT: a filler file leaves about that much room.
 fill_to() {
@@ -32,7 +32,8 @@ run "its layout" 0 "$ZXFT" init vol.hdf --yes
 head -c 40000 /dev/urandom >Abig.bin
 run "a big file" 0 "$ZXFT" import vol.hdf Abig.bin
 
-# what is run, the file it fills, the room left in bytes
+# what is run, the file it fills, the room left in bytes (a new image is
+# sparse where it can be: only its header needs room)
 while read -r name file room args; do
   fill_to "$room"
   # shellcheck disable=SC2086
@@ -45,7 +46,7 @@ done <<TABLE
 read $MNT/r.raw 20480 read drive.bin $MNT/r.raw
 read-hdf $MNT/r.hdf 100 read drive.bin $MNT/r.hdf --format hdf --chs 10/4/32
 convert $MNT/c.raw 8192 convert src.hdf $MNT/c.raw
-create $MNT/z.hdf 4096 create $MNT/z.hdf --chs 20/4/32
+create $MNT/z.hdf 0 create $MNT/z.hdf --chs 20/4/32
 export $MNT/Abig.bin 8192 export vol.hdf A:0 --bin -C $MNT
 TABLE
 expect_err "export" "Error: Write to PC file failed."
@@ -59,5 +60,4 @@ expect_err "ls into a full file system" "cannot write standard output: No space 
 
 cd /
 umount "$MNT" || fail "cannot unmount $MNT"
-[ "$fails" = 0 ] || exit 1
-echo "PASS: full file system"
+checks_done "full_filesystem"

@@ -8,7 +8,7 @@ ZXFT=$(realpath "$1")
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 cd "$T"
-source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/transfer_helpers.sh"
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
 
 head -c $((256 * 512)) /dev/urandom >src.raw
 cp src.raw keep.raw
@@ -59,5 +59,4 @@ rc=$?
 [ "$rc" = 1 ] || fail "ls with stdout closed: exit $rc"
 expect_err "ls with stdout closed" "cannot write standard output: Bad file descriptor"
 
-[ "$fails" = 0 ] || exit 1
-echo "PASS: output"
+checks_done "output"
