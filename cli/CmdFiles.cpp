@@ -38,8 +38,9 @@ int CmdExport(Context& ctx) {
         return kExitFailed;
     }
     std::cout << ExportStatusText(r) << std::endl;
+    for (const std::string& text : r.outside) ReportText(MessageFor(Msg::ZonariDamaged).caption, text);
     if (r.failure) return Report(*r.failure);
-    return kExitOk;
+    return r.outside.empty() ? kExitOk : kExitFailed;
 }
 
 int CmdImport(Context& ctx) {
@@ -59,7 +60,8 @@ int CmdImport(Context& ctx) {
         for (const std::string& name : r.stored) std::cout << name << "\n";
         std::cout.flush();
         if (r.refusal) {
-            Report(*r.refusal, r.caption);
+            if (r.text.empty()) Report(*r.refusal, r.caption);
+            else ReportText(r.caption.empty() ? MessageFor(*r.refusal).caption : r.caption, r.text);
             exit = kExitFailed;
         }
         if (r.mediumFailed) break;

@@ -65,6 +65,9 @@ int CmdErase(Context& ctx) {
             case EraseOutcome::NotLast: Report(Msg::NotLastFile, step.name); break;
             case EraseOutcome::ReadFailed: Report(Msg::VolumeReadFailed); break;
             case EraseOutcome::WriteFailed: Report(Msg::VolumeWriteFailed); break;
+            case EraseOutcome::Damaged:
+                ReportText(MessageFor(Msg::ZonariDamaged).caption, step.fault);
+                break;
             case EraseOutcome::NotInCatalogue:
                 ReportText("zxft", std::string("slot ") + std::to_string(pick.slot) + " of zonari " +
                                        ZonariLetter(pick.zonari) + " holds no file");

@@ -119,4 +119,17 @@ inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption =
     return host.MessageBox(r);
 }
 
+// A message box of the table's kind whose text is given: a fault found on
+// the medium, named in full.
+inline MbAnswer ShowMessageText(UiHost& host, Msg code, const std::string& text,
+                                const std::string& caption = {}) {
+    const MsgText& m = MessageFor(code);
+    MessageBoxRequest r;
+    r.text = text.empty() ? m.text : text;
+    r.caption = caption.empty() ? m.caption : caption;
+    r.icon = m.icon;
+    r.okCancel = m.okCancel;
+    return host.MessageBox(r);
+}
+
 }  // namespace zxft

@@ -24,6 +24,7 @@ void Browser::EraseSelection(UiHost& host) {
             case EraseOutcome::NotLast: ShowMessage(host, Msg::NotLastFile, step.name); break;
             case EraseOutcome::ReadFailed: ShowMessage(host, Msg::VolumeReadFailed); break;
             case EraseOutcome::WriteFailed: ShowMessage(host, Msg::VolumeWriteFailed); break;
+            case EraseOutcome::Damaged: ShowMessageText(host, Msg::ZonariDamaged, step.fault); break;
             case EraseOutcome::NotInCatalogue: break;
         }
         // A medium that failed once is written no more in this command.

@@ -18,6 +18,7 @@ void Browser::ExportSelection(UiHost& host) {
         return;
     }
     host.SetText(kStatusLine, ExportStatusText(r));
+    for (const std::string& text : r.outside) ShowMessageText(host, Msg::ZonariDamaged, text);
     if (r.failure) ShowMessage(host, *r.failure);
     s_.Browser.ClearOnNextPick = true;
 }

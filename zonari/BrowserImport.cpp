@@ -63,7 +63,7 @@ void Browser::ImportFiles(UiHost& host) {
         const ImportResult r = ImportOneFile(s_, svc_.storage, path, name);
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
         if (r.status) host.SetText(kStatusLine, *r.status);
-        if (r.refusal) ShowMessage(host, *r.refusal, r.caption);
+        if (r.refusal) ShowMessageText(host, *r.refusal, r.text, r.caption);
         if (r.mediumFailed) break;
     }
     RefreshCatalogue(host);

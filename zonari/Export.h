@@ -22,6 +22,9 @@ struct ExportResult {
     // give the catalogue or the file: the export stopped there.
     std::optional<Msg> failure;
     std::vector<std::string> saved;   // paths of the files saved, in order
+    // Files passed over because their sectors lie outside their zonari
+    // ("zonari A: file NAME lies outside the zonari"); the export goes on.
+    std::vector<std::string> outside;
 };
 
 // The entry's Name without its trailing spaces (a Name of spaces keeps one),

@@ -26,6 +26,7 @@ struct ImportResult {
     std::vector<std::string> stored;   // the 15-character Name of each file stored
     std::optional<Msg> refusal;        // why the rest of the file was not stored
     std::string caption;               // replaces the table's caption when set
+    std::string text;                  // replaces the table's text when set (a damaged zonari)
     std::optional<std::string> status; // a new StatusLine text, when the import sets one
     // The volume failed to read or write: nothing more is imported in this
     // command, since the volume can no longer be trusted.
@@ -47,8 +48,10 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
 
 // Stores NewEntry and its FileSectors sectors of ImportBuffer into the
 // zonari that c names. mayRename allows one new name on a clash (tape
-// blocks). Every test comes before the first write, and the data is on the
-// volume before the catalogue names it. True when stored.
+// blocks). Every test comes before the first write, a zonari that does not
+// keep to its place takes nothing, and the writes go data, header, slot
+// (each step on the medium before the next), so a crash between any two
+// loses at most this file or leaks its space. True when stored.
 bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseName,
                   ImportResult& r);
 

@@ -10,9 +10,9 @@ namespace {
 class MemoryStorage : public Storage {
 public:
     MemoryStorage(std::shared_ptr<MemoryStorageProvider::File> f, bool canRead, bool canWrite,
-                  FaultPlan& faults, std::string path)
-        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(faults),
-          path_(std::move(path)) {}
+                  MemoryStorageProvider& owner, std::string path)
+        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(owner.faults),
+          owner_(owner), path_(std::move(path)) {}
 
     std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         std::size_t allowed = Allow(n);
@@ -21,6 +21,7 @@ public:
         if (offset >= b.size()) return 0;
         const std::size_t got = std::min<uint64_t>(allowed, b.size() - offset);
         std::memcpy(buffer, b.data() + offset, got);
+        Record(StorageRecord::Kind::Read, offset, got, nullptr);
         return got;
     }
 
@@ -38,7 +39,13 @@ public:
             b.resize(offset + allowed);
         }
         std::memcpy(b.data() + offset, buffer, allowed);
+        Record(StorageRecord::Kind::Write, offset, allowed, static_cast<const uint8_t*>(buffer));
         return allowed;
+    }
+
+    bool Flush() override {
+        Record(StorageRecord::Kind::Flush, 0, 0, nullptr);
+        return true;
     }
 
     bool Size(uint64_t& bytes) override {
@@ -47,6 +54,17 @@ public:
     }
 
 private:
+    void Record(StorageRecord::Kind kind, uint64_t offset, std::size_t n, const uint8_t* bytes) {
+        if (!owner_.journaling) return;
+        StorageRecord r;
+        r.kind = kind;
+        r.path = path_;
+        r.offset = offset;
+        r.length = n;
+        if (bytes) r.bytes.assign(bytes, bytes + n);
+        owner_.journal.push_back(std::move(r));
+    }
+
     // How many of n bytes this call may move under the fault plan.
     std::size_t Allow(std::size_t n) {
         const long call = ++faults_.calls;
@@ -69,6 +87,7 @@ private:
     bool canRead_;
     bool canWrite_;
     FaultPlan& faults_;
+    MemoryStorageProvider& owner_;
     std::string path_;
 };
 
@@ -80,18 +99,18 @@ std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, Op
     switch (mode) {
         case OpenMode::Read:
             if (it == files_.end()) return nullptr;
-            return std::make_unique<MemoryStorage>(it->second, true, false, faults, path);
+            return std::make_unique<MemoryStorage>(it->second, true, false, *this, path);
         case OpenMode::ReadWrite:
         case OpenMode::Write:
             if (it == files_.end() || it->second->readOnly) return nullptr;
             return std::make_unique<MemoryStorage>(it->second, mode == OpenMode::ReadWrite, true,
-                                                   faults, path);
+                                                   *this, path);
         case OpenMode::Create: {
             if (refuseCreate) return nullptr;
             if (it != files_.end() && it->second->readOnly) return nullptr;
             auto f = std::make_shared<File>();
             files_[path] = f;
-            return std::make_unique<MemoryStorage>(f, true, true, faults, path);
+            return std::make_unique<MemoryStorage>(f, true, true, *this, path);
         }
     }
     return nullptr;
