@@ -122,8 +122,10 @@ bool OpenInitTarget(AppState& s, Services& svc) {
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
     uint8_t table[512];
     BuildZonariTable(st, table);
-    WriteCounted(s, 0, table, r);
+    // The copy first: sector 0 is what readers take, and it is the last
+    // sector of the layout to reach the medium.
     WriteCounted(s, 2, table, r);
+    WriteCounted(s, 0, table, r);
 }
 
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) {
@@ -142,9 +144,23 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     InitWriteReport r;
     // The plan was made for this format; the sectors must be written with it.
     SetVolumeAccess(s.Volume, s.SourceIndex, st.ImageFormat);
-    WriteZonariTable(s, st, r);
+    // Ordered for a crash or a power loss after any write: the old table
+    // goes first, so that until the new one is written the medium reads as
+    // not initialised, never as a table over catalogues not yet written;
+    // the new table comes last, once every catalogue is on the medium.
+    static const uint8_t kZeros[512] = {};
+    if (!WriteVolumeSector(s.Volume, 0, kZeros) || !FlushVolume(s.Volume)) {
+        // The old table still stands: its catalogues must not be overwritten.
+        ++r.failedWrites;
+        s.Volume.VolumeHandle.reset();
+        return r;
+    }
     WriteEmptyCatalogues(s, st, r);
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) r.flushFailed = true;
+    // A catalogue that did not reach the medium keeps the table away: the
+    // medium stays uninitialised rather than showing garbage as files.
+    if (r.failedWrites == 0 && !FlushVolume(s.Volume)) r.flushFailed = true;
+    if (r.failedWrites == 0 && !r.flushFailed) WriteZonariTable(s, st, r);
+    if (!FlushVolume(s.Volume)) r.flushFailed = true;
     s.Volume.VolumeHandle.reset();
     return r;
 }
