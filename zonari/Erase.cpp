@@ -35,6 +35,10 @@ EraseStep EraseCatalogueFile(AppState& s, const SelectionItem& pick) {
     // catalogue changed; a slot past the catalogue's end holds no entry, and
     // "erasing" it would write into the zonari's data.
     if (p + kCatEntrySize > end) return step;
+    // Entries lie together from slot 0: a slot behind an empty one is not
+    // listed, whatever its bytes say, and its "file" is none of the zonari's.
+    for (uint64_t q = sectorSize; q < p; q += kCatEntrySize)
+        if (cat[q + cat_entry::Name] == 0) return step;
     if (const auto fault = CatalogueFault(s, pick.zonari)) {
         step.outcome = EraseOutcome::Damaged;
         step.fault = *fault;
@@ -56,7 +60,10 @@ EraseStep EraseCatalogueFile(AppState& s, const SelectionItem& pick) {
     // and NextFree apart from each other: stepping back over this file's
     // sectors stays above the catalogue. It stays above every other file
     // too, should this one not be the highest stored.
-    uint32_t next = static_cast<uint32_t>(h.NextFree) - e.FileSectors;
+    // An empty slot (one erased already) holds no file, whatever its other
+    // bytes say: nothing is stepped back over.
+    const uint32_t sectors = cat[p + cat_entry::Name] == 0 ? 0 : e.FileSectors;
+    uint32_t next = static_cast<uint32_t>(h.NextFree) - sectors;
     for (uint64_t q = sectorSize; q < p; q += kCatEntrySize) {
         const CatEntry o = ReadCatEntry(cat + q);
         if (o.FileSectors != 0) next = std::max<uint32_t>(next, o.FileStart + o.FileSectors);

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const EraseStep step = EraseCatalogueFile(s, SelectionItem{slot, eraseZonari});
         CheckWrites(before, m, storage.journal);
         if (step.outcome == EraseOutcome::Erased) {
-            const auto& p = test::ZonariPlaces(before, m)[eraseZonari];
+            const test::ZonariPlace p = test::ZonariPlaces(before, m)[eraseZonari];
             const uint16_t next =
                 GetLe16(test::LogicalSector(storage.Get(s.SourcePath)->bytes, m, p.first).data());
             if (next < p.catSectors || next > p.sizeSectors) std::abort();
