@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/ImageFileDialog.h"
+#include "app/ShowMessage.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
+#include "app/ShowOutcome.h"
 #include "drives/Transfer.h"
 
 namespace zxft {
@@ -45,16 +47,6 @@ private:
     UiHost& host_;
 };
 
-// After a transfer that ran: the end text, then a box when not everything
-// that was taken also went to the target, or a read failed before the end.
-void ReportRan(UiHost& host, const TransferResult& r, const std::string& endText, Msg shortTarget) {
-    host.SetText(kStatusLine, endText);
-    if (r.targetShort)
-        ShowMessage(host, shortTarget);
-    else if (r.end == TransferEnd::ReadFailed)
-        ShowMessage(host, Msg::TransferReadFailed);
-}
-
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
@@ -74,11 +66,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 HostFeedback fb(host);
                 r = zxft::ConvertImage(s_, svc_, *path, fb);
             }
-            if (r.end == TransferEnd::ImageOpenFailed)
-                ShowMessage(host, Msg::FileOpenError);
-            else if (r.Ran())
-                ReportRan(host, r, ConvertEndText(r), Msg::SaveFileFailed);
-            // A target that cannot be created ends the command without a box.
+            ShowOutcome(host, TransferOutcome(TransferKind::Convert, r, s_.SourcePath, *path),
+                        kStatusLine);
         }
     } else {
         ReadImageFormat(host);
@@ -93,14 +82,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 HostFeedback fb(host);
                 r = zxft::ReadDriveToImage(s_, svc_, *path, fb);
             }
-            if (r.end == TransferEnd::DriveOpenFailed) {
-                ShowMessage(host, Msg::AccessDeniedError);
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else if (r.end == TransferEnd::ImageCreateFailed) {
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else {
-                ReportRan(host, r, ReadEndText(r), Msg::SaveFileFailed);
-            }
+            ShowOutcome(host, TransferOutcome(TransferKind::Read, r, s_.DrivePath, *path),
+                        kStatusLine);
         }
     }
 }
@@ -113,23 +96,15 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
-    if (path && ShowMessage(host, Msg::AreYouSure) == MbAnswer::Ok &&
-        !(IsProbablyPcDisk(s_, s_.SourceIndex) &&
-          ShowMessage(host, Msg::ProbablyPcDisk) == MbAnswer::Cancel)) {
+    if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         TransferResult r;
         {
             TransferGuard busy(*this);
             HostFeedback fb(host);
             r = zxft::WriteImageToDrive(s_, svc_, *path, fb);
         }
-        if (r.end == TransferEnd::DriveOpenFailed) {
-            ShowMessage(host, Msg::AccessDeniedError);
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else if (r.end == TransferEnd::ImageOpenFailed) {
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else {
-            ReportRan(host, r, WriteEndText(r), Msg::WriteToDriveFailed);
-        }
+        ShowOutcome(host, TransferOutcome(TransferKind::Write, r, *path, s_.DrivePath),
+                    kStatusLine);
     }
 }
 
@@ -145,13 +120,8 @@ void MainWindow::CreateBlankImage(UiHost& host) {
     ReadGeometryFields(host);
     HostFeedback fb(host);
     const TransferResult r = zxft::CreateBlankImage(s_, svc_, *path, fb);
-    if (r.end == TransferEnd::GeometryTooLarge) {
-        ShowMessage(host, Msg::GeometryTooLarge);
-    } else if (r.Ran()) {
-        host.SetText(kStatusLine, CreateEndText(r));
-        if (r.targetShort) ShowMessage(host, Msg::SaveFileFailed);
-    }
     // A file that cannot be created ends the command without a box.
+    ShowOutcome(host, TransferOutcome(TransferKind::Create, r, {}, *path), kStatusLine);
 }
 
 void MainWindow::SizeFromChs(UiHost& host) {

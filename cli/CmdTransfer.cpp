@@ -8,11 +8,14 @@
 #include <system_error>
 
 #include "cli/Cli.h"
-#include "cli/Mounts.h"
 #include "cli/Progress.h"
-#include "cli/Terminal.h"
+#include "common/CaseFold.h"
+#include "common/FormatTraits.h"
+#include "drives/ImageLayout.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
+#include "platform/DeviceUse.h"
+#include "platform/Terminal.h"
 
 namespace zxft::cli {
 
@@ -20,10 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sectors per system call: 1 MiB on each side; HDF256 packing halves the
-// file's side, so it moves 2 MiB of device sectors per call.
+constexpr uint32_t kTransferBlockBytes = 1u << 20;
+
+// Sectors per system call: 1 MiB on the file's side; HDF256 packing halves
+// it, so it moves 2 MiB of device sectors per call.
 TransferOptions BlockFor(int32_t format) {
-    return TransferOptions{format == kFormatHdf256 ? 4096u : 2048u};
+    return TransferOptions{kTransferBlockBytes / ImageTraits(format).SectorSize};
 }
 
 // A Ctrl-C ends the transfer between two blocks, as a right click does on
@@ -63,7 +68,6 @@ struct TransferServices {
     Services services;
 };
 
-int Failed(const std::string& text) { return ReportText("zxft", text); }
 
 // Options checked before anything is opened, so that a typo is a usage error.
 bool CheckOptions(Context& ctx, int& rc) {
@@ -103,11 +107,6 @@ void ApplyRange(Context& ctx) {
         ctx.state.SectorCount = static_cast<uint32_t>(v);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
-}
-
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
@@ -116,7 +115,7 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
     }
-    std::cerr << "zxft: " << path << " already exists. Replace it? [y/N] " << std::flush;
+    std::cerr << CommandPrefix() << ": " << path << " already exists. Replace it? [y/N] " << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes";
@@ -130,11 +129,12 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     AppState& s = ctx.state;
     if (!IsDriveSource(s.SourceIndex)) {
         auto st = ts.services.storage.Open(drive, OpenMode::Read);
-        uint64_t size = 0;
-        if (!st || !st->Size(size)) {
+        const IoResult sized = st ? st->Size() : IoResult::Refused(0, "");
+        if (!sized.Ok()) {
             Report(Msg::AccessDeniedError);
             return false;
         }
+        const uint64_t size = sized.bytes;
         ts.prober.path = drive;
         s.SourceIndex = 0;
         s.DriveByteLengths[0] = size;
@@ -148,21 +148,13 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     return true;
 }
 
-// The exit status of a transfer that ran, with a line on stderr whenever not
-// everything asked for was moved.
-int Conclude(const TransferResult& r, Msg targetFailed, bool sourceEndIsNatural) {
-    if (r.targetShort) return Report(targetFailed);
-    switch (r.end) {
-        case TransferEnd::Stopped:
-            return Failed("interrupted after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        case TransferEnd::ReadFailed: return Report(Msg::TransferReadFailed);
-        case TransferEnd::SourceEnded:
-            if (sourceEndIsNatural) return kExitOk;
-            return Failed("the source ended after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        default: return kExitOk;
-    }
+// A transfer's target that is its source under another name is refused
+// before any question about replacing it.
+bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
+    if (!SameFile(ctx.services->storage, source, target)) return true;
+    Report(Msg::SameSourceAndTarget);
+    Failed(source + " and " + target + " are one file");
+    return false;
 }
 
 }  // namespace
@@ -171,24 +163,18 @@ int CmdRead(Context& ctx) {
     const auto& p = ctx.args.positional;
     if (p.size() != 2) return Usage("read takes DRIVE IMAGE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the drive and the image are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     TransferServices ts(*ctx.services);
     if (!OpenDrive(ctx, ts, p[0])) return ctx.targetFailure;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::SaveFileFailed);
-    }
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << ReadEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Read, r, p[0], p[1]));
 }
 
 int CmdWrite(Context& ctx) {
@@ -196,7 +182,7 @@ int CmdWrite(Context& ctx) {
     if (p.size() != 2) return Usage("write takes IMAGE DRIVE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     const std::string& imagePath = p[0];
-    if (SameFile(p[0], p[1])) return Failed("the image and the drive are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
@@ -214,39 +200,35 @@ int CmdWrite(Context& ctx) {
             return Failed(device + " has a mounted filesystem on " + points.front() +
                           " (unmount it, or use --force)");
     }
-    if (!Confirm(ctx, Msg::AreYouSure)) return kExitFailed;
-    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return kExitFailed;
+    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::MediumWrite))) return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
-        uint64_t size = 0;
-        if (image && image->Size(size)) {
-            if (format != kFormatRaw && size < 128)
-                std::cerr << "zxft: " << imagePath
+        ImageLayout layout;
+        // An image that cannot be read now is not written from later.
+        if (!image || !ReadImageLayout(*image, format, layout).Ok()) return Report(Msg::WriteToDriveFailed);
+        if (!layout.Usable()) return ReportRefusal(imagePath, DataStartRefusal(layout));
+        {
+            const uint64_t size = layout.FileSize;
+            if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
+                std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
-            else if (const uint64_t tail = ImageTailBytes(format, size))
-                std::cerr << "zxft: the last " << tail << " bytes of " << imagePath
+            else if (const uint64_t tail = layout.TailBytes())
+                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
                           << " make no whole sector and are not written\n";
         }
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::WriteToDriveFailed);
-    }
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::WriteToDriveFailed);
-    std::cout << WriteEndText(r) << std::endl;
-    const int rc = Conclude(r, Msg::WriteToDriveFailed, false);
+    const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.stderrIsTerminal, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, r.sectors, verifyFb,
                                               BlockFor(s.ImageFormat));
@@ -268,29 +250,27 @@ int CmdConvert(Context& ctx) {
     const auto& p = ctx.args.positional;
     if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the source and the target are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     if (!OpenTarget(ctx, p[0])) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
-        uint64_t size = 0;
-        if (source && source->Size(size) && ctx.state.ImageFormat != kFormatRaw && size < 128)
-            std::cerr << "zxft: " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+        const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
+        const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
+        if (size.Ok() && header && size.bytes < header)
+            std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::FileOpenError);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << ConvertEndText(r) << std::endl;
     // A conversion ends where its source ends, also before the count.
-    return Conclude(r, Msg::SaveFileFailed, true);
+    return Show(TransferOutcome(TransferKind::Convert, r, p[0], p[1]));
 }
 
 int CmdCreate(Context& ctx) {
@@ -299,8 +279,7 @@ int CmdCreate(Context& ctx) {
     if (!ctx.args.Option("chs")) return Usage("create needs --chs C/H/S");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     AppState& s = ctx.state;
-    std::string lower = p[0];
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLower(p[0]);
     s.ImageFormat = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".hdf") == 0
                         ? kFormatHdf
                         : kFormatRaw;
@@ -309,15 +288,12 @@ int CmdCreate(Context& ctx) {
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, s.ImageFormat == kFormatHdf256 ? 256 : 512);
+    ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::GeometryTooLarge) return Report(Msg::GeometryTooLarge);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << CreateEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Create, r, {}, p[0]));
 }
 
 int CmdSize(Context& ctx) {

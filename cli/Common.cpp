@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "common/Decimal.h"
 
 namespace zxft::cli {
 
@@ -47,6 +48,21 @@ bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& va
     return true;
 }
 
+namespace {
+std::string& CurrentCommand() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void SetCommandName(const std::string& name) { CurrentCommand() = name; }
+
+std::string CommandPrefix() {
+    return CurrentCommand().empty() ? std::string("zxft") : "zxft " + CurrentCommand();
+}
+
+int Failed(const std::string& text) { return ReportText(CommandPrefix(), text); }
+
 int Report(Msg code, const std::string& caption) {
     const MsgText& m = MessageFor(code);
     return ReportText(caption.empty() ? m.caption : caption, m.text);
@@ -58,8 +74,33 @@ int ReportText(const std::string& caption, const std::string& text) {
     return kExitFailed;
 }
 
+int Show(const Outcome& o) {
+    if (o.status) std::cout << *o.status << std::endl;
+    for (const Notice& n : o.notices) {
+        if (MessageFor(n.code).icon == MbIcon::None) {
+            std::cout << MessageFor(n.code).text << std::endl;
+            continue;
+        }
+        if (!n.text.empty())
+            ReportText(n.caption.empty() ? MessageFor(n.code).caption : n.caption, n.text);
+        else
+            Report(n.code, n.caption);
+        if (!n.detail.empty()) Failed(n.detail);
+    }
+    for (const std::string& r : o.remarks) Failed(r);
+    return o.failed ? kExitFailed : kExitOk;
+}
+
+int ReportRefusal(const std::string& path, const std::string& why) {
+    return ReportText(MessageFor(Msg::FileOpenFailed).caption, path + ": " + why);
+}
+
 int Usage(const std::string& text) {
-    std::cerr << "zxft: " << text << "\n(see zxft --help)" << std::endl;
+    std::fflush(stdout);
+    std::cerr << CommandPrefix() << ": " << text << "\n(see "
+              << (CurrentCommand().empty() ? std::string("zxft --help")
+                                           : "zxft help " + CurrentCommand())
+              << ")" << std::endl;
     return kExitUsage;
 }
 
@@ -76,15 +117,14 @@ bool Confirm(Context& ctx, Msg question) {
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "ok" || answer == "OK";
 }
 
-bool ParseNumber(const std::string& text, uint64_t& value) {
-    if (text.empty() || text.size() > 19) return false;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    value = v;
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
+    for (Msg q : questions)
+        if (!Confirm(ctx, q)) return false;
     return true;
+}
+
+bool ParseNumber(const std::string& text, uint64_t& value) {
+    return ParseDecimal(text, 19, UINT64_MAX, value);
 }
 
 bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s) {

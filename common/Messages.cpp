@@ -15,6 +15,7 @@ const MsgText& MessageFor(Msg code) {
         {"File open error", "???", MbIcon::Error, false},
         {"Read failed: the transfer ended early.", "Error", MbIcon::Warning, false},
         {"The geometry holds more than 4294967295 sectors.", "Error", MbIcon::Warning, false},
+        {"The source and the target are the same file.", "Error", MbIcon::Warning, false},
 
         {"File load error!", "Problem", MbIcon::Warning, false},
         {"Incorrect SCR file!", "File format error", MbIcon::Warning, false},

@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-namespace zxft {
+#include "platform/MessageIcon.h"
 
-enum class MbIcon { None, Error, Warning, Question };
+namespace zxft {
 
 enum class Msg {
     // main window, drives and transfers
@@ -21,6 +21,7 @@ enum class Msg {
     FileOpenError,
     TransferReadFailed,    // a read came short before the end of the source
     GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
+    SameSourceAndTarget,   // a transfer whose target is its own source file
     // import
     FileLoadError,
     IncorrectScr,

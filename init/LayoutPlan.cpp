@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/Decimal.h"
+#include "common/FormatTraits.h"
 #include "common/Letters.h"
 
 namespace zxft {
@@ -76,14 +78,7 @@ void PlanLayout(InitState& st) {
     for (int i = 0; i < kZonariCount; ++i) PlanRow(st, i);
 }
 
-uint64_t LeadingDecimalLow8(const std::string& text) {
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        v = (v * 10 + static_cast<uint64_t>(c - '0')) & 0xFF;
-    }
-    return v;
-}
+uint64_t LeadingDecimalLow8(const std::string& text) { return ScanDecimal(text).wrapped & 0xFF; }
 
 uint8_t SetDataAtCylinder(InitState& st, uint64_t typed) {
     uint8_t d = static_cast<uint8_t>(typed & 0xFF);
@@ -103,7 +98,7 @@ int64_t RowDataSectors(const InitState& st, int i) {
 }
 
 uint32_t RowCatSlots(const InitState& st, int i) {
-    const uint32_t perSector = st.ImageFormat == kFormatHdf256 ? 8 : 16;
+    const uint32_t perSector = ImageTraits(st.ImageFormat).CatEntriesPerSector;
     return static_cast<uint32_t>(st.ZonariPlan[i].EntrySectors) * perSector;
 }
 
@@ -127,7 +122,7 @@ int64_t FreeSectors(const InitState& st) {
 }
 
 int64_t SectorsToKb(const InitState& st, int64_t sectors) {
-    return sectors / (st.ImageFormat == kFormatHdf256 ? 4 : 2);
+    return sectors / ImageTraits(st.ImageFormat).SectorsPerKb;
 }
 
 std::string FormatPlanLine(const InitState& st, int i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/FormatTraits.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "zonari/Volume.h"
@@ -12,8 +13,8 @@ namespace zxft {
 
 namespace {
 
-uint32_t SectorSizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 256 : 512; }
-uint32_t EntrySizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 6 : 12; }
+uint32_t SectorSizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).SectorSize; }
+uint32_t EntrySizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).TableEntrySize; }
 
 bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
     // After the first refused write the medium is not written any more: a
@@ -66,8 +67,9 @@ uint64_t PlanEndSector(const InitState& st) {
 
 PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st) {
     if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return PlanCheck::Fits;
-    uint64_t bytes = 0;
-    if (!s.Volume.VolumeHandle->Size(bytes)) {
+    const IoResult size = s.Volume.VolumeHandle->Size();
+    uint64_t bytes = size.bytes;
+    if (!size.Ok()) {
         // The drive did not tell its length: fall back on the last scan.
         bytes = s.DriveByteLengths[s.SourceIndex];
         if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
@@ -90,7 +92,7 @@ void BuildZonariTable(const InitState& st, uint8_t* dst) {
         e.SizeSectors = le.SizeSectors;
         WriteZonariEntry(dst, entrySize, i, e);
     }
-    if (st.ImageFormat == kFormatHdf256) {
+    if (ImageTraits(st.ImageFormat).EightBitData) {
         dst[kEightBitMarkOffset] = 'J';
         dst[kEightBitMarkOffset + 1] = 'R';
     }
@@ -108,15 +110,21 @@ void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst) {
     WriteCatHeader(dst, h);
 }
 
-bool OpenInitTarget(AppState& s, Services& svc) {
+bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
     s.Volume.VolumeHandle.reset();
     if (IsDriveSource(s.SourceIndex)) {
         s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
     } else if (s.SourceIndex != kSourceImage) {
         return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
     }
+    s.Volume.FailureCause.clear();
     s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
-    return s.Volume.VolumeHandle != nullptr;
+    if (!s.Volume.VolumeHandle) return false;
+    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal) != DataStartRead::Taken) {
+        s.Volume.VolumeHandle.reset();
+        return false;
+    }
+    return true;
 }
 
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
@@ -143,7 +151,11 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) 
 InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     InitWriteReport r;
     // The plan was made for this format; the sectors must be written with it.
-    SetVolumeAccess(s.Volume, s.SourceIndex, st.ImageFormat);
+    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, st.ImageFormat) != DataStartRead::Taken) {
+        ++r.failedWrites;
+        s.Volume.VolumeHandle.reset();
+        return r;
+    }
     // Ordered for a crash or a power loss after any write: the old table
     // goes first, so that until the new one is written the medium reads as
     // not initialised, never as a table over catalogues not yet written;
@@ -152,6 +164,7 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     if (!WriteVolumeSector(s.Volume, 0, kZeros) || !FlushVolume(s.Volume)) {
         // The old table still stands: its catalogues must not be overwritten.
         ++r.failedWrites;
+        r.cause = s.Volume.FailureCause;
         s.Volume.VolumeHandle.reset();
         return r;
     }
@@ -161,6 +174,7 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     if (r.failedWrites == 0 && !FlushVolume(s.Volume)) r.flushFailed = true;
     if (r.failedWrites == 0 && !r.flushFailed) WriteZonariTable(s, st, r);
     if (!FlushVolume(s.Volume)) r.flushFailed = true;
+    r.cause = s.Volume.FailureCause;
     s.Volume.VolumeHandle.reset();
     return r;
 }

@@ -3,6 +3,7 @@
 // catalogue sectors. Data sectors are not touched.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/AppState.h"
@@ -43,15 +44,18 @@ void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst);
 
 // Opens the source for reading and writing (the drive of SourceIndex, whose
 // path is copied into SourcePath, or the image in SourcePath) as
-// VolumeHandle. False with nothing open when no source is selected or the
-// open fails.
-bool OpenInitTarget(AppState& s, Services& svc);
+// VolumeHandle, addressed for ImageFormat (an HDF image from the data offset
+// of its header). False with nothing open when no source is selected, the
+// open fails or the header cannot be read or puts the data where there can
+// be none (refusal, where given, then says why).
+bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal = nullptr);
 
 struct InitWriteReport {
     uint32_t sectorsWritten = 0;   // sector writes the medium took
     uint32_t failedWrites = 0;     // sector writes it refused or took short (the writing
                                    // stops at the first)
     bool flushFailed = false;
+    std::string cause;             // the system's words for the first failure
     bool Complete() const { return failedWrites == 0 && !flushFailed; }
 };
 
@@ -59,13 +63,15 @@ struct InitWriteReport {
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 
-// With VolumeHandle open: fills VolumeAccess for SourceIndex and ImageFormat,
-// clears the old table, writes the catalogues and then the table (its copy
-// first), each step on the medium before the next, flushes and closes the
-// handle. A crash after any write leaves the old layout or a medium that is
-// not initialised. The table is not written when a catalogue sector failed;
-// the report tells what failed (the clearing write is not counted among
-// the layout's sectors).
+// With VolumeHandle open: fills VolumeAccess for SourceIndex and the plan's
+// ImageFormat (the header's data offset read again; a header that no longer
+// serves stops the writing before the first sector), clears the old table,
+// writes the catalogues and then the table (its copy first), each step on
+// the medium before the next, flushes and closes the handle. A crash after
+// any write leaves the old layout or a medium that is not initialised. The
+// table is not written when a catalogue sector failed; the report tells
+// what failed (the clearing write is not counted among the layout's
+// sectors).
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.

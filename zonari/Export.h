@@ -21,6 +21,9 @@ struct ExportResult {
     // A write to a PC file did not take every byte, or the volume did not
     // give the catalogue or the file: the export stopped there.
     std::optional<Msg> failure;
+    // The system's words for that failure, where it gave any (also for a
+    // file that could not be written: failedPath names it).
+    std::string cause;
     std::vector<std::string> saved;   // paths of the files saved, in order
     // Files passed over because their sectors lie outside their zonari
     // ("zonari A: file NAME lies outside the zonari"); the export goes on.

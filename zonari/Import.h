@@ -28,6 +28,7 @@ struct ImportResult {
     std::string caption;               // replaces the table's caption when set
     std::string text;                  // replaces the table's text when set (a damaged zonari)
     std::optional<std::string> status; // a new StatusLine text, when the import sets one
+    std::string cause;                 // the system's words when the PC file could not be read
     // The volume failed to read or write: nothing more is imported in this
     // command, since the volume can no longer be trusted.
     bool mediumFailed = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/Letters.h"
+#include "platform/Storage.h"
 #include "zonari/Catalogue.h"
 
 namespace zxft {
@@ -26,8 +27,9 @@ std::string ShownName(const CatEntry& e) {
 
 std::optional<uint64_t> DriveVolumeSectors(const AppState& s) {
     if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return std::nullopt;
-    uint64_t bytes = 0;
-    if (!s.Volume.VolumeHandle->Size(bytes)) return std::nullopt;
+    const IoResult size = s.Volume.VolumeHandle->Size();
+    if (!size.Ok()) return std::nullopt;
+    const uint64_t bytes = size.bytes;
     // On a drive every logical sector is one 512-byte device sector, also on
     // an 8-bit drive.
     const uint64_t unit = s.Volume.EightBitDrive ? 512 : s.Volume.SectorSize;

@@ -23,6 +23,7 @@ struct FaultPlan {
     bool hit = false;               // the failing or short call has happened
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
+    std::string cause = "Input/output error";  // what the failing call says
 };
 
 // One call that reached a file, kept in order while journaling is on, so a
@@ -46,6 +47,7 @@ public:
     };
 
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override;
 
     // Files the test sets up or reads back.
     std::shared_ptr<File> Put(const std::string& path, std::vector<uint8_t> bytes,
@@ -53,12 +55,17 @@ public:
     std::shared_ptr<File> Get(const std::string& path) const;
     bool Exists(const std::string& path) const { return files_.count(path) != 0; }
     void Remove(const std::string& path) { files_.erase(path); }
+    // A second name for an existing file, as a link or another spelling is.
+    void Alias(const std::string& path, const std::string& existing);
 
     FaultPlan faults;
     std::vector<std::string> opened;   // every path opened, in order
     bool refuseCreate = false;         // Create fails for every path
     bool journaling = false;           // record every read, write and flush in journal
     std::vector<StorageRecord> journal;
+    // Bytes the files may still grow by in all (a nearly full file system);
+    // none: no limit.
+    std::optional<uint64_t> roomLeft;
 
 private:
     std::map<std::string, std::shared_ptr<File>> files_;

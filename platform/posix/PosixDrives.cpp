@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "common/Decimal.h"
 #include "platform/posix/PosixStorage.h"
 
 namespace zxft {
@@ -29,22 +30,13 @@ bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-uint64_t ParseDecimal(const std::string& text) {
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        if (v > (UINT64_MAX - 9) / 10) return UINT64_MAX;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return v;
-}
 
 // Facts sysfs keeps of one block device (a folder under /sys/block).
 void ReadSysfsFacts(const std::string& dir, BlockDevice& d) {
     std::string line;
     // The kernel counts this file in 512-byte units whatever the sector size.
     if (ReadLine(dir + "/size", line)) {
-        const uint64_t units = ParseDecimal(line);
+        const uint64_t units = ScanDecimal(line).held;
         d.byteLength = units > UINT64_MAX / 512 ? UINT64_MAX : units * 512;
     }
     if (ReadLine(dir + "/removable", line)) d.removable = line == "1";
@@ -117,7 +109,10 @@ std::vector<BlockDevice> ListBlockDevices() {
         BlockDevice b;
         b.path = "/dev/" + name;
         // The size needs the device opened, which may take more rights.
-        if (auto dev = storage.Open(b.path, OpenMode::Read)) dev->Size(b.byteLength);
+        if (auto dev = storage.Open(b.path, OpenMode::Read)) {
+            const IoResult size = dev->Size();
+            if (size.Ok()) b.byteLength = size.bytes;
+        }
         out.push_back(b);
     }
     return out;
@@ -145,7 +140,9 @@ DriveAnswer PosixDriveProber::Probe(int drive) {
     // The kernel's length of the device (BLKGETSIZE64 / the disk ioctls).
     PosixStorageProvider storage;
     if (auto dev = storage.Open(path, OpenMode::Read)) {
-        a.answered = dev->Size(a.byteLength);
+        const IoResult size = dev->Size();
+        a.answered = size.Ok();
+        if (a.answered) a.byteLength = size.bytes;
     }
     BlockDevice facts;
 #if !defined(__APPLE__)
@@ -164,6 +161,27 @@ DriveAnswer PosixDriveProber::Probe(int drive) {
     a.hasProductId = !facts.model.empty();
     a.productId = facts.model;
     return a;
+}
+
+std::optional<int> PosixDriveProber::DriveNamed(const std::string& target, std::string& name) {
+    if (!IsBlockDevice(target)) return std::nullopt;
+    name = target;
+    return Assign(0, target);
+}
+
+std::vector<ListedDrive> PosixDriveProber::ListDrives() {
+    std::vector<ListedDrive> out;
+    for (const BlockDevice& b : ListBlockDevices()) {
+        ListedDrive d;
+        d.name = b.path;
+        d.answer.answered = true;
+        d.answer.byteLength = b.byteLength;
+        d.answer.removable = b.removable;
+        d.answer.hasProductId = !b.model.empty();
+        d.answer.productId = b.model;
+        out.push_back(d);
+    }
+    return out;
 }
 
 std::string PosixDriveProber::DevicePath(int drive, const std::string& drivePath) {

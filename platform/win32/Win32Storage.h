@@ -7,6 +7,7 @@ namespace zxft {
 class Win32StorageProvider : public StorageProvider {
 public:
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override;
 };
 
 }  // namespace zxft
