@@ -1,5 +1,5 @@
-// Import of PC files into zonaris: screens, plain files, tape images and
-// snapshots, each stored behind the last file of the zonari that the first
+// Import of PC files into zonaris: screens, plain files, tape images (TAP,
+// TZX) and snapshots, each stored behind the last file of the zonari that the first
 // character of its name picks.
 #pragma once
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace zxft {
 
-enum class ImportKind { None, Scr, Bin, Tap, Sna, Z80 };
+enum class ImportKind { None, Scr, Bin, Tap, Tzx, Sna, Z80 };
 
 // The kind that the last character of the name gives.
 ImportKind ImportKindOf(const std::string& name);
@@ -26,7 +26,10 @@ struct ImportResult {
     std::vector<std::string> stored;   // the 15-character Name of each file stored
     std::optional<Msg> refusal;        // why the rest of the file was not stored
     std::string caption;               // replaces the table's caption when set
-    std::string text;                  // replaces the table's text when set (a damaged zonari)
+    std::string text;                  // replaces the table's text when set
+    // Blocks of a tape that were passed over, each a line such as
+    // "block 12: direct recording, not stored"; the rest was imported.
+    std::vector<std::string> notStored;
     std::optional<std::string> status; // a new StatusLine text, when the import sets one
     std::string cause;                 // the system's words when the PC file could not be read
     // The volume failed to read or write: nothing more is imported in this
@@ -44,15 +47,15 @@ void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& nam
 void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r);
 void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
                ImportResult& r);
+void ImportTzx(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r);
 void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string& name,
                     ImportKind kind, ImportResult& r);
 
 // Stores NewEntry and its FileSectors sectors of ImportBuffer into the
 // zonari that c names. mayRename allows one new name on a clash (tape
-// blocks). Every test comes before the first write, a zonari that does not
-// keep to its place takes nothing, and the writes go data, header, slot
-// (each step on the medium before the next), so a crash between any two
-// loses at most this file or leaks its space. True when stored.
+// blocks). Every test comes before the first write, and the data is on the
+// volume before the catalogue names it. True when stored.
 bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseName,
                   ImportResult& r);
 
