@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -81,9 +82,15 @@ int Show(const Outcome& o) {
             std::cout << MessageFor(n.code).text << std::endl;
             continue;
         }
-        if (!n.text.empty())
-            ReportText(n.caption.empty() ? MessageFor(n.code).caption : n.caption, n.text);
-        else
+        if (!n.text.empty()) {
+            // A text of several lines: each line under the caption.
+            const std::string caption = n.caption.empty() ? MessageFor(n.code).caption : n.caption;
+            for (std::size_t at = 0; at <= n.text.size();) {
+                const std::size_t end = std::min(n.text.find('\n', at), n.text.size());
+                ReportText(caption, n.text.substr(at, end - at));
+                at = end + 1;
+            }
+        } else
             Report(n.code, n.caption);
         if (!n.detail.empty()) Failed(n.detail);
     }

@@ -155,12 +155,21 @@ Outcome ExportCreateFailed(const ExportResult& r) {
 Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::string& path) {
     Outcome o;
     o.status = r.status;
+    // The blocks of a tape passed over: one notice under the file's name,
+    // a line for each block.
+    if (!r.notStored.empty()) {
+        std::string lines;
+        for (const std::string& line : r.notStored) lines += (lines.empty() ? "" : "\n") + line;
+        o.Add(Msg::TzxBlockNotStored, path.substr(path.find_last_of("/\\") + 1));
+        o.notices.back().text = lines;
+    }
     if (!r.refusal) return o;
     std::string detail;
     if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write");
     else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read");
     else if (*r.refusal == Msg::FileLoadError) detail = CannotText("read", path, r.cause);
     o.Add(*r.refusal, r.caption, std::move(detail));
+    o.notices.back().text = r.text;
     return o;
 }
 
