@@ -92,6 +92,10 @@ ImportKind ImportKindOf(const std::string& name) {
     }
 }
 
+std::string SkippedKindText(const std::string& name) {
+    return "skipped " + name + ": not a tape, screen, snapshot or plain file";
+}
+
 std::string BaseName(const std::string& name) {
     const std::size_t n = std::min<std::size_t>(name.size(), kNameLength);
     std::string b = n > 4 ? name.substr(0, n - 4) : std::string();
