@@ -571,5 +571,18 @@ TEST_F(MainWindowTest, HelpHomePageQuitAndEnter) {
     }
 }
 
+// With no program for .htm files the shell opens nothing: a box says so,
+// rather than the button seeming to do nothing.
+TEST_F(MainWindowTest, HelpThatCannotOpenSaysSo) {
+    Start();
+    host.shellFails = true;
+    host.Press(kHelp);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("help\\help.htm could not be opened"), std::string::npos);
+    EXPECT_EQ(host.boxes[0].caption, "Help");
+    EXPECT_EQ(host.boxes[0].icon, MbIcon::Warning);
+    EXPECT_FALSE(host.boxes[0].ownerless);
+}
+
 }  // namespace
 }  // namespace zxft
