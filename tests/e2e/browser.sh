@@ -4,12 +4,13 @@
 # picked, two TAP files imported through the real multi-select dialog, one
 # of them saved back to the PC as a TAP file equal to the one that went in,
 # then erased; a plain file picked twice is refused the second time in a
-# box; the browser is left by Exit.
+# box; a TZX tape with a direct recording is imported with one box telling
+# of the block passed over; the browser is left by Exit.
 #   tests/e2e/browser.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
 e2e_need_zxft
-need zmakebas pasmo tzxlist
+need zmakebas pasmo tzxlist tapeconv
 
 work="$E2E_TMP/files"
 mkdir -p "$work"
@@ -29,6 +30,9 @@ printf 'org 32768\nld a,7\nret\n' >"$E2E_TMP/code.asm"
 (cd "$work" && pasmo --tap "$E2E_TMP/code.asm" code2.tap) || fail "pasmo failed"
 cp "$work/game1.tap" "$E2E_TMP/game1.orig.tap"
 head -c 1000 /dev/urandom >"$work/jumper.bin"
+# game1.tap as a TZX, then a direct recording (block 2) of four samples.
+tapeconv "$work/game1.tap" "$work/game1.tzx" >/dev/null 2>&1 || fail "tapeconv failed"
+printf '\x15\x4f\x00\x00\x00\x08\x04\x00\x00\x00\xff\x00\xff' >>"$work/game1.tzx"
 
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
@@ -115,6 +119,18 @@ while read -r name file radio kb free format medium; do
         e2e_box "$BROWSER" "jumper         " "Name already exists!" 1
         e2e_wait_text "$BROWSER" "$browser_kStatusLine" "jumper         " || fail "$name: status line after the refusal"
         [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "jumper         " ] || fail "$name: list 103 after the refusal"
+
+        # The TZX: its program goes into zonari R as the TAP's did; the
+        # direct recording is told in a box captioned with the file's name.
+        drv press "$BROWSER" "$browser_kImport"
+        e2e_file_dialog Open "$BROWSER" game1.tzx
+        e2e_file_dialog_done Open
+        e2e_box "$BROWSER" game1.tzx "block 2: direct recording, not stored" "$IDOK"
+        for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")" = 1 ] && break; sleep 0.2; done
+        [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "rocket         " ] || fail "$name: list 103 after the TZX"
+        items="$(drv list-items "$BROWSER" "$browser_kCatalogueList")"
+        [ "$items" = "rocket           B 32768,27" ] || fail "$name: list 102 after the TZX reads \"$items\""
+        [ "$(drv get-text "$BROWSER" "$browser_kStatusLine")" = game1.tzx ] || fail "$name: status line after the TZX"
     fi
 
     drv press "$BROWSER" "$browser_kExit"
@@ -130,4 +146,4 @@ TABLE
 drv key "$MAIN" "$VK_ESCAPE"
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
-echo "PASS: browser (import of two TAP files, export, erase on a 512-byte and an 8-bit volume)"
+echo "PASS: browser (import of two TAP files and a TZX, export, erase on a 512-byte and an 8-bit volume)"
