@@ -23,6 +23,7 @@ enum class Msg {
     TransferReadFailed,    // a read came short before the end of the source
     GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
     SameSourceAndTarget,   // a transfer whose target is its own source file
+    HelpNotOpened,         // the shell could not open the help page
     // import
     FileLoadError,
     IncorrectScr,
@@ -47,6 +48,7 @@ enum class Msg {
     Z80StackInRom,
     IncorrectSna,
     SnaStackInRom,
+    Only48K,               // a snapshot of another machine (128K, +3, 16K, Timex ...)
     // erase
     NotLastFile,           // caption: the 15-character name
     // a zonari whose table entry or catalogue does not keep to its place;
