@@ -87,8 +87,11 @@ struct FileIdentity {
 class StorageProvider {
 public:
     virtual ~StorageProvider() = default;
-    // nullptr when the path cannot be opened that way.
+    // nullptr when the path cannot be opened that way; openFailure then
+    // holds the system's words for why ("Is a directory"), empty when the
+    // system gave none.
     virtual std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) = 0;
+    std::string openFailure;
     // The identity of the file at path; nothing when there is none (or the
     // system cannot tell).
     virtual std::optional<FileIdentity> Identify(const std::string& path) {
