@@ -2,13 +2,18 @@
 // image as the source), "Write to drive", "Create img." and "Size acc. to
 // CHS". The work is in drives/Transfer; this file asks the questions, shows
 // the boxes and writes the status texts.
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ImageFileDialog.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
+#include "drives/DriveDiscovery.h"
+#include "drives/DrivePath.h"
+#include "drives/TargetClaims.h"
 #include "drives/Transfer.h"
 
 namespace zxft {
@@ -55,6 +60,41 @@ void ReportRan(UiHost& host, const TransferResult& r, const std::string& endText
         ShowMessage(host, Msg::TransferReadFailed);
 }
 
+// The claims of one command, taken in order; the first refusal is shown in
+// a box and nothing more is claimed.
+class CommandClaims {
+public:
+    CommandClaims(UiHost& host, StorageProvider& storage) : host_(host), storage_(storage) {}
+    bool Take(const std::string& path, ClaimMode mode) {
+        if (path.empty()) return true;
+        ClaimOutcome c = ClaimTarget(storage_, path, ClaimRequest{mode});
+        if (c.refused) {
+            ShowMessageText(host_, Msg::TargetRefused, c.text);
+            return false;
+        }
+        if (c.claim) held_.push_back(std::move(c.claim));
+        return true;
+    }
+
+private:
+    UiHost& host_;
+    StorageProvider& storage_;
+    std::vector<std::unique_ptr<TargetClaim>> held_;
+};
+
+// A refusal of a transfer that did not start: geometry, size.
+bool ReportNotStarted(UiHost& host, const TransferResult& r) {
+    if (r.end == TransferEnd::GeometryUnusable) {
+        ShowMessage(host, Msg::GeometryUnusable);
+        return true;
+    }
+    if (r.end == TransferEnd::DoesNotFit) {
+        ShowMessageText(host, Msg::ImageDoesNotFit, DoesNotFitText(r));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
@@ -68,12 +108,17 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, targetKind);
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
+            CommandClaims claims(host, svc_.storage);
+            if (!claims.Take(s_.SourcePath, ClaimMode::Read) ||
+                !claims.Take(*path, ClaimMode::Write))
+                return;
             TransferResult r;
             {
                 TransferGuard busy(*this);
                 HostFeedback fb(host);
                 r = zxft::ConvertImage(s_, svc_, *path, fb);
             }
+            if (ReportNotStarted(host, r)) return;
             if (r.end == TransferEnd::ImageOpenFailed)
                 ShowMessage(host, Msg::FileOpenError);
             else if (r.Ran())
@@ -81,18 +126,29 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             // A target that cannot be created ends the command without a box.
         }
     } else {
+        // An empty slot has nothing to read: no name is asked, no file made.
+        if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
+            ShowMessage(host, Msg::NoDriveInSlot);
+            return;
+        }
         ReadImageFormat(host);
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
         d.pathMustExist = true;
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
             host.Repaint();
+            CommandClaims claims(host, svc_.storage);
+            if (IsDriveSource(s_.SourceIndex) &&
+                (!claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Read) ||
+                 !claims.Take(*path, ClaimMode::Write)))
+                return;
             TransferResult r;
             {
                 TransferGuard busy(*this);
                 HostFeedback fb(host);
                 r = zxft::ReadDriveToImage(s_, svc_, *path, fb);
             }
+            if (ReportNotStarted(host, r)) return;
             if (r.end == TransferEnd::DriveOpenFailed) {
                 ShowMessage(host, Msg::AccessDeniedError);
                 ShowMessage(host, Msg::SaveFileFailed);
@@ -108,6 +164,10 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
 void MainWindow::WriteToDriveCommand(UiHost& host) {
     PressedFace face(host, kWriteToDrive, kBmpWritePressed, kBmpWriteNormal);
     ReadRangeFields(host);  // the geometry plays no part in a write
+    if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
+        ShowMessage(host, Msg::NoDriveInSlot);
+        return;
+    }
     ReadImageFormat(host);
     FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Open, s_.ImageFormat);
     d.mustExist = true;
@@ -116,12 +176,20 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     if (path && ShowMessage(host, Msg::AreYouSure) == MbAnswer::Ok &&
         !(IsProbablyPcDisk(s_, s_.SourceIndex) &&
           ShowMessage(host, Msg::ProbablyPcDisk) == MbAnswer::Cancel)) {
+        // The drive to itself: no other program's lock, and on Windows its
+        // volumes locked and dismounted, for as long as the write runs.
+        CommandClaims claims(host, svc_.storage);
+        if (IsDriveSource(s_.SourceIndex) &&
+            (!claims.Take(*path, ClaimMode::Read) ||
+             !claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Write)))
+            return;
         TransferResult r;
         {
             TransferGuard busy(*this);
             HostFeedback fb(host);
             r = zxft::WriteImageToDrive(s_, svc_, *path, fb);
         }
+        if (ReportNotStarted(host, r)) return;
         if (r.end == TransferEnd::DriveOpenFailed) {
             ShowMessage(host, Msg::AccessDeniedError);
             ShowMessage(host, Msg::WriteToDriveFailed);
@@ -143,11 +211,13 @@ void MainWindow::CreateBlankImage(UiHost& host) {
     // Read before the file is created, so that a geometry too large to count
     // is refused before an existing file the user agreed to replace is cut.
     ReadGeometryFields(host);
+    CommandClaims claims(host, svc_.storage);
+    if (!claims.Take(*path, ClaimMode::Write)) return;
     HostFeedback fb(host);
     const TransferResult r = zxft::CreateBlankImage(s_, svc_, *path, fb);
     if (r.end == TransferEnd::GeometryTooLarge) {
         ShowMessage(host, Msg::GeometryTooLarge);
-    } else if (r.Ran()) {
+    } else if (!ReportNotStarted(host, r) && r.Ran()) {
         host.SetText(kStatusLine, CreateEndText(r));
         if (r.targetShort) ShowMessage(host, Msg::SaveFileFailed);
     }

@@ -31,7 +31,14 @@ int CmdExport(Context& ctx) {
     for (std::size_t i = 0; i < picks.size(); ++i) s.Browser.Selection[i] = picks[i];
 
     const std::string folder = ctx.args.Option("C").value_or("");
-    const ExportResult r = ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"));
+    const bool overwrite = ctx.args.Has("overwrite");
+    const AskReplace ask = [&](const std::string& path) {
+        if (overwrite) return ReplaceAnswer::Replace;
+        ReportText("zxft", path + " already exists (not replaced: use --overwrite)");
+        return ReplaceAnswer::Skip;
+    };
+    const ExportResult r =
+        ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"), ask);
     if (r.createFailed) {
         ReportText("Error", "cannot create " + r.failedPath);
         std::cout << ExportStatusText(r) << std::endl;
@@ -39,7 +46,7 @@ int CmdExport(Context& ctx) {
     }
     std::cout << ExportStatusText(r) << std::endl;
     if (r.failure) return Report(*r.failure);
-    return kExitOk;
+    return r.kept.empty() ? kExitOk : kExitFailed;
 }
 
 int CmdImport(Context& ctx) {

@@ -7,6 +7,7 @@
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "drives/DriveList.h"
+#include "drives/Geometry.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "init/PlanTable.h"
@@ -114,6 +115,7 @@ int CmdPlan(Context& ctx) {
         if (!chs) return Usage("plan without a TARGET needs --chs C/H/S");
         if (!ParseChs(*chs, s.Cylinders, s.Heads, s.SectorsPerTrack))
             return Usage("--chs takes C/H/S");
+        if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
         if (auto f = ctx.args.Option("format"); f && !ParseFormat(*f, s.ImageFormat))
             return Usage("--format takes raw, hdf or hdf256");
     }
@@ -136,7 +138,9 @@ int CmdInit(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() != 1) return Usage("init needs one TARGET");
     AppState& s = ctx.state;
-    if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
+    // The whole run with the medium to itself, from the plan to the last sector.
+    if (!OpenTarget(ctx, pos[0], nullptr, ClaimMode::Write)) return ctx.targetFailure;
+    if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
     InitState st = DefaultPlan(s);
     int rc = kExitOk;
     if (!DataAtOption(ctx, st, rc)) return rc;
@@ -151,9 +155,15 @@ int CmdInit(Context& ctx) {
     if (CheckPlanCylinders(st) != PlanCheck::Fits) return Report(Msg::PlanCylinderOverflow);
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
     if (!OpenInitTarget(s, *ctx.services)) return Report(Msg::AccessDeniedWarning);
-    if (CheckPlanFitsTarget(s, st) != PlanCheck::Fits) {
+    uint64_t holds = 0;
+    if (CheckPlanFitsTarget(s, st, ctx.args.Has("grow"), &holds) != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
-        return Report(Msg::PlanPastEnd);
+        const bool drive = IsDriveSource(s.SourceIndex);
+        ReportText("zxft", "the zonaris reach up to sector " + std::to_string(PlanEndSector(st)) +
+                               ", the " + (drive ? "drive" : "image") + " holds " +
+                               std::to_string(holds) + " sectors" +
+                               (drive ? "" : " (--grow lets the image file grow)"));
+        return Report(drive ? Msg::PlanPastEnd : Msg::PlanPastImageEnd);
     }
     const InitWriteReport r = WriteLayout(s, st);
 
@@ -166,7 +176,8 @@ int CmdInit(Context& ctx) {
     }
     std::cout << "Sectors written: " << r.sectorsWritten << " of " << LayoutSectorWrites(st)
               << '\n';
-    if (!r.Complete()) return Report(Msg::InitWriteFailed);
+    if (!r.Complete())
+        return ReportText(MessageFor(Msg::InitWriteFailed).caption, InitFailureText(r));
     std::cout << MessageFor(Msg::InitWritten).text << std::endl;
     return kExitOk;
 }

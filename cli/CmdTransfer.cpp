@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -11,7 +12,9 @@
 #include "cli/Mounts.h"
 #include "cli/Progress.h"
 #include "cli/Terminal.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
+#include "drives/Geometry.h"
 #include "drives/Transfer.h"
 
 namespace zxft::cli {
@@ -123,8 +126,8 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
 }
 
 // Opens DRIVE as the drive list would; a file stands in for a whole drive.
-bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
-    if (!OpenTarget(ctx, drive)) return false;
+bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, ClaimMode mode) {
+    if (!OpenTarget(ctx, drive, nullptr, mode)) return false;
     // A file comes back opened as an image: its format and geometry stay as
     // the desktop would show them; its range is the whole file from byte 0.
     AppState& s = ctx.state;
@@ -145,7 +148,20 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     }
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
+    // A slot without a drive (a card reader without a card) has nothing to
+    // read or write: refused before any file is made.
+    if (IsDriveSource(s.SourceIndex) && !SlotHasDrive(s, s.SourceIndex)) {
+        ctx.targetFailure = Failed(drive + ": " + MessageFor(Msg::NoDriveInSlot).text);
+        return false;
+    }
     return true;
+}
+
+// A transfer refused before it moved anything: exit 1 with the reason.
+std::optional<int> RefusedBeforeStart(const TransferResult& r) {
+    if (r.end == TransferEnd::GeometryUnusable) return Report(Msg::GeometryUnusable);
+    if (r.end == TransferEnd::DoesNotFit) return ReportText("Error", DoesNotFitText(r));
+    return std::nullopt;
 }
 
 // The exit status of a transfer that ran, with a line on stderr whenever not
@@ -173,8 +189,9 @@ int CmdRead(Context& ctx) {
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     if (SameFile(p[0], p[1])) return Failed("the drive and the image are the same file");
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[0])) return ctx.targetFailure;
+    if (!OpenDrive(ctx, ts, p[0], ClaimMode::Read)) return ctx.targetFailure;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
+    if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.stderrIsTerminal, 512);
@@ -182,6 +199,7 @@ int CmdRead(Context& ctx) {
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
+    if (auto rc = RefusedBeforeStart(r)) return *rc;
     if (r.end == TransferEnd::DriveOpenFailed) {
         Report(Msg::AccessDeniedError);
         return Report(Msg::SaveFileFailed);
@@ -197,23 +215,23 @@ int CmdWrite(Context& ctx) {
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     const std::string& imagePath = p[0];
     if (SameFile(p[0], p[1])) return Failed("the image and the drive are the same file");
+    ctx.takesForce = true;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[1])) return ctx.targetFailure;
+    // The drive is claimed for writing: no other program's lock, and no
+    // mounted filesystem or other holder unless --force.
+    if (!OpenDrive(ctx, ts, p[1], ClaimMode::Write)) return ctx.targetFailure;
     AppState& s = ctx.state;
     s.ImageFormat = format;
+    // The source of a write is the image: without --count all of it is
+    // written, and a drive too small for it is refused, not filled.
+    if (!ctx.args.Option("count")) s.SectorCount = 0xFFFFFFFFu;
 
     const std::string device = DriveDevicePath(s, ts.services, s.SourceIndex);
-    if (!ctx.args.Has("force")) {
-        const auto points = MountsOnDevice(device);
-        if (!points.empty())
-            return Failed(device + " has a mounted filesystem on " + points.front() +
-                          " (unmount it, or use --force)");
-    }
     if (!Confirm(ctx, Msg::AreYouSure)) return kExitFailed;
     if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
         return kExitFailed;
@@ -236,6 +254,7 @@ int CmdWrite(Context& ctx) {
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
+    if (auto rc = RefusedBeforeStart(r)) return *rc;
     if (r.end == TransferEnd::DriveOpenFailed) {
         Report(Msg::AccessDeniedError);
         return Report(Msg::WriteToDriveFailed);
@@ -273,6 +292,7 @@ int CmdConvert(Context& ctx) {
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
+    if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
         uint64_t size = 0;
@@ -286,6 +306,7 @@ int CmdConvert(Context& ctx) {
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
+    if (auto rc = RefusedBeforeStart(r)) return *rc;
     if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::FileOpenError);
     if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
     std::cout << ConvertEndText(r) << std::endl;
@@ -306,7 +327,9 @@ int CmdCreate(Context& ctx) {
                         : kFormatRaw;
     ApplyFormatAndChs(ctx);
     if (!ChsProductFits(s)) return Report(Msg::GeometryTooLarge);
+    if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
+    if (!ClaimPath(ctx, p[0], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.stderrIsTerminal, s.ImageFormat == kFormatHdf256 ? 256 : 512);

@@ -21,6 +21,10 @@ enum class Msg {
     FileOpenError,
     TransferReadFailed,    // a read came short before the end of the source
     GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
+    GeometryUnusable,      // a field 0, or past the HDF header's field
+    ImageDoesNotFit,       // the text is the transfer's, naming both sizes
+    TargetRefused,         // the text is the claim's: wrong kind, in use, busy
+    NoDriveInSlot,
     // import
     FileLoadError,
     IncorrectScr,
@@ -44,8 +48,10 @@ enum class Msg {
     VolumeWriteFailed,
     VolumeReadFailed,
     PcFileWriteFailed,
+    PcFileExists,          // the text is the file's path; the buttons replace / skip / replace all
     // initialisation
     PlanPastEnd,
+    PlanPastImageEnd,
     PlanCylinderOverflow,
     InitWritten,
     InitWriteFailed,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "drives/DrivePath.h"
+#include "drives/Geometry.h"
 #include "drives/HdfHeader.h"
 #include "drives/Packing.h"
 #include "drives/Transfer.h"
@@ -39,6 +40,12 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.end = TransferEnd::DriveOpenFailed;
         return r;
     }
+    const bool packed = s.ImageFormat == kFormatHdf256;
+    // The header would hold the geometry cut to its fields' width.
+    if ((s.ImageFormat == kFormatHdf || packed) && CheckGeometry(s) != GeometryCheck::Usable) {
+        r.end = TransferEnd::GeometryUnusable;
+        return r;
+    }
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
@@ -46,7 +53,6 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     }
     fb.SetStatus(ReadStartText());
 
-    const bool packed = s.ImageFormat == kFormatHdf256;
     uint64_t imagePos = 0;
     if (s.ImageFormat == kFormatHdf || packed) {
         const auto header = MakeHdfHeader(packed, s.Cylinders, s.Heads, s.SectorsPerTrack);
@@ -121,7 +127,6 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         r.end = TransferEnd::ImageOpenFailed;
         return r;
     }
-    fb.SetStatus(WriteStartText());
 
     // The layout comes from ImageFormat; the file's header is not read.
     const bool packed = s.ImageFormat == kFormatHdf256;
@@ -130,6 +135,16 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     const uint32_t total = std::min(s.SectorCount, ImageSectorsOfSize(s.ImageFormat, size));
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
+    // A drive takes no sector past its end: a write that would reach there
+    // is refused whole, before its first sector, rather than cut short.
+    if (uint64_t driveBytes = 0; DriveLength(s, *drive, driveBytes) &&
+                                 base / 512 + total > driveBytes / 512) {
+        r.end = TransferEnd::DoesNotFit;
+        r.firstSector = base / 512;
+        r.targetSectors = driveBytes / 512;
+        return r;
+    }
+    fb.SetStatus(WriteStartText());
     BlockBuffers buf(s, opt.blockSectors);
     uint32_t done = 0;  // sectors taken from the image
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "drives/Geometry.h"
 #include "drives/HdfHeader.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
@@ -22,6 +23,13 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         r.end = TransferEnd::ImageOpenFailed;
         return r;
     }
+    // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
+    // becomes RAW, its data copied byte for byte without unpacking.
+    const bool rawSource = s.ImageFormat == kFormatRaw;
+    if (rawSource && CheckGeometry(s) != GeometryCheck::Usable) {
+        r.end = TransferEnd::GeometryUnusable;
+        return r;
+    }
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
     if (!target) {
         r.end = TransferEnd::ImageCreateFailed;
@@ -29,9 +37,6 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     }
     fb.SetStatus(ConvertStartText());
 
-    // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
-    // becomes RAW, its data copied byte for byte without unpacking.
-    const bool rawSource = s.ImageFormat == kFormatRaw;
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
         const auto header = MakeHdfHeader(false, s.Cylinders, s.Heads, s.SectorsPerTrack);
@@ -90,6 +95,10 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     // (perhaps an existing one the user agreed to replace) is truncated.
     if (!ChsProductFits(s)) {
         r.end = TransferEnd::GeometryTooLarge;
+        return r;
+    }
+    if (CheckGeometry(s) != GeometryCheck::Usable) {
+        r.end = TransferEnd::GeometryUnusable;
         return r;
     }
     const uint32_t total = SizeFromChs(s);

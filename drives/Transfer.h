@@ -72,6 +72,8 @@ enum class TransferEnd {
     ImageOpenFailed,   // the image to read from could not be opened or sized
     ImageCreateFailed, // the new image could not be created
     GeometryTooLarge,  // cylinders x heads x sectors does not fit 32 bits
+    GeometryUnusable,  // a field 0 or wider than the header holds: nothing created
+    DoesNotFit,        // the sectors to write reach past the drive's end: nothing written
 };
 
 struct TransferResult {
@@ -81,6 +83,9 @@ struct TransferResult {
     uint64_t bytes = 0;        // bytes the target accepted, header not included
     uint32_t headerBytes = 0;  // header bytes the target accepted
     bool targetShort = false;  // some bytes were refused by the target
+    // DoesNotFit: the first drive sector written and the drive's length.
+    uint64_t firstSector = 0;
+    uint64_t targetSectors = 0;
     // The transfer ran (its files were open and it has an end text).
     bool Ran() const {
         return end == TransferEnd::Complete || end == TransferEnd::Stopped ||
@@ -130,6 +135,8 @@ std::string ReadEndText(const TransferResult& r);
 std::string WriteEndText(const TransferResult& r);
 std::string ConvertEndText(const TransferResult& r);
 std::string CreateEndText(const TransferResult& r);
+// For DoesNotFit: what the write needs and what the drive holds.
+std::string DoesNotFitText(const TransferResult& r);
 
 // Reads back the sectors a write put on the drive and compares them with
 // the image (packed as the write packed them).

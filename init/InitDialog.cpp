@@ -1,6 +1,9 @@
 #include "init/InitDialog.h"
 
 #include "common/Letters.h"
+#include "drives/DrivePath.h"
+#include "drives/Geometry.h"
+#include "drives/TargetClaims.h"
 #include "init/InitDialogIds.h"
 #include "init/LayoutWriter.h"
 
@@ -113,10 +116,24 @@ bool InitDialog::PerformInit(UiHost& host) {
         ShowMessage(host, Msg::PlanCylinderOverflow);
         return true;
     }
+    if (CheckGeometry(s_) != GeometryCheck::Usable) {
+        ShowMessage(host, Msg::GeometryUnusable);
+        return true;
+    }
     if (ShowMessage(host, Msg::AreYouSure) != MbAnswer::Ok) return true;
     if (IsProbablyPcDisk(s_, s_.SourceIndex) &&
         ShowMessage(host, Msg::ProbablyPcDisk) != MbAnswer::Ok)
         return true;
+    // The whole run with the medium to itself: no other program's lock, and
+    // a drive's volumes locked and dismounted.
+    ClaimOutcome claim;
+    if (const std::string path = SourceTargetPath(s_, svc_); !path.empty()) {
+        claim = ClaimTarget(svc_.storage, path, ClaimRequest{ClaimMode::Write});
+        if (claim.refused) {
+            ShowMessageText(host, Msg::TargetRefused, claim.text);
+            return true;
+        }
+    }
     if (!OpenInitTarget(s_, svc_)) {
         ShowMessage(host, Msg::AccessDeniedWarning);
         host.EndDialog(1);
@@ -124,12 +141,15 @@ bool InitDialog::PerformInit(UiHost& host) {
     }
     if (CheckPlanFitsTarget(s_, st_) != PlanCheck::Fits) {
         s_.Volume.VolumeHandle.reset();
-        ShowMessage(host, Msg::PlanPastEnd);
+        ShowMessage(host, IsDriveSource(s_.SourceIndex) ? Msg::PlanPastEnd : Msg::PlanPastImageEnd);
         return true;
     }
     host.SetWaitCursor();
     const InitWriteReport r = WriteLayout(s_, st_);
-    ShowMessage(host, r.Complete() ? Msg::InitWritten : Msg::InitWriteFailed);
+    if (r.Complete())
+        ShowMessage(host, Msg::InitWritten);
+    else
+        ShowMessageText(host, Msg::InitWriteFailed, InitFailureText(r));
     return true;
 }
 

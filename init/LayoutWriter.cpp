@@ -5,6 +5,7 @@
 
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
+#include "drives/Transfer.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 
@@ -16,14 +17,13 @@ uint32_t SectorSizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf
 uint32_t EntrySizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 6 : 12; }
 
 bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
-    // After the first refused write the medium is not written any more: a
-    // layout that could not be finished is reported, not patched around.
-    if (r.failedWrites != 0) return false;
+    // A refused sector does not stop the writing: every other sector of the
+    // layout still goes where it belongs, and the report names the failures.
     if (WriteVolumeSector(s.Volume, sector, src)) {
         ++r.sectorsWritten;
         return true;
     }
-    ++r.failedWrites;
+    if (r.failedWrites++ == 0) r.firstFailedSector = sector;
     return false;
 }
 
@@ -64,18 +64,26 @@ uint64_t PlanEndSector(const InitState& st) {
     return end;
 }
 
-PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st) {
-    if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return PlanCheck::Fits;
+PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow,
+                              uint64_t* targetSectors) {
+    if (!s.Volume.VolumeHandle) return PlanCheck::Fits;
+    const bool drive = IsDriveSource(s.SourceIndex);
+    if (!drive && imageMayGrow) return PlanCheck::Fits;
     uint64_t bytes = 0;
+    uint64_t sectors = 0;
     if (!s.Volume.VolumeHandle->Size(bytes)) {
+        if (!drive) return PlanCheck::Fits;  // nothing to measure it by
         // The drive did not tell its length: fall back on the last scan.
         bytes = s.DriveByteLengths[s.SourceIndex];
         if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
         if (bytes == 0) return PlanCheck::Fits;
     }
     // On a drive every logical sector is one 512-byte device sector, also
-    // on an 8-bit drive, where only its even bytes carry data.
-    return PlanEndSector(st) > bytes / 512 ? PlanCheck::PastEnd : PlanCheck::Fits;
+    // on an 8-bit drive, where only its even bytes carry data; an image
+    // holds its sectors after its header.
+    sectors = drive ? bytes / 512 : ImageSectorsOfSize(st.ImageFormat, bytes);
+    if (targetSectors) *targetSectors = sectors;
+    return PlanEndSector(st) > sectors ? PlanCheck::PastEnd : PlanCheck::Fits;
 }
 
 void BuildZonariTable(const InitState& st, uint8_t* dst) {
@@ -147,6 +155,15 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) r.flushFailed = true;
     s.Volume.VolumeHandle.reset();
     return r;
+}
+
+std::string InitFailureText(const InitWriteReport& r) {
+    if (r.failedWrites == 0)
+        return "The written sectors could not be flushed to the medium: the new layout is "
+               "incomplete.";
+    return std::to_string(r.failedWrites) + (r.failedWrites == 1 ? " sector" : " sectors") +
+           " could not be written, the first being sector " + std::to_string(r.firstFailedSector) +
+           ": the new layout is incomplete.";
 }
 
 uint32_t LayoutSectorWrites(const InitState& st) {

@@ -3,6 +3,7 @@
 // catalogue sectors. Data sectors are not touched.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/AppState.h"
@@ -32,9 +33,13 @@ enum class PlanCheck { Fits, CylinderOverflow, PastEnd };
 PlanCheck CheckPlanCylinders(const InitState& st);
 // Logical sectors the zonaris reach up to (exclusive), in 64 bits.
 uint64_t PlanEndSector(const InitState& st);
-// Against an opened target: a drive cannot take sectors past its end (an
-// image file grows, so it is not measured). Needs VolumeHandle open.
-PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st);
+// Against an opened target: a drive cannot take sectors past its end, and
+// an image file would grow past the disk it was made for, so both are
+// measured; imageMayGrow lets an image file grow (the command line's
+// --grow). targetSectors, when given, receives the logical sectors the
+// target holds. Needs VolumeHandle open.
+PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow = false,
+                              uint64_t* targetSectors = nullptr);
 
 // Builds the table sector (SectorSize bytes, from ImageFormat) into dst.
 void BuildZonariTable(const InitState& st, uint8_t* dst);
@@ -49,19 +54,25 @@ bool OpenInitTarget(AppState& s, Services& svc);
 
 struct InitWriteReport {
     uint32_t sectorsWritten = 0;   // sector writes the medium took
-    uint32_t failedWrites = 0;     // sector writes it refused or took short (the writing
-                                   // stops at the first)
+    uint32_t failedWrites = 0;     // sector writes it refused or took short; the
+                                   // writing goes on with the next sector
+    uint64_t firstFailedSector = 0;  // logical sector of the first of them
     bool flushFailed = false;
     bool Complete() const { return failedWrites == 0 && !flushFailed; }
 };
+
+// What went wrong, for the box and the command line: the count of sectors
+// that could not be written and the first of them, or the flush.
+std::string InitFailureText(const InitWriteReport& r);
 
 // Each returns the writes it made into the report.
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 
 // With VolumeHandle open: fills VolumeAccess for SourceIndex and ImageFormat,
-// writes the table and the catalogues, flushes and closes the handle. The
-// writing stops at the first sector the medium refuses; the report tells it.
+// writes the table and the catalogues, flushes and closes the handle. A
+// sector the medium refuses does not stop the writing; the report tells
+// how many there were and the first.
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/Letters.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "tests/support/LayoutFixture.h"
@@ -143,31 +144,71 @@ TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {
     ++edge.ZonariPlan[0].PlanCylinders;
     EXPECT_EQ(CheckPlanCylinders(edge), PlanCheck::CylinderOverflow);
 
-    // A drive one cylinder shorter than the plan refuses it; an image grows.
-    for (Layout layout : {Layout::Drive512, Layout::Raw}) {
+    // A medium one cylinder shorter than the plan refuses it, drive or
+    // image; only an image may be let grow, and only when asked.
+    struct FitCase {
+        Layout layout;
+        std::size_t cylinders;   // of the medium
+        bool mayGrow;
+        PlanCheck check;
+        uint64_t holds;          // logical sectors the medium holds
+    };
+    const std::size_t kCyl = 256 * 512;
+    const FitCase fits[] = {
+        {Layout::Drive512, 979, false, PlanCheck::PastEnd, 979 * 256},
+        {Layout::Drive512, 979, true, PlanCheck::PastEnd, 979 * 256},
+        {Layout::Raw, 979, false, PlanCheck::PastEnd, 979 * 256},
+        {Layout::Raw, 979, true, PlanCheck::Fits, 0},
+        {Layout::Raw, 980, false, PlanCheck::Fits, 980 * 256},
+        // The image's header takes 128 bytes: its last sector is not whole.
+        {Layout::Hdf, 980, false, PlanCheck::PastEnd, 980 * 256 - 1},
+    };
+    for (const FitCase& f : fits) {
         LayoutRig rig;
-        rig.Select(layout, std::vector<uint8_t>(979ull * 256 * 512, kFill), 980, 8, 32);
+        rig.Select(f.layout, std::vector<uint8_t>(f.cylinders * kCyl, kFill), 980, 8, 32);
         InitState plan = DefaultPlan(rig.s);
         ++plan.ZonariPlan[0].PlanCylinders;   // the plan now fills all 979 cylinders after cylinder 0
         ASSERT_TRUE(OpenInitTarget(rig.s, rig.svc));
-        EXPECT_EQ(CheckPlanFitsTarget(rig.s, plan),
-                  layout == Layout::Drive512 ? PlanCheck::PastEnd : PlanCheck::Fits);
+        uint64_t holds = 0;
+        EXPECT_EQ(CheckPlanFitsTarget(rig.s, plan, f.mayGrow, &holds), f.check)
+            << static_cast<int>(f.layout) << " " << f.cylinders << " " << f.mayGrow;
+        EXPECT_EQ(holds, f.holds);
     }
 }
 
-TEST(LayoutWriter, AFailedWriteIsCountedAndEndsTheWriting) {
+TEST(LayoutWriter, AFailedWriteIsCountedAndTheWritingGoesOn) {
     LayoutRig rig;
     rig.Select(Layout::Raw, {}, 980, 8, 32);
     const InitState st = DefaultPlan(rig.s);
+    const uint32_t total = LayoutSectorWrites(st);
     rig.storage.faults.failAt = 2;   // the copy of the table
     rig.storage.faults.sticky = false;
-    const InitWriteReport r = Init(rig, st);
+    InitWriteReport r = Init(rig, st);
     EXPECT_FALSE(r.Complete());
     EXPECT_EQ(r.failedWrites, 1u);
-    EXPECT_EQ(r.sectorsWritten, 1u);
-    EXPECT_EQ(rig.storage.faults.writesAfterFault, 0);
+    EXPECT_EQ(r.firstFailedSector, 2u);
+    EXPECT_EQ(r.sectorsWritten, total - 1);
+    EXPECT_EQ(InitFailureText(r),
+              "1 sector could not be written, the first being sector 2: the new layout is "
+              "incomplete.");
+    // Every other sector went where it belongs: the table, and zonari 9's
+    // header, the last sector of the layout.
+    AppState& s = rig.s;
     EXPECT_EQ(rig.Bytes()[0], 'A');
-    EXPECT_EQ(rig.Bytes().size(), 512u);   // nothing behind the table was written
+    EXPECT_EQ(rig.Bytes()[2 * 512], 0);
+    ASSERT_TRUE(OpenVolumeAccess(s, rig.svc));
+    EXPECT_TRUE(LoadCatalogue(s, kZonariCount - 1));
+    EXPECT_EQ(ReadCatHeader(s.Browser.CatBuffer.data()).Letter, '9');
+
+    // A medium that refuses every write from the 5th on: each is counted,
+    // the first named.
+    LayoutRig gone;
+    gone.Select(Layout::Raw, {}, 980, 8, 32);
+    gone.storage.faults.failAt = 5;
+    r = Init(gone, st);
+    EXPECT_EQ(r.sectorsWritten, 4u);
+    EXPECT_EQ(r.failedWrites, total - 4);
+    EXPECT_EQ(r.firstFailedSector, 258u);   // A's second catalogue sector
 }
 
 TEST(LayoutWriter, NoSourceOpensNothing) {
