@@ -2,6 +2,7 @@
 // of the format chosen in the radio buttons.
 #pragma once
 #include "common/AppState.h"
+#include "common/FormatTraits.h"
 #include "platform/UiHost.h"
 
 namespace zxft {
@@ -9,7 +10,7 @@ namespace zxft {
 inline FileDialogRequest ImageFileDialog(FileDialogRequest::Kind kind, int32_t imageFormat) {
     FileDialogRequest r;
     r.kind = kind;
-    if (imageFormat == kFormatRaw) {
+    if (!ImageTraits(imageFormat).HasHeader()) {
         r.filters = {{"Raw Files (*.raw)", "*.raw"}, {"All Files (*.*)", "*.*"}};
         r.defaultExt = "raw";
     } else {

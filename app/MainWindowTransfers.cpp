@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/ImageFileDialog.h"
+#include "app/ShowMessage.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
+#include "app/ShowOutcome.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/TargetClaims.h"
@@ -50,16 +52,6 @@ private:
     UiHost& host_;
 };
 
-// After a transfer that ran: the end text, then a box when not everything
-// that was taken also went to the target, or a read failed before the end.
-void ReportRan(UiHost& host, const TransferResult& r, const std::string& endText, Msg shortTarget) {
-    host.SetText(kStatusLine, endText);
-    if (r.targetShort)
-        ShowMessage(host, shortTarget);
-    else if (r.end == TransferEnd::ReadFailed)
-        ShowMessage(host, Msg::TransferReadFailed);
-}
-
 // The claims of one command, taken in order; the first refusal is shown in
 // a box and nothing more is claimed.
 class CommandClaims {
@@ -81,19 +73,6 @@ private:
     StorageProvider& storage_;
     std::vector<std::unique_ptr<TargetClaim>> held_;
 };
-
-// A refusal of a transfer that did not start: geometry, size.
-bool ReportNotStarted(UiHost& host, const TransferResult& r) {
-    if (r.end == TransferEnd::GeometryUnusable) {
-        ShowMessage(host, Msg::GeometryUnusable);
-        return true;
-    }
-    if (r.end == TransferEnd::DoesNotFit) {
-        ShowMessageText(host, Msg::ImageDoesNotFit, DoesNotFitText(r));
-        return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -118,12 +97,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 HostFeedback fb(host);
                 r = zxft::ConvertImage(s_, svc_, *path, fb);
             }
-            if (ReportNotStarted(host, r)) return;
-            if (r.end == TransferEnd::ImageOpenFailed)
-                ShowMessage(host, Msg::FileOpenError);
-            else if (r.Ran())
-                ReportRan(host, r, ConvertEndText(r), Msg::SaveFileFailed);
-            // A target that cannot be created ends the command without a box.
+            ShowOutcome(host, TransferOutcome(TransferKind::Convert, r, s_.SourcePath, *path),
+                        kStatusLine);
         }
     } else {
         // An empty slot has nothing to read: no name is asked, no file made.
@@ -148,15 +123,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 HostFeedback fb(host);
                 r = zxft::ReadDriveToImage(s_, svc_, *path, fb);
             }
-            if (ReportNotStarted(host, r)) return;
-            if (r.end == TransferEnd::DriveOpenFailed) {
-                ShowMessage(host, Msg::AccessDeniedError);
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else if (r.end == TransferEnd::ImageCreateFailed) {
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else {
-                ReportRan(host, r, ReadEndText(r), Msg::SaveFileFailed);
-            }
+            ShowOutcome(host, TransferOutcome(TransferKind::Read, r, s_.DrivePath, *path),
+                        kStatusLine);
         }
     }
 }
@@ -173,9 +141,7 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
-    if (path && ShowMessage(host, Msg::AreYouSure) == MbAnswer::Ok &&
-        !(IsProbablyPcDisk(s_, s_.SourceIndex) &&
-          ShowMessage(host, Msg::ProbablyPcDisk) == MbAnswer::Cancel)) {
+    if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         // The drive to itself: no other program's lock, and on Windows its
         // volumes locked and dismounted, for as long as the write runs.
         CommandClaims claims(host, svc_.storage);
@@ -189,15 +155,8 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
             HostFeedback fb(host);
             r = zxft::WriteImageToDrive(s_, svc_, *path, fb);
         }
-        if (ReportNotStarted(host, r)) return;
-        if (r.end == TransferEnd::DriveOpenFailed) {
-            ShowMessage(host, Msg::AccessDeniedError);
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else if (r.end == TransferEnd::ImageOpenFailed) {
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else {
-            ReportRan(host, r, WriteEndText(r), Msg::WriteToDriveFailed);
-        }
+        ShowOutcome(host, TransferOutcome(TransferKind::Write, r, *path, s_.DrivePath),
+                    kStatusLine);
     }
 }
 
@@ -215,13 +174,8 @@ void MainWindow::CreateBlankImage(UiHost& host) {
     if (!claims.Take(*path, ClaimMode::Write)) return;
     HostFeedback fb(host);
     const TransferResult r = zxft::CreateBlankImage(s_, svc_, *path, fb);
-    if (r.end == TransferEnd::GeometryTooLarge) {
-        ShowMessage(host, Msg::GeometryTooLarge);
-    } else if (!ReportNotStarted(host, r) && r.Ran()) {
-        host.SetText(kStatusLine, CreateEndText(r));
-        if (r.targetShort) ShowMessage(host, Msg::SaveFileFailed);
-    }
     // A file that cannot be created ends the command without a box.
+    ShowOutcome(host, TransferOutcome(TransferKind::Create, r, {}, *path), kStatusLine);
 }
 
 void MainWindow::SizeFromChs(UiHost& host) {

@@ -9,6 +9,7 @@
 
 #include "common/AppState.h"
 #include "common/Messages.h"
+#include "common/Outcomes.h"
 #include "platform/Services.h"
 
 namespace zxft::cli {
@@ -29,7 +30,9 @@ struct Args {
     }
 };
 
-// Options that take a value; every other --name is a flag.
+// A loose parse for tests that build arguments by hand: options that take a
+// value are named, every other --name is a flag. The program itself parses
+// through the command tables (cli/Options.h), strictly.
 bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& valueOptions,
                Args& out, std::string& error);
 
@@ -39,6 +42,8 @@ struct Context {
     Args args;
     bool stdinIsTerminal = false;
     bool stderrIsTerminal = false;
+    // The progress bar is drawn: stderr is a terminal, or --progress.
+    bool showProgress = false;
     // Exit status for a failed OpenTarget: kExitUsage when an option was
     // malformed, kExitFailed when the target could not be opened.
     int targetFailure = kExitFailed;
@@ -85,28 +90,43 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting);
 bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks,
                      bool forWriting);
 
+// The command being run, for the messages: "zxft write: ...".
+void SetCommandName(const std::string& name);
+// "zxft NAME", or "zxft" before a command is known.
+std::string CommandPrefix();
+
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
 int Report(Msg code, const std::string& caption = {});
 int ReportText(const std::string& caption, const std::string& text);
+// An image refused for what its header says: "Error: PATH: why".
+int ReportRefusal(const std::string& path, const std::string& why);
+// "zxft CMD: TEXT" on stderr; returns kExitFailed.
+int Failed(const std::string& text);
+// "zxft CMD: TEXT" and where to find the command's help; returns kExitUsage.
 int Usage(const std::string& text);
+// An outcome of the core: its status and news on stdout, each failure as
+// "CAPTION: TEXT" with its detail on the next line, and the remarks, on
+// stderr; returns kExitFailed when it failed.
+int Show(const Outcome& o);
 
 // Asks a question of the desktop program on the terminal; --yes answers OK,
 // no terminal on stdin answers Cancel.
 bool Confirm(Context& ctx, Msg question);
+// Each question in order; false at the first not confirmed.
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions);
 
 // Parses C/H/S; false when it is not three decimal numbers.
 bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s);
 bool ParseFormat(const std::string& text, int32_t& format);
 bool ParseNumber(const std::string& text, uint64_t& value);
 
-// The platform's seams for the command line.
-Services& PlatformServices();
-
-// The drive number TARGET names, if it names a drive: 0 to 9 or
-// \\.\PhysicalDriveN on Windows; a block device on Linux and macOS, which
-// becomes drive 0 of the platform's drive seam. `name` is what stands for
-// the drive in the texts (the digit, or the device path).
-std::optional<int> DriveTarget(const std::string& target, std::string& name);
+struct CommandSpec;
+// Parses argv[first..] against the command's table, then runs it (or shows
+// its help); with -q its stdout goes nowhere.
+int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Services& services,
+               bool stdinIsTerminal, bool stderrIsTerminal);
+// The whole program: zxft ARGS.
+int Main(int argc, char** argv);
 
 // Commands. Each gets the context with its arguments parsed.
 int CmdDrives(Context& ctx);

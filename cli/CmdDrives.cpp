@@ -2,51 +2,59 @@
 #include <iostream>
 
 #include "cli/Cli.h"
-#include "drives/DriveDiscovery.h"
+#include "cli/Json.h"
+#include "common/FormatTraits.h"
 #include "drives/DriveList.h"
-
-#ifndef _WIN32
-#include "platform/posix/PosixDrives.h"
-#endif
 
 namespace zxft::cli {
 
 namespace {
 
-const char* FormatName(int32_t format) {
-    switch (format) {
-        case kFormatHdf: return "HDF";
-        case kFormatHdf256: return "HDF256";
-        default: return "RAW";
+const char* FormatName(int32_t format) { return ImageTraits(format).Name; }
+
+// One drive of the list: its line as the drive list shows it, and for
+// --json the same facts one by one.
+struct DriveRow {
+    std::string name, line, description;
+    DriveAnswer answer;
+};
+
+void PrintDriveRows(const std::vector<DriveRow>& rows, bool json) {
+    if (!json) {
+        for (const DriveRow& r : rows)
+            std::cout << r.line << (r.description.empty() ? "" : "  " + r.description) << "\n";
+        std::cout << std::flush;
+        return;
     }
+    std::cout << "{\"drives\":[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DriveRow& r = rows[i];
+        std::cout << (i ? "," : "") << "\n  {\"drive\":" << JsonString(r.name)
+                  << ",\"answered\":" << (r.answer.answered ? "true" : "false")
+                  << ",\"bytes\":" << r.answer.byteLength
+                  << ",\"removable\":" << (r.answer.removable ? "true" : "false")
+                  << ",\"product\":" << JsonString(r.answer.hasProductId ? r.answer.productId : "")
+                  << ",\"line\":" << JsonString(r.line)
+                  << ",\"description\":" << JsonString(r.description) << "}";
+    }
+    std::cout << (rows.empty() ? "" : "\n") << "]}" << std::endl;
 }
 
 }  // namespace
 
 int CmdDrives(Context& ctx) {
-    if (!ctx.args.positional.empty()) return Usage("drives takes no TARGET");
-#ifdef _WIN32
-    // The desktop program's probe of \\.\PhysicalDrive0 to 9, all ten lines.
-    for (int d = 0; d < 10; ++d) {
-        std::string line = ProbeDrive(ctx.state, *ctx.services, d);
-        if (!ctx.state.DriveDescriptions[d].empty()) line += "  " + ctx.state.DriveDescriptions[d];
-        std::cout << line << "\n";
+    std::vector<DriveRow> rows;
+    // The drive seam lists them: drives 0 to 9 on Windows as the desktop
+    // program probes them, the whole disks by their paths elsewhere.
+    for (const ListedDrive& d : ctx.services->drives.ListDrives()) {
+        DriveRow r;
+        r.name = d.name;
+        r.answer = d.answer;
+        r.line = DriveListLine(d.name, d.answer);
+        r.description = DriveDescription(d.answer);
+        rows.push_back(r);
     }
-#else
-    for (const BlockDevice& b : ListBlockDevices()) {
-        DriveAnswer a;
-        a.answered = true;
-        a.byteLength = b.byteLength;
-        a.removable = b.removable;
-        a.hasProductId = !b.model.empty();
-        a.productId = b.model;
-        std::string line = DriveListLine(b.path, a);
-        const std::string description = DriveDescription(a);
-        if (!description.empty()) line += "  " + description;
-        std::cout << line << "\n";
-    }
-#endif
-    std::cout << std::flush;
+    PrintDriveRows(rows, ctx.args.Has("json"));
     return kExitOk;
 }
 
@@ -55,6 +63,18 @@ int CmdInfo(Context& ctx) {
     TargetInfo info;
     if (!OpenTarget(ctx, ctx.args.positional[0], &info)) return ctx.targetFailure;
     const AppState& s = ctx.state;
+    if (ctx.args.Has("json")) {
+        std::cout << "{\"source\":" << JsonString(info.source)
+                  << ",\"drive\":" << (info.isDrive ? "true" : "false")
+                  << ",\"medium\":" << JsonString(info.medium)
+                  << ",\"format\":\"" << FormatName(s.ImageFormat) << "\""
+                  << ",\"cylinders\":" << s.Cylinders << ",\"heads\":" << s.Heads
+                  << ",\"sectorsPerTrack\":" << s.SectorsPerTrack
+                  << ",\"sectorCount\":" << s.SectorCount
+                  << ",\"description\":" << JsonString(info.isDrive ? info.description : "")
+                  << "}" << std::endl;
+        return kExitOk;
+    }
     std::cout << "Source: " << info.source << "\n"
               << "Medium: " << info.medium << "\n"
               << "Format: " << FormatName(s.ImageFormat) << "\n"

@@ -1,4 +1,5 @@
 // export and import: the browser's "Save sel." and "PC > Zon." for scripts.
+#include <filesystem>
 #include <iostream>
 
 #include "cli/Cli.h"
@@ -11,14 +12,11 @@ namespace zxft::cli {
 
 namespace {
 
-// The part of a path after its folder, as the file dialog gives the name.
+// The part of a path after its folder, as the file dialog gives the name
+// (after the last backslash, slash or drive colon on Windows, the last slash
+// elsewhere).
 std::string FileNameOf(const std::string& path) {
-#ifdef _WIN32
-    const std::size_t cut = path.find_last_of("/\\:");
-#else
-    const std::size_t cut = path.find_last_of('/');
-#endif
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 }  // namespace
@@ -39,14 +37,8 @@ int CmdExport(Context& ctx) {
     };
     const ExportResult r =
         ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"), ask);
-    if (r.createFailed) {
-        ReportText("Error", "cannot create " + r.failedPath);
-        std::cout << ExportStatusText(r) << std::endl;
-        return kExitFailed;
-    }
-    std::cout << ExportStatusText(r) << std::endl;
-    if (r.failure) return Report(*r.failure);
-    return r.kept.empty() ? kExitOk : kExitFailed;
+    const int rc = Show(r.createFailed ? ExportCreateFailed(r) : ExportOutcome(s, r));
+    return r.kept.empty() ? rc : kExitFailed;
 }
 
 int CmdImport(Context& ctx) {
@@ -57,23 +49,22 @@ int CmdImport(Context& ctx) {
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
     if (!OpenVolumeTarget(ctx, pos[0], true)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
-    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return kExitFailed;
+    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
         const ImportResult r = ImportOneFile(s, ctx.services->storage, pos[i], FileNameOf(pos[i]));
         for (const std::string& name : r.stored) std::cout << name << "\n";
         std::cout.flush();
-        if (r.refusal) {
-            Report(*r.refusal, r.caption);
-            exit = kExitFailed;
-        }
+        // The status line's texts are the browser's; the names stored say it here.
+        Outcome o = ImportOutcome(s, r, pos[i]);
+        o.status.reset();
+        if (Show(o) != kExitOk) exit = kExitFailed;
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) {
-        Report(Msg::VolumeWriteFailed);
-        exit = kExitFailed;
+    if (s.Volume.VolumeHandle) {
+        if (const IoResult flushed = s.Volume.VolumeHandle->Flush(); !flushed.Ok())
+            exit = Show(VolumeFlushFailed(s, flushed));
     }
     s.Volume.VolumeHandle.reset();
     return exit;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "drives/DriveList.h"
@@ -21,10 +22,7 @@ namespace {
 
 // The dangerous-write questions, as the desktop program asks them.
 bool ConfirmDataLoss(Context& ctx) {
-    if (!Confirm(ctx, Msg::AreYouSure)) return false;
-    if (IsProbablyPcDisk(ctx.state, ctx.state.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return false;
-    return true;
+    return ConfirmAll(ctx, DataLossQuestions(ctx.state, DataLossRisk::MediumWrite));
 }
 
 // --data-at N: the cylinder zonari A begins at, 1 to 255.
@@ -50,6 +48,28 @@ void PrintGeometry(const AppState& s) {
     std::cout << "Geometry: " << s.Cylinders << '/' << s.Heads << '/' << s.SectorsPerTrack << '\n';
 }
 
+void PrintGuessJson(const AppState& s, const GuessResult& r, const std::string& status) {
+    std::cout << "{\"guessed\":" << (r.found ? "true" : "false")
+              << ",\"product\":" << (r.found ? r.product : 0) << ",\"status\":" << JsonString(status)
+              << ",\"cylinders\":" << s.Cylinders << ",\"heads\":" << s.Heads
+              << ",\"sectorsPerTrack\":" << s.SectorsPerTrack << "}" << std::endl;
+}
+
+void PrintPlanJson(const InitState& st) {
+    std::cout << "{\"zonaris\":[";
+    for (int i = 0; i < kZonariCount; ++i) {
+        std::cout << (i ? "," : "") << "\n  {\"letter\":\"" << ZonariLetter(i)
+                  << "\",\"cylinders\":" << st.ZonariPlan[i].PlanCylinders
+                  << ",\"entrySectors\":" << static_cast<int>(st.ZonariPlan[i].EntrySectors)
+                  << ",\"sizeSectors\":" << RowSizeSectors(st, i)
+                  << ",\"line\":" << JsonString(FormatPlanLine(st, i)) << "}";
+    }
+    std::cout << "\n],\"capacity\":" << JsonString(CapacityText(st))
+              << ",\"place\":" << JsonString(PlaceText(st))
+              << ",\"totalSizesKB\":" << JsonString(TotalSizesText(st))
+              << ",\"free\":" << JsonString(FreeText(st)) << "}" << std::endl;
+}
+
 }  // namespace
 
 int CmdErase(Context& ctx) {
@@ -61,19 +81,9 @@ int CmdErase(Context& ctx) {
     int erased = 0;
     for (const SelectionItem& pick : picks) {
         const EraseStep step = EraseCatalogueFile(s, pick);
-        switch (step.outcome) {
-            case EraseOutcome::Erased: ++erased; break;
-            case EraseOutcome::NotLast: Report(Msg::NotLastFile, step.name); break;
-            case EraseOutcome::ReadFailed: Report(Msg::VolumeReadFailed); break;
-            case EraseOutcome::WriteFailed: Report(Msg::VolumeWriteFailed); break;
-            case EraseOutcome::NotInCatalogue:
-                ReportText("zxft", std::string("slot ") + std::to_string(pick.slot) + " of zonari " +
-                                       ZonariLetter(pick.zonari) + " holds no file");
-                break;
-        }
-        // A medium that failed once is written no more in this command.
-        if (step.outcome == EraseOutcome::ReadFailed || step.outcome == EraseOutcome::WriteFailed)
-            break;
+        if (step.outcome == EraseOutcome::Erased) ++erased;
+        Show(EraseStepOutcome(s, step, pick));
+        if (!EraseGoesOn(step)) break;
     }
     std::cout << ErasedStatusText(erased) << std::endl;
     return erased == static_cast<int>(picks.size()) ? kExitOk : kExitFailed;
@@ -85,21 +95,31 @@ int CmdGuess(Context& ctx) {
     if (!OpenVolumeTarget(ctx, pos[0], false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
+    const bool json = ctx.args.Has("json");
+    Outcome o = GuessOutcome(s, r);
     if (!r.found) {
         // The browser shows "Not guessed." before it tells of the failed
         // read; both front ends say the same.
-        std::cout << kNotGuessedText << '\n';
-        PrintGeometry(s);
+        if (json) {
+            PrintGuessJson(s, r, *o.status);
+        } else {
+            std::cout << *o.status << '\n';
+            PrintGeometry(s);
+        }
+        o.status.reset();
         std::cout.flush();
-        if (r.readFailed) return Report(Msg::VolumeReadFailed);
-        return kExitFailed;
+        return Show(o);
     }
-    std::cout << GuessedStatusText(r.product) << '\n';
     // The geometry as the main window shows it when the browser ends: the
     // cylinders follow from the sector count under the new product.
     if (ApplyCylinderProduct(s, r.product)) {
         if (auto c = CylindersForCount(s.SectorCount, s.Heads, s.SectorsPerTrack)) s.Cylinders = *c;
     }
+    if (json) {
+        PrintGuessJson(s, r, *o.status);
+        return kExitOk;
+    }
+    std::cout << *o.status << '\n';
     PrintGeometry(s);
     return kExitOk;
 }
@@ -122,8 +142,13 @@ int CmdPlan(Context& ctx) {
     InitState st = DefaultPlan(s);
     int rc = kExitOk;
     if (!DataAtOption(ctx, st, rc)) return rc;
+    if (ctx.args.Has("table") && ctx.args.Has("json")) return Usage("--table and --json exclude each other");
     if (ctx.args.Has("table")) {
         std::cout << FormatPlanTable(st);
+        return kExitOk;
+    }
+    if (ctx.args.Has("json")) {
+        PrintPlanJson(st);
         return kExitOk;
     }
     for (int i = 0; i < kZonariCount; ++i) std::cout << FormatPlanLine(st, i) << '\n';
@@ -146,24 +171,28 @@ int CmdInit(Context& ctx) {
     if (!DataAtOption(ctx, st, rc)) return rc;
     if (const auto file = ctx.args.Option("plan")) {
         std::ifstream in(*file, std::ios::binary);
-        if (!in) return ReportText("zxft", "cannot read the plan " + *file);
+        if (!in) return Failed("cannot read the plan " + *file);
         std::ostringstream text;
         text << in.rdbuf();
         std::string error;
-        if (!ParsePlanTable(text.str(), st, error)) return ReportText("zxft", *file + ": " + error);
+        if (!ParsePlanTable(text.str(), st, error)) return Failed(*file + ": " + error);
     }
-    if (CheckPlanCylinders(st) != PlanCheck::Fits) return Report(Msg::PlanCylinderOverflow);
+    if (const PlanCheck c = CheckPlanCylinders(st); c != PlanCheck::Fits) return Show(PlanOutcome(c));
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
-    if (!OpenInitTarget(s, *ctx.services)) return Report(Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenInitTarget(s, *ctx.services, &refusal))
+        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
+                               : ReportRefusal(s.SourcePath, refusal);
     uint64_t holds = 0;
-    if (CheckPlanFitsTarget(s, st, ctx.args.Has("grow"), &holds) != PlanCheck::Fits) {
+    if (const PlanCheck c = CheckPlanFitsTarget(s, st, ctx.args.Has("grow"), &holds);
+        c != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
         const bool drive = IsDriveSource(s.SourceIndex);
         ReportText("zxft", "the zonaris reach up to sector " + std::to_string(PlanEndSector(st)) +
                                ", the " + (drive ? "drive" : "image") + " holds " +
                                std::to_string(holds) + " sectors" +
                                (drive ? "" : " (--grow lets the image file grow)"));
-        return Report(drive ? Msg::PlanPastEnd : Msg::PlanPastImageEnd);
+        return Show(PlanOutcome(c, !drive));
     }
     const InitWriteReport r = WriteLayout(s, st);
 
@@ -176,10 +205,7 @@ int CmdInit(Context& ctx) {
     }
     std::cout << "Sectors written: " << r.sectorsWritten << " of " << LayoutSectorWrites(st)
               << '\n';
-    if (!r.Complete())
-        return ReportText(MessageFor(Msg::InitWriteFailed).caption, InitFailureText(r));
-    std::cout << MessageFor(Msg::InitWritten).text << std::endl;
-    return kExitOk;
+    return Show(InitOutcome(s, r));
 }
 
 }  // namespace zxft::cli

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
@@ -24,27 +25,6 @@ std::string Printable(const std::string& line) {
         if (b < 0x20 || b == 0x7F) c = '?';
     }
     return out;
-}
-
-// A JSON string of raw medium bytes: each byte becomes the code point of
-// the same value, escaped where it is no printable ASCII, so the output is
-// valid UTF-8 and a script gets every byte back.
-std::string JsonString(const std::string& bytes) {
-    std::string out = "\"";
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '"' || b == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20 || b >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04x", b);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 std::string Bytes(const uint8_t* p, std::size_t n) {
@@ -102,8 +82,10 @@ int CmdLs(Context& ctx) {
     if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     bool whole = true;
-    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read))
-        return Report(Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal))
+        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
+                               : ReportRefusal(s.SourcePath, refusal);
 
     if (zonari < 0) {
         if (json) {

@@ -9,13 +9,15 @@
 #include <system_error>
 
 #include "cli/Cli.h"
-#include "cli/Mounts.h"
 #include "cli/Progress.h"
-#include "cli/Terminal.h"
+#include "common/FormatTraits.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
+#include "drives/ImageLayout.h"
 #include "drives/Geometry.h"
 #include "drives/Transfer.h"
+#include "platform/DeviceUse.h"
+#include "platform/Terminal.h"
 
 namespace zxft::cli {
 
@@ -23,10 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sectors per system call: 1 MiB on each side; HDF256 packing halves the
-// file's side, so it moves 2 MiB of device sectors per call.
+constexpr uint32_t kTransferBlockBytes = 1u << 20;
+
+// Sectors per system call: 1 MiB on the file's side; HDF256 packing halves
+// it, so it moves 2 MiB of device sectors per call.
 TransferOptions BlockFor(int32_t format) {
-    return TransferOptions{format == kFormatHdf256 ? 4096u : 2048u};
+    return TransferOptions{kTransferBlockBytes / ImageTraits(format).SectorSize};
 }
 
 // A Ctrl-C ends the transfer between two blocks, as a right click does on
@@ -66,7 +70,6 @@ struct TransferServices {
     Services services;
 };
 
-int Failed(const std::string& text) { return ReportText("zxft", text); }
 
 // Options checked before anything is opened, so that a typo is a usage error.
 bool CheckOptions(Context& ctx, int& rc) {
@@ -106,11 +109,6 @@ void ApplyRange(Context& ctx) {
         ctx.state.SectorCount = static_cast<uint32_t>(v);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
-}
-
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
@@ -119,7 +117,7 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
     }
-    std::cerr << "zxft: " << path << " already exists. Replace it? [y/N] " << std::flush;
+    std::cerr << CommandPrefix() << ": " << path << " already exists. Replace it? [y/N] " << std::flush;
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes";
@@ -133,11 +131,12 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
     AppState& s = ctx.state;
     if (!IsDriveSource(s.SourceIndex)) {
         auto st = ts.services.storage.Open(drive, OpenMode::Read);
-        uint64_t size = 0;
-        if (!st || !st->Size(size)) {
+        const IoResult sized = st ? st->Size() : IoResult::Refused(0, "");
+        if (!sized.Ok()) {
             Report(Msg::AccessDeniedError);
             return false;
         }
+        const uint64_t size = sized.bytes;
         ts.prober.path = drive;
         s.SourceIndex = 0;
         s.DriveByteLengths[0] = size;
@@ -157,28 +156,13 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
     return true;
 }
 
-// A transfer refused before it moved anything: exit 1 with the reason.
-std::optional<int> RefusedBeforeStart(const TransferResult& r) {
-    if (r.end == TransferEnd::GeometryUnusable) return Report(Msg::GeometryUnusable);
-    if (r.end == TransferEnd::DoesNotFit) return ReportText("Error", DoesNotFitText(r));
-    return std::nullopt;
-}
-
-// The exit status of a transfer that ran, with a line on stderr whenever not
-// everything asked for was moved.
-int Conclude(const TransferResult& r, Msg targetFailed, bool sourceEndIsNatural) {
-    if (r.targetShort) return Report(targetFailed);
-    switch (r.end) {
-        case TransferEnd::Stopped:
-            return Failed("interrupted after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        case TransferEnd::ReadFailed: return Report(Msg::TransferReadFailed);
-        case TransferEnd::SourceEnded:
-            if (sourceEndIsNatural) return kExitOk;
-            return Failed("the source ended after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        default: return kExitOk;
-    }
+// A transfer's target that is its source under another name is refused
+// before any question about replacing it.
+bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
+    if (!SameFile(ctx.services->storage, source, target)) return true;
+    Report(Msg::SameSourceAndTarget);
+    Failed(source + " and " + target + " are one file");
+    return false;
 }
 
 }  // namespace
@@ -187,26 +171,19 @@ int CmdRead(Context& ctx) {
     const auto& p = ctx.args.positional;
     if (p.size() != 2) return Usage("read takes DRIVE IMAGE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the drive and the image are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     TransferServices ts(*ctx.services);
     if (!OpenDrive(ctx, ts, p[0], ClaimMode::Read)) return ctx.targetFailure;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
     if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (auto rc = RefusedBeforeStart(r)) return *rc;
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::SaveFileFailed);
-    }
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << ReadEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Read, r, p[0], p[1]));
 }
 
 int CmdWrite(Context& ctx) {
@@ -214,7 +191,7 @@ int CmdWrite(Context& ctx) {
     if (p.size() != 2) return Usage("write takes IMAGE DRIVE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     const std::string& imagePath = p[0];
-    if (SameFile(p[0], p[1])) return Failed("the image and the drive are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     ctx.takesForce = true;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
@@ -232,40 +209,35 @@ int CmdWrite(Context& ctx) {
     if (!ctx.args.Option("count")) s.SectorCount = 0xFFFFFFFFu;
 
     const std::string device = DriveDevicePath(s, ts.services, s.SourceIndex);
-    if (!Confirm(ctx, Msg::AreYouSure)) return kExitFailed;
-    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return kExitFailed;
+    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::MediumWrite))) return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
-        uint64_t size = 0;
-        if (image && image->Size(size)) {
-            if (format != kFormatRaw && size < 128)
-                std::cerr << "zxft: " << imagePath
+        ImageLayout layout;
+        // An image that cannot be read now is not written from later.
+        if (!image || !ReadImageLayout(*image, format, layout).Ok()) return Report(Msg::WriteToDriveFailed);
+        if (!layout.Usable()) return ReportRefusal(imagePath, DataStartRefusal(layout));
+        {
+            const uint64_t size = layout.FileSize;
+            if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
+                std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
-            else if (const uint64_t tail = ImageTailBytes(format, size))
-                std::cerr << "zxft: the last " << tail << " bytes of " << imagePath
+            else if (const uint64_t tail = layout.TailBytes())
+                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
                           << " make no whole sector and are not written\n";
         }
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (auto rc = RefusedBeforeStart(r)) return *rc;
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::WriteToDriveFailed);
-    }
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::WriteToDriveFailed);
-    std::cout << WriteEndText(r) << std::endl;
-    const int rc = Conclude(r, Msg::WriteToDriveFailed, false);
+    const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.stderrIsTerminal, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, r.sectors, verifyFb,
                                               BlockFor(s.ImageFormat));
@@ -287,7 +259,7 @@ int CmdConvert(Context& ctx) {
     const auto& p = ctx.args.positional;
     if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the source and the target are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     if (!OpenTarget(ctx, p[0])) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
@@ -295,23 +267,20 @@ int CmdConvert(Context& ctx) {
     if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
-        uint64_t size = 0;
-        if (source && source->Size(size) && ctx.state.ImageFormat != kFormatRaw && size < 128)
-            std::cerr << "zxft: " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+        const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
+        const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
+        if (size.Ok() && header && size.bytes < header)
+            std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, 512);
+    ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (auto rc = RefusedBeforeStart(r)) return *rc;
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::FileOpenError);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << ConvertEndText(r) << std::endl;
     // A conversion ends where its source ends, also before the count.
-    return Conclude(r, Msg::SaveFileFailed, true);
+    return Show(TransferOutcome(TransferKind::Convert, r, p[0], p[1]));
 }
 
 int CmdCreate(Context& ctx) {
@@ -332,15 +301,12 @@ int CmdCreate(Context& ctx) {
     if (!ClaimPath(ctx, p[0], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, s.ImageFormat == kFormatHdf256 ? 256 : 512);
+    ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::GeometryTooLarge) return Report(Msg::GeometryTooLarge);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << CreateEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Create, r, {}, p[0]));
 }
 
 int CmdSize(Context& ctx) {

@@ -47,6 +47,21 @@ bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& va
     return true;
 }
 
+namespace {
+std::string& CurrentCommand() {
+    static std::string name;
+    return name;
+}
+}  // namespace
+
+void SetCommandName(const std::string& name) { CurrentCommand() = name; }
+
+std::string CommandPrefix() {
+    return CurrentCommand().empty() ? std::string("zxft") : "zxft " + CurrentCommand();
+}
+
+int Failed(const std::string& text) { return ReportText(CommandPrefix(), text); }
+
 int Report(Msg code, const std::string& caption) {
     const MsgText& m = MessageFor(code);
     return ReportText(caption.empty() ? m.caption : caption, m.text);
@@ -58,8 +73,33 @@ int ReportText(const std::string& caption, const std::string& text) {
     return kExitFailed;
 }
 
+int Show(const Outcome& o) {
+    if (o.status) std::cout << *o.status << std::endl;
+    for (const Notice& n : o.notices) {
+        if (MessageFor(n.code).icon == MbIcon::None) {
+            std::cout << MessageFor(n.code).text << std::endl;
+            continue;
+        }
+        if (!n.text.empty())
+            ReportText(n.caption.empty() ? MessageFor(n.code).caption : n.caption, n.text);
+        else
+            Report(n.code, n.caption);
+        if (!n.detail.empty()) Failed(n.detail);
+    }
+    for (const std::string& r : o.remarks) Failed(r);
+    return o.failed ? kExitFailed : kExitOk;
+}
+
+int ReportRefusal(const std::string& path, const std::string& why) {
+    return ReportText(MessageFor(Msg::FileOpenFailed).caption, path + ": " + why);
+}
+
 int Usage(const std::string& text) {
-    std::cerr << "zxft: " << text << "\n(see zxft --help)" << std::endl;
+    std::fflush(stdout);
+    std::cerr << CommandPrefix() << ": " << text << "\n(see "
+              << (CurrentCommand().empty() ? std::string("zxft --help")
+                                           : "zxft help " + CurrentCommand())
+              << ")" << std::endl;
     return kExitUsage;
 }
 
@@ -74,6 +114,12 @@ bool Confirm(Context& ctx, Msg question) {
     std::string answer;
     if (!std::getline(std::cin, answer)) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "ok" || answer == "OK";
+}
+
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
+    for (Msg q : questions)
+        if (!Confirm(ctx, q)) return false;
+    return true;
 }
 
 bool ParseNumber(const std::string& text, uint64_t& value) {

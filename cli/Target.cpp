@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "cli/Cli.h"
-#include "cli/Mounts.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
-#include "drives/TargetClaims.h"
 #include "drives/ImageOpen.h"
 #include "drives/Recognition.h"
+#include "drives/TargetClaims.h"
+#include "platform/DeviceUse.h"
 
 namespace zxft::cli {
 
@@ -86,34 +86,17 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
                      TargetInfo& info) {
     AppState& s = ctx.state;
     StorageProvider& storage = ctx.services->storage;
-    // The radio buttons a user would set for this file: HDF for a file that
-    // starts with the HDF magic, RAW for any other.
-    uint8_t magic[6] = {};
-    {
-        std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file) {
-            Report(Msg::FileOpenFailed);
-            return false;
-        }
-        uint64_t n = 0;
-        const std::size_t want = file->Size(n) && n < sizeof magic ? static_cast<std::size_t>(n)
-                                                                   : sizeof magic;
-        const std::size_t got = file->ReadAt(0, magic, sizeof magic);
-        if (got < want) {
-            Report(Msg::FileOpenFailed);
-            return false;
-        }
-        const bool isHdf = got == sizeof magic && std::memcmp(magic, "RS-IDE", sizeof magic) == 0;
-        radios = FormatRadios{};
-        (isHdf ? radios.hdf : radios.raw) = true;
-    }
+    // The radio buttons a user would leave for this file: RAW as the
+    // program starts, or the kind its RS-IDE header names.
     s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
-
     ImageStart measured;
     if (!OpenImageFile(s, storage, path, &measured)) {
-        Report(Msg::FileOpenFailed);
+        if (measured.layout.Usable()) Report(Msg::FileOpenFailed);
+        else ReportRefusal(path, DataStartRefusal(measured.layout));
         return false;
     }
+    if (measured.kindFromHeader) RadiosShowing(measured.kind).Apply(radios);
+    s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
     info.isDrive = false;
     info.source = "File selected";
     const Recognition r = RecogniseImageMedium(s.SectorBuffer, measured.dataStart, s.ImageFormat);
@@ -177,7 +160,7 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
     radios.raw = true;
     std::string name;
     const bool forced = ctx.takesForce && ctx.args.Has("force");
-    if (const std::optional<int> drive = DriveTarget(target, name)) {
+    if (const std::optional<int> drive = ctx.services->drives.DriveNamed(target, name)) {
         if (*drive < 0) return false;
         if (!ClaimPath(ctx, DriveDevicePath(s, *ctx.services, *drive), mode, forced))
             return false;

@@ -10,9 +10,12 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     if (!OpenTarget(ctx, target, nullptr, forWriting ? ClaimMode::Write : ClaimMode::Read))
         return false;
     bool tableWhole = true;
+    std::string refusal;
     if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
-                          forWriting ? OpenMode::ReadWrite : OpenMode::Read)) {
-        ctx.targetFailure = Report(Msg::AccessDeniedWarning);
+                          forWriting ? OpenMode::ReadWrite : OpenMode::Read, &refusal)) {
+        ctx.targetFailure = refusal.empty()
+                                ? Report(Msg::AccessDeniedWarning)
+                                : ReportRefusal(ctx.state.SourcePath, refusal);
         return false;
     }
     if (!tableWhole) {
@@ -34,7 +37,7 @@ bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<Selec
     std::string error;
     if (!ResolveSelection(ctx.state, std::vector<std::string>(pos.begin() + 1, pos.end()), picks,
                           error)) {
-        ctx.targetFailure = ReportText("zxft", error);
+        ctx.targetFailure = Failed(error);
         return false;
     }
     return true;

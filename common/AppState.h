@@ -2,13 +2,14 @@
 // dialogs and the command line read and write it directly.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "platform/Storage.h"
-
 namespace zxft {
+
+class Storage;  // platform/Storage.h, included where a volume is read or written
 
 enum ImageFormatKind : int32_t { kFormatRaw = 0, kFormatHdf = 1, kFormatHdf256 = 2 };
 
@@ -23,13 +24,18 @@ inline constexpr int kMaxSelection = 32;
 
 inline bool IsDriveSource(int32_t sourceIndex) { return sourceIndex >= 0 && sourceIndex <= 9; }
 
-// How the open volume is addressed.
+// How the open volume is addressed. The handle is held by a shared_ptr
+// only so that this record needs the storage seam's name, not its
+// definition; it has one owner, and closing it is VolumeHandle.reset().
 struct VolumeAccess {
-    std::unique_ptr<Storage> VolumeHandle;
+    std::shared_ptr<Storage> VolumeHandle;
     uint32_t SectorSize = 512;
     uint32_t EntrySize = 12;
     uint32_t ImageOffset = 0;
     bool EightBitDrive = false;
+    // The system's words for the first read or write of this volume that did
+    // not move every byte ("No space left on device"); empty while all did.
+    std::string FailureCause;
 };
 
 struct SelectionItem {

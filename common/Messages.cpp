@@ -21,6 +21,7 @@ const MsgText& MessageFor(Msg code) {
         {"Not an image file or a drive, or in use by another program.", "Error", MbIcon::Warning,
          false},
         {"No drive in the selected slot.", "Error", MbIcon::Warning, false},
+        {"The source and the target are the same file.", "Error", MbIcon::Warning, false},
 
         {"File load error!", "Problem", MbIcon::Warning, false},
         {"Incorrect SCR file!", "File format error", MbIcon::Warning, false},

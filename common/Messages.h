@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-namespace zxft {
+#include "platform/MessageIcon.h"
 
-enum class MbIcon { None, Error, Warning, Question };
+namespace zxft {
 
 enum class Msg {
     // main window, drives and transfers
@@ -25,6 +25,7 @@ enum class Msg {
     ImageDoesNotFit,       // the text is the transfer's, naming both sizes
     TargetRefused,         // the text is the claim's: wrong kind, in use, busy
     NoDriveInSlot,
+    SameSourceAndTarget,   // a transfer whose target is its own source file
     // import
     FileLoadError,
     IncorrectScr,

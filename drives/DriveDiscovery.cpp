@@ -40,7 +40,7 @@ bool ReadDriveSectorZero(AppState& s, Services& svc, int drive) {
     if (!device) return false;
     // A sector 0 that cannot be read whole is treated as a drive that
     // cannot be read, not recognised from stale bytes.
-    const bool whole = device->ReadAt(0, s.SectorBuffer.data(), 512) == 512;
+    const bool whole = device->ReadAt(0, s.SectorBuffer.data(), 512).Ok();
     device.reset();
     if (!whole) return false;
     s.StartSector = 0;

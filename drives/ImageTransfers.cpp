@@ -4,8 +4,10 @@
 #include <array>
 #include <vector>
 
+#include "common/FormatTraits.h"
 #include "drives/Geometry.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
 
@@ -19,13 +21,32 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     TransferResult r;
     r.requested = s.SectorCount;
     auto source = svc.storage.Open(s.SourcePath, OpenMode::Read);
-    if (!source) {
+    // Only a header needs reading; a RAW source is copied from its first byte.
+    ImageLayout layout;
+    const bool headed = ImageTraits(s.ImageFormat).HasHeader();
+    const IoResult header = source && headed ? ReadImageLayout(*source, s.ImageFormat, layout)
+                                             : IoResult{};
+    if (!source || !header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
+        r.cause = header.cause;
+        return r;
+    }
+    // Refused before the target is created, so an existing one stays whole.
+    if (!layout.Usable()) {
+        r.end = TransferEnd::ImageHeaderRefused;
+        r.refusal = DataStartRefusal(layout);
+        return r;
+    }
+    // Creating the target truncates it: were it the source, the image
+    // would be gone before a byte of it was read.
+    if (SameFile(svc.storage, s.SourcePath, targetPath)) {
+        r.end = TransferEnd::SameFile;
         return r;
     }
     // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
     // becomes RAW, its data copied byte for byte without unpacking.
-    const bool rawSource = s.ImageFormat == kFormatRaw;
+    const bool rawSource = !ImageTraits(s.ImageFormat).HasHeader();
+    // The new header would hold the geometry cut to its fields' width.
     if (rawSource && CheckGeometry(s) != GeometryCheck::Usable) {
         r.end = TransferEnd::GeometryUnusable;
         return r;
@@ -40,18 +61,21 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
         const auto header = MakeHdfHeader(false, s.Cylinders, s.Heads, s.SectorsPerTrack);
-        r.headerBytes = static_cast<uint32_t>(target->WriteAt(0, header.data(), header.size()));
-        if (r.headerBytes < header.size()) {
+        const IoResult put = target->WriteAt(0, header.data(), header.size());
+        r.headerBytes = static_cast<uint32_t>(put.bytes);
+        if (!put.Ok()) {
             r.end = TransferEnd::TargetShort;
             r.targetShort = true;
+            r.cause = CauseOf(put);
             return r;
         }
-        targetStart = kHdfHeaderSize;
+        targetStart = format_traits::kHdf.HeaderLength;
     } else {
-        sourceStart = kHdfHeaderSize;
+        sourceStart = layout.DataStart;
     }
-    uint64_t sourceSize = 0;
-    const bool sizeKnown = source->Size(sourceSize);
+    const IoResult sized = source->Size();
+    const bool sizeKnown = sized.Ok();
+    const uint64_t sourceSize = sized.bytes;
     const uint32_t total = s.SectorCount;
     BlockBuffers buf(s, opt.blockSectors);
 
@@ -59,17 +83,20 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         const uint32_t n = std::min(buf.Block(), total - r.sectors);
         const uint64_t done = r.sectors;
         const std::size_t want = std::size_t{n} * 512;
-        const std::size_t got = source->ReadAt(sourceStart + done * 512, buf.Device(), want);
+        const IoResult read = source->ReadAt(sourceStart + done * 512, buf.Device(), want);
+        const std::size_t got = read.bytes;
         if (got > 0) {
             // The bytes that came are this block's own: a source that ends
             // inside a block (an HDF256 image of an odd count) keeps its last
             // bytes, and nothing older is written in place of the missing rest.
-            const std::size_t took = target->WriteAt(targetStart + done * 512, buf.Device(), got);
+            const IoResult put = target->WriteAt(targetStart + done * 512, buf.Device(), got);
+            const std::size_t took = put.bytes;
             r.bytes += took;
-            if (took < got) {
+            if (!put.Ok()) {
                 r.sectors += static_cast<uint32_t>(took / 512);
                 r.end = TransferEnd::TargetShort;
                 r.targetShort = true;
+                r.cause = CauseOf(put);
                 return StepOutcome::End;
             }
             r.sectors += static_cast<uint32_t>(got / 512);
@@ -79,6 +106,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
             const uint64_t reached = sourceStart + done * 512 + got;
             r.end = !sizeKnown || reached >= sourceSize ? TransferEnd::SourceEnded
                                                         : TransferEnd::ReadFailed;
+            if (r.end == TransferEnd::ReadFailed) r.cause = read.cause;
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
@@ -114,19 +142,21 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     progress.Start(fb);
     fb.WaitCursor();
 
-    const bool packed = s.ImageFormat == kFormatHdf256;
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
     uint64_t pos = 0;
-    if (s.ImageFormat == kFormatHdf || packed) {
-        const auto header = MakeHdfHeader(packed, s.Cylinders, s.Heads, s.SectorsPerTrack);
-        r.headerBytes = static_cast<uint32_t>(image->WriteAt(0, header.data(), header.size()));
-        if (r.headerBytes < header.size()) {
+    if (file.HasHeader()) {
+        const auto header = MakeHdfHeader(file.EightBitData, s.Cylinders, s.Heads, s.SectorsPerTrack);
+        const IoResult put = image->WriteAt(0, header.data(), header.size());
+        r.headerBytes = static_cast<uint32_t>(put.bytes);
+        if (!put.Ok()) {
             r.end = TransferEnd::TargetShort;
             r.targetShort = true;
+            r.cause = CauseOf(put);
             return r;
         }
-        pos = kHdfHeaderSize;
+        pos = file.HeaderLength;
     }
-    const uint64_t sectorSize = packed ? 256 : 512;
+    const uint64_t sectorSize = file.StoredSectorSize;
     const uint32_t block = std::max<uint32_t>(1, opt.blockSectors);
     static const std::array<uint8_t, 512> kZeroSector{};
     std::vector<uint8_t> zeros;
@@ -145,12 +175,14 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         }
         const uint32_t n = std::min(block, total - r.sectors);
         const std::size_t want = n * sectorSize;
-        const std::size_t took = image->WriteAt(pos + r.sectors * sectorSize, zero, want);
+        const IoResult put = image->WriteAt(pos + r.sectors * sectorSize, zero, want);
+        const std::size_t took = put.bytes;
         r.bytes += took;
-        if (took < want) {
+        if (!put.Ok()) {
             r.sectors += static_cast<uint32_t>(took / sectorSize);
             r.end = TransferEnd::TargetShort;
             r.targetShort = true;
+            r.cause = CauseOf(put);
             break;
         }
         r.sectors += n;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/FormatTraits.h"
+
 namespace zxft {
 
 namespace {
@@ -32,6 +34,14 @@ void Recognition::ApplyGeometry(AppState& s) const {
     s.Cylinders = geometry->Cylinders;
     s.Heads = geometry->Heads;
     s.SectorsPerTrack = geometry->SectorsPerTrack;
+}
+
+RadioChanges RadiosShowing(int32_t imageFormat) {
+    RadioChanges r;
+    r.raw = imageFormat == kFormatRaw;
+    r.hdf = imageFormat == kFormatHdf;
+    r.hdf256 = imageFormat == kFormatHdf256;
+    return r;
 }
 
 int32_t FormatFromRadios(const FormatRadios& radios, int32_t current) {
@@ -76,11 +86,11 @@ Recognition RecogniseDriveMedium(const std::array<uint8_t, kSectorBufferSize>& b
 Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& buffer,
                                  uint32_t dataStart, int32_t imageFormat) {
     // The tests reach 511 bytes past the data start; 128 + 511 is the last
-    // byte of the buffer.
+    // byte of the buffer, where the opener put the data of a later start.
     const uint32_t i = dataStart > 128 ? 128 : dataStart;
     const uint8_t* b = buffer.data();
     const uint8_t* d = b + i;
-    const bool hdfKind = imageFormat == kFormatHdf || imageFormat == kFormatHdf256;
+    const bool hdfKind = ImageTraits(imageFormat).HasHeader();
     const bool headerSays256 = b[8] == 1;
     Recognition r;
 
@@ -91,7 +101,7 @@ Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b
             r.radios.hdf = false;
         } else {
             r.mediumText = "PLUSIDEDOS      ";
-            if (imageFormat != kFormatRaw) {
+            if (hdfKind) {
                 r.radios.hdf = true;
                 r.radios.hdf256 = false;
             }
@@ -101,7 +111,7 @@ Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b
         if (d[511] == 0xAA) r.mediumText = "DOS mbr";
     } else if (d[0] == 'A' && d[12] == 'B' && d[24] == 'C') {
         r.mediumText = "Zonari DoS CF or 16-bit";
-        if (imageFormat != kFormatRaw) {
+        if (hdfKind) {
             r.radios.hdf = true;
             r.radios.hdf256 = false;
         }

@@ -70,10 +70,12 @@ enum class TransferEnd {
     TargetShort,       // a file target accepted fewer bytes than it was given
     DriveOpenFailed,   // no drive selected, or it could not be opened
     ImageOpenFailed,   // the image to read from could not be opened or sized
+    ImageHeaderRefused,// its header puts the data inside itself or past its end
     ImageCreateFailed, // the new image could not be created
     GeometryTooLarge,  // cylinders x heads x sectors does not fit 32 bits
     GeometryUnusable,  // a field 0 or wider than the header holds: nothing created
     DoesNotFit,        // the sectors to write reach past the drive's end: nothing written
+    SameFile,          // the target is the source itself: nothing was opened for writing
 };
 
 struct TransferResult {
@@ -86,6 +88,10 @@ struct TransferResult {
     // DoesNotFit: the first drive sector written and the drive's length.
     uint64_t firstSector = 0;
     uint64_t targetSectors = 0;
+    std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
+    // The system's words for the read or write that ended the transfer or
+    // came short ("No space left on device"); empty when none did.
+    std::string cause;
     // The transfer ran (its files were open and it has an end text).
     bool Ran() const {
         return end == TransferEnd::Complete || end == TransferEnd::Stopped ||
@@ -102,7 +108,9 @@ struct TransferOptions {
 
 // Each operation takes the drive, range, format and geometry from AppState,
 // reports its start text and progress through fb, and closes every file and
-// drive it opened before it returns. None of them changes the source.
+// drive it opened before it returns. None of them changes the source: a
+// target that is the source file itself, under whatever name, is refused
+// before it is opened.
 TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& imagePath,
                                 TransferFeedback& fb, const TransferOptions& opt = {});
 TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& imagePath,
@@ -120,8 +128,9 @@ uint32_t SizeFromChs(const AppState& s);
 uint64_t ChsProduct(const AppState& s);
 inline bool ChsProductFits(const AppState& s) { return ChsProduct(s) <= 0xFFFFFFFFu; }
 
-// Sector count of an image of n bytes in ImageFormat's layout; a file shorter
-// than its header holds none.
+// Sector count of an image of n bytes in ImageFormat's layout as this
+// program writes it (an existing image's own header may place its data
+// elsewhere: see ImageLayout); a file shorter than its header holds none.
 uint32_t ImageSectorsOfSize(int32_t format, uint64_t n);
 // Bytes at the end of the image that make no whole sector.
 uint64_t ImageTailBytes(int32_t format, uint64_t n);
@@ -143,6 +152,7 @@ std::string DoesNotFitText(const TransferResult& r);
 struct VerifyResult {
     bool ok = false;
     bool readFailed = false;         // a read came short
+    std::string cause;               // the system's words for it, where it gave any
     uint32_t sectorsVerified = 0;
     uint64_t firstDifferentSector = 0;  // drive sector number, when !ok
 };

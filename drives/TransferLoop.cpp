@@ -1,5 +1,7 @@
 #include "drives/Transfer.h"
 
+#include "common/FormatTraits.h"
+
 namespace zxft {
 
 uint32_t TransferLoop(uint32_t total, TransferFeedback& fb,
@@ -26,8 +28,8 @@ uint64_t ChsProduct(const AppState& s) {
 uint32_t SizeFromChs(const AppState& s) { return s.Heads * s.SectorsPerTrack * s.Cylinders; }
 
 namespace {
-uint64_t DataStart(int32_t format) { return format == kFormatRaw ? 0 : 128; }
-uint64_t SectorSizeOf(int32_t format) { return format == kFormatHdf256 ? 256 : 512; }
+uint64_t DataStart(int32_t format) { return ImageTraits(format).HeaderLength; }
+uint64_t SectorSizeOf(int32_t format) { return ImageTraits(format).StoredSectorSize; }
 }  // namespace
 
 uint32_t ImageSectorsOfSize(int32_t format, uint64_t n) {

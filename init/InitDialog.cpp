@@ -1,5 +1,6 @@
 #include "init/InitDialog.h"
 
+#include "app/ShowOutcome.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
@@ -112,18 +113,15 @@ void InitDialog::ApplyDataAt(UiHost& host) {
 bool InitDialog::PerformInit(UiHost& host) {
     // A plan that cannot be written as it stands is refused before the
     // questions: nothing the user answers could make it fit.
-    if (CheckPlanCylinders(st_) != PlanCheck::Fits) {
-        ShowMessage(host, Msg::PlanCylinderOverflow);
+    if (const PlanCheck c = CheckPlanCylinders(st_); c != PlanCheck::Fits) {
+        ShowOutcome(host, PlanOutcome(c));
         return true;
     }
     if (CheckGeometry(s_) != GeometryCheck::Usable) {
         ShowMessage(host, Msg::GeometryUnusable);
         return true;
     }
-    if (ShowMessage(host, Msg::AreYouSure) != MbAnswer::Ok) return true;
-    if (IsProbablyPcDisk(s_, s_.SourceIndex) &&
-        ShowMessage(host, Msg::ProbablyPcDisk) != MbAnswer::Ok)
-        return true;
+    if (!AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) return true;
     // The whole run with the medium to itself: no other program's lock, and
     // a drive's volumes locked and dismounted.
     ClaimOutcome claim;
@@ -134,22 +132,21 @@ bool InitDialog::PerformInit(UiHost& host) {
             return true;
         }
     }
-    if (!OpenInitTarget(s_, svc_)) {
-        ShowMessage(host, Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenInitTarget(s_, svc_, &refusal)) {
+        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }
-    if (CheckPlanFitsTarget(s_, st_) != PlanCheck::Fits) {
+    if (const PlanCheck c = CheckPlanFitsTarget(s_, st_); c != PlanCheck::Fits) {
         s_.Volume.VolumeHandle.reset();
-        ShowMessage(host, IsDriveSource(s_.SourceIndex) ? Msg::PlanPastEnd : Msg::PlanPastImageEnd);
+        ShowOutcome(host, PlanOutcome(c, !IsDriveSource(s_.SourceIndex)));
         return true;
     }
     host.SetWaitCursor();
     const InitWriteReport r = WriteLayout(s_, st_);
-    if (r.Complete())
-        ShowMessage(host, Msg::InitWritten);
-    else
-        ShowMessageText(host, Msg::InitWriteFailed, InitFailureText(r));
+    ShowOutcome(host, InitOutcome(s_, r));
     return true;
 }
 

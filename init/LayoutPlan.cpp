@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/FormatTraits.h"
 #include "common/Letters.h"
 
 namespace zxft {
@@ -103,7 +104,7 @@ int64_t RowDataSectors(const InitState& st, int i) {
 }
 
 uint32_t RowCatSlots(const InitState& st, int i) {
-    const uint32_t perSector = st.ImageFormat == kFormatHdf256 ? 8 : 16;
+    const uint32_t perSector = ImageTraits(st.ImageFormat).CatEntriesPerSector;
     return static_cast<uint32_t>(st.ZonariPlan[i].EntrySectors) * perSector;
 }
 
@@ -127,7 +128,7 @@ int64_t FreeSectors(const InitState& st) {
 }
 
 int64_t SectorsToKb(const InitState& st, int64_t sectors) {
-    return sectors / (st.ImageFormat == kFormatHdf256 ? 4 : 2);
+    return sectors / ImageTraits(st.ImageFormat).SectorsPerKb;
 }
 
 std::string FormatPlanLine(const InitState& st, int i) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/FormatTraits.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
-#include "drives/Transfer.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 
@@ -13,8 +13,8 @@ namespace zxft {
 
 namespace {
 
-uint32_t SectorSizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 256 : 512; }
-uint32_t EntrySizeOf(const InitState& st) { return st.ImageFormat == kFormatHdf256 ? 6 : 12; }
+uint32_t SectorSizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).SectorSize; }
+uint32_t EntrySizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).TableEntrySize; }
 
 bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
     // A refused sector does not stop the writing: every other sector of the
@@ -69,9 +69,9 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
     if (!s.Volume.VolumeHandle) return PlanCheck::Fits;
     const bool drive = IsDriveSource(s.SourceIndex);
     if (!drive && imageMayGrow) return PlanCheck::Fits;
-    uint64_t bytes = 0;
-    uint64_t sectors = 0;
-    if (!s.Volume.VolumeHandle->Size(bytes)) {
+    const IoResult size = s.Volume.VolumeHandle->Size();
+    uint64_t bytes = size.bytes;
+    if (!size.Ok()) {
         if (!drive) return PlanCheck::Fits;  // nothing to measure it by
         // The drive did not tell its length: fall back on the last scan.
         bytes = s.DriveByteLengths[s.SourceIndex];
@@ -80,8 +80,10 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
     }
     // On a drive every logical sector is one 512-byte device sector, also
     // on an 8-bit drive, where only its even bytes carry data; an image
-    // holds its sectors after its header.
-    sectors = drive ? bytes / 512 : ImageSectorsOfSize(st.ImageFormat, bytes);
+    // holds its sectors after its header's data offset.
+    const VolumeAccess& v = s.Volume;
+    const uint64_t sectors =
+        drive ? bytes / 512 : (bytes > v.ImageOffset ? (bytes - v.ImageOffset) / v.SectorSize : 0);
     if (targetSectors) *targetSectors = sectors;
     return PlanEndSector(st) > sectors ? PlanCheck::PastEnd : PlanCheck::Fits;
 }
@@ -98,7 +100,7 @@ void BuildZonariTable(const InitState& st, uint8_t* dst) {
         e.SizeSectors = le.SizeSectors;
         WriteZonariEntry(dst, entrySize, i, e);
     }
-    if (st.ImageFormat == kFormatHdf256) {
+    if (ImageTraits(st.ImageFormat).EightBitData) {
         dst[kEightBitMarkOffset] = 'J';
         dst[kEightBitMarkOffset + 1] = 'R';
     }
@@ -116,15 +118,21 @@ void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst) {
     WriteCatHeader(dst, h);
 }
 
-bool OpenInitTarget(AppState& s, Services& svc) {
+bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
     s.Volume.VolumeHandle.reset();
     if (IsDriveSource(s.SourceIndex)) {
         s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
     } else if (s.SourceIndex != kSourceImage) {
         return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
     }
+    s.Volume.FailureCause.clear();
     s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
-    return s.Volume.VolumeHandle != nullptr;
+    if (!s.Volume.VolumeHandle) return false;
+    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal) != DataStartRead::Taken) {
+        s.Volume.VolumeHandle.reset();
+        return false;
+    }
+    return true;
 }
 
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
@@ -149,15 +157,28 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) 
 InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     InitWriteReport r;
     // The plan was made for this format; the sectors must be written with it.
-    SetVolumeAccess(s.Volume, s.SourceIndex, st.ImageFormat);
+    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, st.ImageFormat) != DataStartRead::Taken) {
+        r.headerRefused = true;
+        s.Volume.VolumeHandle.reset();
+        return r;
+    }
     WriteZonariTable(s, st, r);
     WriteEmptyCatalogues(s, st, r);
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush()) r.flushFailed = true;
+    if (s.Volume.VolumeHandle) {
+        const IoResult flushed = s.Volume.VolumeHandle->Flush();
+        if (!flushed.Ok()) {
+            r.flushFailed = true;
+            if (s.Volume.FailureCause.empty()) s.Volume.FailureCause = CauseOf(flushed);
+        }
+    }
+    r.cause = s.Volume.FailureCause;
     s.Volume.VolumeHandle.reset();
     return r;
 }
 
 std::string InitFailureText(const InitWriteReport& r) {
+    if (r.headerRefused)
+        return "The image's header gives no usable data offset: nothing was written.";
     if (r.failedWrites == 0)
         return "The written sectors could not be flushed to the medium: the new layout is "
                "incomplete.";

@@ -48,9 +48,11 @@ void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst);
 
 // Opens the source for reading and writing (the drive of SourceIndex, whose
 // path is copied into SourcePath, or the image in SourcePath) as
-// VolumeHandle. False with nothing open when no source is selected or the
-// open fails.
-bool OpenInitTarget(AppState& s, Services& svc);
+// VolumeHandle, addressed for ImageFormat (an HDF image from the data offset
+// of its header). False with nothing open when no source is selected, the
+// open fails or the header cannot be read or puts the data where there can
+// be none (refusal, where given, then says why).
+bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal = nullptr);
 
 struct InitWriteReport {
     uint32_t sectorsWritten = 0;   // sector writes the medium took
@@ -58,7 +60,9 @@ struct InitWriteReport {
                                    // writing goes on with the next sector
     uint64_t firstFailedSector = 0;  // logical sector of the first of them
     bool flushFailed = false;
-    bool Complete() const { return failedWrites == 0 && !flushFailed; }
+    bool headerRefused = false;    // the image's header no longer served: nothing written
+    std::string cause;             // the system's words for the first failure
+    bool Complete() const { return failedWrites == 0 && !flushFailed && !headerRefused; }
 };
 
 // What went wrong, for the box and the command line: the count of sectors
@@ -69,10 +73,12 @@ std::string InitFailureText(const InitWriteReport& r);
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 
-// With VolumeHandle open: fills VolumeAccess for SourceIndex and ImageFormat,
-// writes the table and the catalogues, flushes and closes the handle. A
-// sector the medium refuses does not stop the writing; the report tells
-// how many there were and the first.
+// With VolumeHandle open: fills VolumeAccess for SourceIndex and the plan's
+// ImageFormat (the header's data offset read again; a header that no longer
+// serves stops the writing before the first sector), writes the table and
+// the catalogues, flushes and closes the handle. A sector the medium
+// refuses does not stop the writing; the report tells how many there were
+// and the first.
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.

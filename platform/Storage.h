@@ -1,29 +1,60 @@
 // The storage seam: everything the core knows of a file or a device.
-// Four calls, every one saying how much it did, in the manner of a
-// small disk-I/O layer. Implementations live in platform/posix,
-// platform/win32 and (for tests) platform/headless.
+// Four calls, each answering with an IoResult in the manner of a small
+// disk-I/O layer's result codes: the bytes moved and whether the call did
+// all it was asked, met the end of the medium, or failed (with the
+// operating system's own words for why). Implementations live in
+// platform/posix, platform/win32 and (for tests) platform/headless.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/TargetClaim.h"
 
 namespace zxft {
 
+enum class IoStatus : uint8_t {
+    Done,         // every byte asked for moved (for Size: the length is known)
+    EndOfMedium,  // the medium ended first; bytes tells how far it went
+    Failed,       // the system refused; cause says why
+};
+
+struct IoResult {
+    uint64_t bytes = 0;       // bytes moved; for Size the length of the medium
+    IoStatus status = IoStatus::Done;
+    std::string cause;        // the system's text when Failed ("No space left on device")
+
+    bool Ok() const { return status == IoStatus::Done; }
+    bool Failed() const { return status == IoStatus::Failed; }
+
+    static IoResult Moved(uint64_t bytes) { return {bytes, IoStatus::Done, {}}; }
+    static IoResult Ended(uint64_t bytes) { return {bytes, IoStatus::EndOfMedium, {}}; }
+    static IoResult Refused(uint64_t bytes, std::string why) {
+        return {bytes, IoStatus::Failed, std::move(why)};
+    }
+};
+
+// The words for the cause of a result that did not do all it was asked:
+// the system's own text, or what stopping at the end means for a write.
+inline std::string CauseOf(const IoResult& r) {
+    if (!r.cause.empty()) return r.cause;
+    return r.status == IoStatus::EndOfMedium ? "end of medium" : "";
+}
+
 class Storage {
 public:
     virtual ~Storage() = default;
-    // Reads up to n bytes at a 64-bit byte offset; returns the bytes moved.
-    // Fewer than n means the end of the medium or a failure.
-    virtual std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) = 0;
-    // Writes n bytes at a 64-bit byte offset; returns the bytes accepted.
-    virtual std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) = 0;
-    // Length in bytes (for a block device: what the kernel reports).
-    virtual bool Size(uint64_t& bytes) = 0;
-    // Pushes buffered writes to the medium; false when that failed.
-    virtual bool Flush() { return true; }
+    // Reads up to n bytes at a 64-bit byte offset. Done only when all n came.
+    virtual IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) = 0;
+    // Writes n bytes at a 64-bit byte offset. Done only when all n went.
+    virtual IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) = 0;
+    // Length in bytes in .bytes (for a block device: what the kernel reports).
+    virtual IoResult Size() = 0;
+    // Pushes buffered writes to the medium.
+    virtual IoResult Flush() { return {}; }
 };
 
 enum class OpenMode {
@@ -31,6 +62,15 @@ enum class OpenMode {
     ReadWrite,     // existing file or device, reading and writing, shared
     Write,         // existing file or device, writing only (drives)
     Create,        // new file, an existing one is truncated
+};
+
+// What tells two paths of one file apart from two files: the device and
+// the file's number on it (inode; on Windows the volume serial and file
+// index), whatever the spelling of the path.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 class StorageProvider {
@@ -57,6 +97,18 @@ public:
         (void)path, (void)mode, (void)wait, (void)sharedDevice, (void)why;
         return std::make_unique<TargetClaim>();
     }
+    // The identity of the file at path; nothing when there is none (or the
+    // system cannot tell).
+    virtual std::optional<FileIdentity> Identify(const std::string& path) {
+        (void)path;
+        return std::nullopt;
+    }
 };
+
+// Whether two paths name one existing file.
+inline bool SameFile(StorageProvider& p, const std::string& a, const std::string& b) {
+    const auto ia = p.Identify(a);
+    return ia && ia == p.Identify(b);
+}
 
 }  // namespace zxft

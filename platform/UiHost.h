@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/Messages.h"
+#include "platform/MessageIcon.h"
 
 namespace zxft {
 
@@ -110,30 +110,5 @@ public:
     virtual void ShellOpen(const std::string& target) = 0;
     virtual void ExitProcess(int code) = 0;
 };
-
-// A message box from the table; caption replaces the table's where given.
-inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption = {},
-                            bool ownerless = false) {
-    const MsgText& m = MessageFor(code);
-    MessageBoxRequest r;
-    r.text = m.text;
-    r.caption = caption.empty() ? m.caption : caption;
-    r.icon = m.icon;
-    r.okCancel = m.okCancel;
-    r.ownerless = ownerless;
-    return host.MessageBox(r);
-}
-
-// A box of the table with a text of the moment in place of the table's
-// (a path, a size): caption, icon and buttons stay the table's.
-inline MbAnswer ShowMessageText(UiHost& host, Msg code, const std::string& text) {
-    const MsgText& m = MessageFor(code);
-    MessageBoxRequest r;
-    r.text = text;
-    r.caption = m.caption;
-    r.icon = m.icon;
-    r.okCancel = m.okCancel;
-    return host.MessageBox(r);
-}
 
 }  // namespace zxft

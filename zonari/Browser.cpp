@@ -1,5 +1,6 @@
 #include "zonari/Browser.h"
 
+#include "app/ShowMessage.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "drives/TargetClaims.h"
@@ -55,9 +56,11 @@ bool Browser::OpenVolume(UiHost& host) {
     }
     // The table read reports nothing to the user: a table that came short
     // is listed as it stands (its missing bytes are zero).
-    if (!OpenVolumeAccess(s_, svc_)) {
+    std::string refusal;
+    if (!OpenVolumeAccess(s_, svc_, nullptr, OpenMode::ReadWrite, &refusal)) {
         claim_.reset();
-        ShowMessage(host, Msg::AccessDeniedWarning);
+        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }

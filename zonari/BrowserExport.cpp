@@ -1,4 +1,6 @@
+#include "app/ShowOutcome.h"
 #include "zonari/Browser.h"
+#include "app/ShowMessage.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Export.h"
 
@@ -30,8 +32,7 @@ void Browser::ExportSelection(UiHost& host) {
         host.EndDialog(1);
         return;
     }
-    host.SetText(kStatusLine, ExportStatusText(r));
-    if (r.failure) ShowMessage(host, *r.failure);
+    ShowOutcome(host, ExportOutcome(s_, r), kStatusLine);
     s_.Browser.ClearOnNextPick = true;
 }
 

@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/ShowOutcome.h"
 #include "zonari/Browser.h"
+#include "app/ShowMessage.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Import.h"
 
@@ -64,8 +66,7 @@ void Browser::ImportFiles(UiHost& host) {
         host.SetText(kStatusLine, name);
         const ImportResult r = ImportOneFile(s_, svc_.storage, path, name);
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
-        if (r.status) host.SetText(kStatusLine, *r.status);
-        if (r.refusal) ShowMessage(host, *r.refusal, r.caption);
+        ShowOutcome(host, ImportOutcome(s_, r, path), kStatusLine);
         if (r.mediumFailed) break;
     }
     RefreshCatalogue(host);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/FormatTraits.h"
 #include "zonari/VolumeFormat.h"
 
 namespace zxft {
@@ -18,7 +19,7 @@ constexpr std::size_t kCommaColumn = 24;
 
 }  // namespace
 
-int KbDivisor(int32_t imageFormat) { return imageFormat == kFormatHdf256 ? 4 : 2; }
+int KbDivisor(int32_t imageFormat) { return static_cast<int>(ImageTraits(imageFormat).SectorsPerKb); }
 
 std::string ZonariLine(const uint8_t* table, uint32_t entrySize, int index, int32_t imageFormat) {
     const ZonariEntry e = ReadZonariEntry(table, entrySize, index);

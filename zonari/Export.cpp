@@ -26,16 +26,22 @@ struct OutFile {
     std::unique_ptr<Storage> storage;
     uint64_t pos = 0;
     bool ok = true;
+    std::string cause;   // the system's words for the write that failed
 
     void Write(const uint8_t* p, std::size_t n) {
         if (!ok || n == 0) return;
-        if (storage->WriteAt(pos, p, n) != n) ok = false;
+        Note(storage->WriteAt(pos, p, n));
         pos += n;
     }
     bool Close() {
-        if (ok && !storage->Flush()) ok = false;
+        if (ok) Note(storage->Flush());
         storage.reset();
         return ok;
+    }
+    void Note(const IoResult& r) {
+        if (r.Ok()) return;
+        ok = false;
+        cause = CauseOf(r);
     }
 };
 
@@ -81,7 +87,15 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         }
         return static_cast<bool>(f.storage);
     };
-    auto stopOnWriteFailure = [&]() { r.failure = Msg::PcFileWriteFailed; };
+    auto stopOnWriteFailure = [&](const std::string& path, const OutFile& f) {
+        r.failure = Msg::PcFileWriteFailed;
+        r.failedPath = path;
+        r.cause = f.cause;
+    };
+    auto stopOnVolumeFailure = [&]() {
+        r.failure = Msg::VolumeReadFailed;
+        r.cause = s.Volume.FailureCause;
+    };
 
     const int count = std::min(s.Browser.SelectionCount, kMaxSelection);
     for (int i = 0; i < count && !r.createFailed && !r.failure; ++i) {
@@ -89,7 +103,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         if (item.zonari >= kZonariCount || item.slot < 0) continue;
         // What the volume did not give is not saved as if it were the file.
         if (!LoadCatalogue(s, item.zonari)) {
-            r.failure = Msg::VolumeReadFailed;
+            stopOnVolumeFailure();
             break;
         }
         const uint64_t at = ss + static_cast<uint64_t>(kCatEntrySize) * item.slot;
@@ -101,7 +115,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         if (!ReadVolumeSectors(s.Volume,
                                ZonariFirstSector(s, TableEntry(s, item.zonari)) + e.FileStart,
                                e.FileSectors, data)) {
-            r.failure = Msg::VolumeReadFailed;
+            stopOnVolumeFailure();
             break;
         }
         // Bytes past the file's sectors (a Length beyond them, a snapshot of
@@ -120,7 +134,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
             if (!create(path, f)) break;
             f.Write(data, e.Length);
             if (!f.Close()) {
-                stopOnWriteFailure();
+                stopOnWriteFailure(path, f);
                 break;
             }
             ++r.otherFiles;
@@ -135,7 +149,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
             f.Write(header, sizeof header);
             f.Write(data, kRamSize);
             if (!f.Close()) {
-                stopOnWriteFailure();
+                stopOnWriteFailure(path, f);
                 break;
             }
             ++r.otherFiles;
@@ -156,7 +170,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
             data[e.Length] = TapDataChecksum(data, e.Length);
             tap.Write(data, e.Length + 1u);
             if (!tap.ok) {
-                stopOnWriteFailure();
+                stopOnWriteFailure(tapPath, tap);
                 break;
             }
         }
@@ -166,7 +180,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
             ++r.tapFiles;
             r.saved.push_back(tapPath);
         } else if (!r.failure) {
-            stopOnWriteFailure();
+            stopOnWriteFailure(tapPath, tap);
         }
     }
     if (s.Browser.CurrentZonari >= 0 && s.Browser.CurrentZonari < kZonariCount)

@@ -22,6 +22,9 @@ struct ExportResult {
     // A write to a PC file did not take every byte, or the volume did not
     // give the catalogue or the file: the export stopped there.
     std::optional<Msg> failure;
+    // The system's words for that failure, where it gave any (also for a
+    // file that could not be written: failedPath names it).
+    std::string cause;
     std::vector<std::string> saved;   // paths of the files saved, in order
     std::vector<std::string> kept;    // existing PC files that were not replaced
     std::string folder;               // where the files went, as the system names it

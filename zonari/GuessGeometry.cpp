@@ -1,5 +1,6 @@
 #include "zonari/GuessGeometry.h"
 
+#include "platform/Storage.h"
 #include "zonari/Catalogue.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
@@ -25,8 +26,11 @@ bool ProductMatches(AppState& s, uint32_t product, uint64_t mediumBytes, bool* r
 }
 
 GuessResult FindCylinderProduct(AppState& s, const std::function<void(uint32_t)>& onCandidate) {
-    uint64_t mediumBytes = 0;
-    if (!s.Volume.VolumeHandle || !s.Volume.VolumeHandle->Size(mediumBytes)) mediumBytes = UINT64_MAX;
+    uint64_t mediumBytes = UINT64_MAX;
+    if (s.Volume.VolumeHandle) {
+        const IoResult size = s.Volume.VolumeHandle->Size();
+        if (size.Ok()) mediumBytes = size.bytes;
+    }
     GuessResult r;
     for (uint32_t p = kGuessFirstProduct; p <= kGuessLastProduct; ++p) {
         if (onCandidate) onCandidate(p);

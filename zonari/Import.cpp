@@ -42,11 +42,14 @@ std::string GeneratedName(const std::string& prefix, uint8_t counter, const std:
     return n;
 }
 
-// Reads the whole PC file into DataBuffer; false when it did not all come.
-bool ReadWhole(AppState& s, Storage& file, uint64_t size) {
+// Reads the whole PC file into DataBuffer; false when it did not all come
+// (the system's words for why go into r).
+bool ReadWhole(AppState& s, Storage& file, uint64_t size, ImportResult& r) {
     if (size > s.Browser.DataBuffer.size()) return false;
     const std::size_t n = static_cast<std::size_t>(size);
-    return file.ReadAt(0, s.Browser.DataBuffer.data(), n) == n;
+    const IoResult read = file.ReadAt(0, s.Browser.DataBuffer.data(), n);
+    r.cause = CauseOf(read);
+    return read.Ok();
 }
 
 // The stored sectors behind the file's data hold zeros, not bytes of the
@@ -180,7 +183,7 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
 
 void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
     if (size != kScrSize) return Refuse(r, Msg::IncorrectScr);
-    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
     std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), kScrSize);
     std::memset(s.ImportBuffer.data() + kScrSize, 0, 7168 - kScrSize);
     CatEntry e;
@@ -188,7 +191,7 @@ void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& nam
     SetName(e, BaseName(name));
     e.Length = kScrSize;
     e.Param1 = 16384;
-    e.FileSectors = s.Volume.SectorSize == 256 ? 27 : 14;
+    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).ScreenSectors);
     ClearTail(s, 7168, e.FileSectors);
     SaveNewEntry(s, e);
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
@@ -196,7 +199,7 @@ void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& nam
 
 void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
     if (size > kRamSize) return Refuse(r, Msg::TooLongFile);
-    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
     const std::size_t n = static_cast<std::size_t>(size);
     std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), n);
     CatEntry e;
@@ -216,7 +219,7 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     // The size tests come before the file is read, as the readers' first step.
     if (z80 && size > kZ80MaxFileSize) return Refuse(r, Msg::TooLongZ80);
     if (!z80 && size != kSnaFileSize) return Refuse(r, Msg::IncorrectSna);
-    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
     uint16_t registerAddress = 0;
     const std::size_t n = static_cast<std::size_t>(size);
     const auto refusal = z80 ? ReadZ80Snapshot(s.Browser.DataBuffer.data(), n, s.ImportBuffer.data(),
@@ -229,7 +232,7 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     SetName(e, BaseName(name));
     e.Length = static_cast<uint16_t>(kRamSize);
     e.Param1 = 16384;
-    e.FileSectors = s.Volume.SectorSize == 256 ? 192 : 96;
+    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).SnapshotSectors);
     e.RegisterAddress = registerAddress;
     SaveNewEntry(s, e);
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
@@ -305,11 +308,13 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
                            const std::string& name) {
     ImportResult r;
     std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
-    uint64_t size = 0;
-    if (!file || !file->Size(size)) {
+    const IoResult sized = file ? file->Size() : IoResult::Refused(0, "");
+    if (!sized.Ok()) {
+        r.cause = sized.cause;
         Refuse(r, Msg::FileLoadError);
         return r;
     }
+    const uint64_t size = sized.bytes;
     const std::string base = BaseName(name);
     switch (ImportKindOf(name)) {
         case ImportKind::Scr: ImportScr(s, *file, size, name, r); break;

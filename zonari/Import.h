@@ -27,6 +27,7 @@ struct ImportResult {
     std::optional<Msg> refusal;        // why the rest of the file was not stored
     std::string caption;               // replaces the table's caption when set
     std::optional<std::string> status; // a new StatusLine text, when the import sets one
+    std::string cause;                 // the system's words when the PC file could not be read
     // The volume failed to read or write: nothing more is imported in this
     // command, since the volume can no longer be trusted.
     bool mediumFailed = false;

@@ -3,22 +3,51 @@
 #include <cstring>
 #include <vector>
 
+#include "common/FormatTraits.h"
+#include "drives/ImageLayout.h"
 #include "drives/Packing.h"
+#include "platform/Storage.h"
 
 namespace zxft {
 
+namespace {
+
+// Whether the call moved every byte; the first cause of one that did not is
+// kept for the error line.
+bool Note(VolumeAccess& v, const IoResult& r) {
+    if (r.Ok()) return true;
+    if (v.FailureCause.empty()) v.FailureCause = CauseOf(r);
+    return false;
+}
+
+}  // namespace
+
 void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat) {
-    const bool eightBit = imageFormat == kFormatHdf256;
-    const bool hdfImage = sourceIndex == kSourceImage &&
-                          (imageFormat == kFormatHdf || imageFormat == kFormatHdf256);
-    v.SectorSize = eightBit ? 256 : 512;
-    v.EntrySize = eightBit ? 6 : 12;
-    v.ImageOffset = hdfImage ? 128 : 0;
-    v.EightBitDrive = IsDriveSource(sourceIndex) && eightBit;
+    const FormatTraits& t = SourceTraits(sourceIndex, imageFormat);
+    v.SectorSize = t.SectorSize;
+    v.EntrySize = t.TableEntrySize;
+    v.ImageOffset = sourceIndex == kSourceImage ? t.HeaderLength : 0;
+    v.EightBitDrive = t.EvenBytePacked;
+}
+
+DataStartRead SetVolumeAccessFromHeader(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat,
+                                        std::string* refusal) {
+    SetVolumeAccess(v, sourceIndex, imageFormat);
+    if (sourceIndex != kSourceImage || !ImageTraits(imageFormat).HasHeader()) return DataStartRead::Taken;
+    ImageLayout layout;
+    if (!v.VolumeHandle || !ReadImageLayout(*v.VolumeHandle, imageFormat, layout).Ok())
+        return DataStartRead::ReadFailed;
+    if (!layout.Usable()) {
+        if (refusal) *refusal = DataStartRefusal(layout);
+        return DataStartRead::Refused;
+    }
+    // The field is 16 bits wide, so the offset always fits.
+    v.ImageOffset = static_cast<uint32_t>(layout.DataStart);
+    return DataStartRead::Taken;
 }
 
 uint64_t VolumeBytePosition(const VolumeAccess& v, uint64_t sector) {
-    const uint64_t unit = v.EightBitDrive ? 512 : v.SectorSize;
+    const uint64_t unit = v.EightBitDrive ? format_traits::kEightBitDrive.StoredSectorSize : v.SectorSize;
     const uint64_t base = v.EightBitDrive ? 0 : v.ImageOffset;
     // A product that does not fit must not wrap onto sectors that exist:
     // a write there would land on another part of the disk.
@@ -33,16 +62,16 @@ bool ReadVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, uint8_t*
         return count == 0;
     }
     if (!v.EightBitDrive) {
-        const std::size_t got = v.VolumeHandle->ReadAt(VolumeBytePosition(v, first), dst, want);
-        if (got < want) std::memset(dst + got, 0, want - got);
-        return got == want;
+        const IoResult got = v.VolumeHandle->ReadAt(VolumeBytePosition(v, first), dst, want);
+        if (got.bytes < want) std::memset(dst + got.bytes, 0, want - got.bytes);
+        return Note(v, got);
     }
     uint8_t device[512];
     bool whole = true;
     for (uint32_t i = 0; i < count; ++i) {
-        const std::size_t got = v.VolumeHandle->ReadAt(VolumeBytePosition(v, first + i), device, 512);
-        if (got < 512) {
-            std::memset(device + got, 0, 512 - got);
+        const IoResult got = v.VolumeHandle->ReadAt(VolumeBytePosition(v, first + i), device, 512);
+        if (!Note(v, got)) {
+            std::memset(device + got.bytes, 0, 512 - got.bytes);
             whole = false;
         }
         UnpackSector256(device, dst + static_cast<std::size_t>(i) * 256);
@@ -58,13 +87,13 @@ bool WriteVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, const u
     if (!v.VolumeHandle) return count == 0;
     if (!v.EightBitDrive) {
         const std::size_t want = static_cast<std::size_t>(count) * v.SectorSize;
-        return v.VolumeHandle->WriteAt(VolumeBytePosition(v, first), src, want) == want;
+        return Note(v, v.VolumeHandle->WriteAt(VolumeBytePosition(v, first), src, want));
     }
     bool whole = true;
     uint8_t device[512];
     for (uint32_t i = 0; i < count; ++i) {
         PackSector256(src + static_cast<std::size_t>(i) * 256, device);
-        if (v.VolumeHandle->WriteAt(VolumeBytePosition(v, first + i), device, 512) != 512)
+        if (!Note(v, v.VolumeHandle->WriteAt(VolumeBytePosition(v, first + i), device, 512)))
             whole = false;
     }
     return whole;
@@ -76,9 +105,9 @@ bool ReadZonariTable(VolumeAccess& v, uint8_t* dst512) {
         std::memset(dst512, 0, 512);
         return false;
     }
-    const std::size_t got = v.VolumeHandle->ReadAt(v.ImageOffset, dst512, 512);
-    if (got < 512) std::memset(dst512 + got, 0, 512 - got);
-    return got == 512;
+    const IoResult got = v.VolumeHandle->ReadAt(v.ImageOffset, dst512, 512);
+    if (got.bytes < 512) std::memset(dst512 + got.bytes, 0, 512 - got.bytes);
+    return Note(v, got);
 }
 
 }  // namespace zxft

@@ -1,14 +1,35 @@
 // Logical sectors of a zonari volume on a drive or in an image file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/AppState.h"
+#include "common/FormatTraits.h"
 
 namespace zxft {
 
 // Fills the addressing fields of VolumeAccess for a source and a format
 // (the handle is left as it is).
 void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat);
+
+enum class DataStartRead {
+    Taken,       // ImageOffset is where the image's own header puts the data
+    ReadFailed,  // the header could not be read
+    Refused,     // the header puts the data inside itself or past the file's end
+};
+
+// SetVolumeAccess, and then, with VolumeHandle open on an image of an HDF
+// kind, ImageOffset from the data-offset field of its header. A drive or a
+// RAW image needs nothing read. On Refused, refusal (where given) says why.
+DataStartRead SetVolumeAccessFromHeader(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat,
+                                        std::string* refusal = nullptr);
+
+// The row of the format table the open volume is addressed by.
+inline const FormatTraits& VolumeTraits(const VolumeAccess& v) {
+    if (v.EightBitDrive) return format_traits::kEightBitDrive;
+    if (v.SectorSize == format_traits::kHdf256.SectorSize) return format_traits::kHdf256;
+    return v.ImageOffset != 0 ? format_traits::kHdf : format_traits::kRaw;
+}
 
 // Where a position too large for 64 bits is put: past the end of every medium,
 // so reads there bring nothing and writes are refused.

@@ -10,43 +10,57 @@ namespace {
 class MemoryStorage : public Storage {
 public:
     MemoryStorage(std::shared_ptr<MemoryStorageProvider::File> f, bool canRead, bool canWrite,
-                  FaultPlan& faults, std::string path)
-        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), faults_(faults),
-          path_(std::move(path)) {}
+                  MemoryStorageProvider& owner, std::string path)
+        : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), owner_(owner),
+          faults_(owner.faults), path_(std::move(path)) {}
 
-    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        std::size_t allowed = Allow(n);
-        if (!canRead_ || allowed == 0) return 0;
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        const std::size_t allowed = Allow(n);
+        if (!canRead_) return IoResult::Refused(0, kNotOpenForThat);
         const auto& b = file_->bytes;
-        if (offset >= b.size()) return 0;
-        const std::size_t got = std::min<uint64_t>(allowed, b.size() - offset);
-        std::memcpy(buffer, b.data() + offset, got);
-        return got;
+        const std::size_t there = offset >= b.size() ? 0 : std::min<uint64_t>(n, b.size() - offset);
+        const std::size_t got = std::min(allowed, there);
+        if (got > 0) std::memcpy(buffer, b.data() + offset, got);
+        if (got == n) return IoResult::Moved(got);
+        // The fault plan cut it before the end did: a failure.
+        return got < there ? IoResult::Refused(got, faults_.cause) : IoResult::Ended(got);
     }
 
-    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+    IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         if (faults_.hit) ++faults_.writesAfterFault;
-        std::size_t allowed = Allow(n);
-        if (!canWrite_ || allowed == 0) return 0;
+        const std::size_t allowed = Allow(n);
+        if (!canWrite_) return IoResult::Refused(0, kNotOpenForThat);
+        if (n == 0) return IoResult::Moved(0);
         auto& b = file_->bytes;
         // An end past 64 bits is no place in any file; growing to it would wrap.
-        if (offset > UINT64_MAX - allowed) return 0;
-        if (file_->fixedSize) {
-            if (offset >= b.size()) return 0;
-            allowed = std::min<uint64_t>(allowed, b.size() - offset);
-        } else if (offset + allowed > b.size()) {
-            b.resize(offset + allowed);
+        if (offset > UINT64_MAX - n) return IoResult::Refused(0, "File too large");
+        // How far the medium lets this write go: a drive ends at its size, a
+        // file system with little room left takes what fits.
+        uint64_t limit = UINT64_MAX;
+        if (file_->fixedSize) limit = b.size();
+        else if (owner_.roomLeft) limit = b.size() + *owner_.roomLeft;
+        const std::size_t fits = offset >= limit ? 0 : std::min<uint64_t>(n, limit - offset);
+        const std::size_t put = std::min(allowed, fits);
+        if (put > 0) {
+            if (offset + put > b.size()) {
+                if (owner_.roomLeft) *owner_.roomLeft -= offset + put - b.size();
+                b.resize(offset + put);
+            }
+            std::memcpy(b.data() + offset, buffer, put);
         }
-        std::memcpy(b.data() + offset, buffer, allowed);
-        return allowed;
+        if (put == n) return IoResult::Moved(put);
+        if (put < allowed) {
+            if (file_->fixedSize) return IoResult::Ended(put);
+            return IoResult::Refused(put, "No space left on device");
+        }
+        return IoResult::Refused(put, faults_.cause);
     }
 
-    bool Size(uint64_t& bytes) override {
-        bytes = file_->bytes.size();
-        return true;
-    }
+    IoResult Size() override { return IoResult::Moved(file_->bytes.size()); }
 
 private:
+    static constexpr const char* kNotOpenForThat = "Bad file descriptor";
+
     // How many of n bytes this call may move under the fault plan.
     std::size_t Allow(std::size_t n) {
         const long call = ++faults_.calls;
@@ -68,6 +82,7 @@ private:
     std::shared_ptr<MemoryStorageProvider::File> file_;
     bool canRead_;
     bool canWrite_;
+    MemoryStorageProvider& owner_;
     FaultPlan& faults_;
     std::string path_;
 };
@@ -125,18 +140,18 @@ std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, Op
     switch (mode) {
         case OpenMode::Read:
             if (it == files_.end()) return nullptr;
-            return std::make_unique<MemoryStorage>(it->second, true, false, faults, path);
+            return std::make_unique<MemoryStorage>(it->second, true, false, *this, path);
         case OpenMode::ReadWrite:
         case OpenMode::Write:
             if (it == files_.end() || it->second->readOnly) return nullptr;
             return std::make_unique<MemoryStorage>(it->second, mode == OpenMode::ReadWrite, true,
-                                                   faults, path);
+                                                   *this, path);
         case OpenMode::Create: {
             if (refuseCreate) return nullptr;
             if (it != files_.end() && it->second->readOnly) return nullptr;
             auto f = std::make_shared<File>();
             files_[path] = f;
-            return std::make_unique<MemoryStorage>(f, true, true, faults, path);
+            return std::make_unique<MemoryStorage>(f, true, true, *this, path);
         }
     }
     return nullptr;
@@ -150,6 +165,17 @@ std::shared_ptr<MemoryStorageProvider::File> MemoryStorageProvider::Put(const st
     f->fixedSize = fixedSize;
     files_[path] = f;
     return f;
+}
+
+void MemoryStorageProvider::Alias(const std::string& path, const std::string& existing) {
+    auto it = files_.find(existing);
+    if (it != files_.end()) files_[path] = it->second;
+}
+
+std::optional<FileIdentity> MemoryStorageProvider::Identify(const std::string& path) {
+    auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return FileIdentity{1, reinterpret_cast<uintptr_t>(it->second.get())};
 }
 
 std::shared_ptr<MemoryStorageProvider::File> MemoryStorageProvider::Get(

@@ -23,6 +23,7 @@ struct FaultPlan {
     bool hit = false;               // the failing or short call has happened
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
+    std::string cause = "Input/output error";  // what the failing call says
 };
 
 class MemoryStorageProvider : public StorageProvider {
@@ -44,6 +45,7 @@ public:
     // exclusive one alone; refuseClaim scripts a refusal for a path.
     std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
                                        bool sharedDevice, ClaimResult& why) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override;
 
     // Files the test sets up or reads back.
     std::shared_ptr<File> Put(const std::string& path, std::vector<uint8_t> bytes,
@@ -51,6 +53,8 @@ public:
     std::shared_ptr<File> Get(const std::string& path) const;
     bool Exists(const std::string& path) const { return files_.count(path) != 0; }
     void Remove(const std::string& path) { files_.erase(path); }
+    // A second name for an existing file, as a link or another spelling is.
+    void Alias(const std::string& path, const std::string& existing);
 
     FaultPlan faults;
     std::vector<std::string> opened;   // every path opened, in order
@@ -65,6 +69,9 @@ public:
     std::vector<ClaimMade> claims;     // every claim granted, in order
     // Locks now held on path: shared count, or -1 for an exclusive one.
     int HeldLocks(const std::string& path) const;
+    // Bytes the files may still grow by in all (a nearly full file system);
+    // none: no limit.
+    std::optional<uint64_t> roomLeft;
 
 private:
     std::map<std::string, std::shared_ptr<File>> files_;

@@ -117,7 +117,10 @@ std::vector<BlockDevice> ListBlockDevices() {
         BlockDevice b;
         b.path = "/dev/" + name;
         // The size needs the device opened, which may take more rights.
-        if (auto dev = storage.Open(b.path, OpenMode::Read)) dev->Size(b.byteLength);
+        if (auto dev = storage.Open(b.path, OpenMode::Read)) {
+            const IoResult size = dev->Size();
+            if (size.Ok()) b.byteLength = size.bytes;
+        }
         out.push_back(b);
     }
     return out;
@@ -145,7 +148,9 @@ DriveAnswer PosixDriveProber::Probe(int drive) {
     // The kernel's length of the device (BLKGETSIZE64 / the disk ioctls).
     PosixStorageProvider storage;
     if (auto dev = storage.Open(path, OpenMode::Read)) {
-        a.answered = dev->Size(a.byteLength);
+        const IoResult size = dev->Size();
+        a.answered = size.Ok();
+        if (a.answered) a.byteLength = size.bytes;
     }
     BlockDevice facts;
 #if !defined(__APPLE__)
@@ -164,6 +169,27 @@ DriveAnswer PosixDriveProber::Probe(int drive) {
     a.hasProductId = !facts.model.empty();
     a.productId = facts.model;
     return a;
+}
+
+std::optional<int> PosixDriveProber::DriveNamed(const std::string& target, std::string& name) {
+    if (!IsBlockDevice(target)) return std::nullopt;
+    name = target;
+    return Assign(0, target);
+}
+
+std::vector<ListedDrive> PosixDriveProber::ListDrives() {
+    std::vector<ListedDrive> out;
+    for (const BlockDevice& b : ListBlockDevices()) {
+        ListedDrive d;
+        d.name = b.path;
+        d.answer.answered = true;
+        d.answer.byteLength = b.byteLength;
+        d.answer.removable = b.removable;
+        d.answer.hasProductId = !b.model.empty();
+        d.answer.productId = b.model;
+        out.push_back(d);
+    }
+    return out;
 }
 
 std::string PosixDriveProber::DevicePath(int drive, const std::string& drivePath) {

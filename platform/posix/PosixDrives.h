@@ -31,6 +31,10 @@ public:
     int Assign(int drive, const std::string& path);
     DriveAnswer Probe(int drive) override;
     std::string DevicePath(int drive, const std::string& drivePath) override;
+    // A block device becomes drive 0.
+    std::optional<int> DriveNamed(const std::string& target, std::string& name) override;
+    // The whole disks, by their device paths.
+    std::vector<ListedDrive> ListDrives() override;
 
 private:
     std::string paths_[10];

@@ -19,61 +19,68 @@ namespace zxft {
 
 namespace {
 
+// The system's words for errno, as strerror gives them.
+std::string ErrnoText(int e) { return std::strerror(e); }
+
 class PosixStorage : public Storage {
 public:
     explicit PosixStorage(int fd) : fd_(fd) {}
     ~PosixStorage() override { ::close(fd_); }
 
-    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         std::size_t done = 0;
         auto* p = static_cast<char*>(buffer);
         while (done < n) {
             const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
             if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
+            if (r < 0) return IoResult::Refused(done, ErrnoText(errno));
+            if (r == 0) return IoResult::Ended(done);
             done += static_cast<std::size_t>(r);
         }
-        return done;
+        return IoResult::Moved(done);
     }
 
-    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+    IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         std::size_t done = 0;
         const auto* p = static_cast<const char*>(buffer);
         while (done < n) {
             const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
             if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
+            if (r < 0) return IoResult::Refused(done, ErrnoText(errno));
+            if (r == 0) return IoResult::Ended(done);
             done += static_cast<std::size_t>(r);
         }
-        return done;
+        return IoResult::Moved(done);
     }
 
-    bool Size(uint64_t& bytes) override {
+    IoResult Size() override {
         struct stat st {};
-        if (::fstat(fd_, &st) != 0) return false;
+        if (::fstat(fd_, &st) != 0) return IoResult::Refused(0, ErrnoText(errno));
         if (S_ISBLK(st.st_mode)) {
 #if defined(__linux__)
             uint64_t size = 0;
-            if (::ioctl(fd_, BLKGETSIZE64, &size) != 0) return false;
-            bytes = size;
-            return true;
+            if (::ioctl(fd_, BLKGETSIZE64, &size) != 0) return IoResult::Refused(0, ErrnoText(errno));
+            return IoResult::Moved(size);
 #elif defined(__APPLE__)
             uint32_t blockSize = 0;
             uint64_t blocks = 0;
             if (::ioctl(fd_, DKIOCGETBLOCKSIZE, &blockSize) != 0 ||
                 ::ioctl(fd_, DKIOCGETBLOCKCOUNT, &blocks) != 0)
-                return false;
-            bytes = blocks * blockSize;
-            return true;
+                return IoResult::Refused(0, ErrnoText(errno));
+            return IoResult::Moved(blocks * blockSize);
 #else
-            return false;
+            return IoResult::Refused(0, "the length of this device cannot be asked");
 #endif
         }
-        bytes = static_cast<uint64_t>(st.st_size);
-        return true;
+        return IoResult::Moved(static_cast<uint64_t>(st.st_size));
     }
 
-    bool Flush() override { return ::fsync(fd_) == 0 || errno == EINVAL; }
+    // A descriptor that cannot be synchronised (a terminal, a pipe) has
+    // nothing buffered to push.
+    IoResult Flush() override {
+        if (::fsync(fd_) == 0 || errno == EINVAL) return {};
+        return IoResult::Refused(0, ErrnoText(errno));
+    }
 
 private:
     int fd_;
@@ -160,6 +167,12 @@ std::unique_ptr<Storage> PosixStorageProvider::Open(const std::string& path, Ope
         }
     }
     return std::make_unique<PosixStorage>(fd);
+}
+
+std::optional<FileIdentity> PosixStorageProvider::Identify(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 }  // namespace zxft

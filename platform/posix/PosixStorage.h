@@ -14,6 +14,7 @@ public:
     // a filesystem or any other holder has the disk or one of its partitions.
     std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
                                        bool sharedDevice, ClaimResult& why) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override;
 };
 
 }  // namespace zxft

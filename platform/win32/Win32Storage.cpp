@@ -5,61 +5,82 @@
 #include <winioctl.h>
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace zxft {
 
 namespace {
 
+// The system's words for an error code, without the line end and the
+// full stop that FormatMessage puts after them.
+std::string ErrorText(DWORD code) {
+    char text[512] = {};
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, text, sizeof text, nullptr);
+    std::string s(text, n);
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.'))
+        s.pop_back();
+    if (s.empty()) s = "system error " + std::to_string(code);
+    return s;
+}
+
+IoResult LastError(uint64_t done) { return IoResult::Refused(done, ErrorText(GetLastError())); }
+
 class Win32Storage : public Storage {
 public:
     explicit Win32Storage(HANDLE h) : h_(h) {}
     ~Win32Storage() override { CloseHandle(h_); }
 
-    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        if (!Seek(offset)) return 0;
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        if (!Seek(offset)) return LastError(0);
         std::size_t done = 0;
         auto* p = static_cast<char*>(buffer);
         while (done < n) {
             DWORD chunk = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
             DWORD got = 0;
-            if (!ReadFile(h_, p + done, chunk, &got, nullptr) || got == 0) break;
+            if (!ReadFile(h_, p + done, chunk, &got, nullptr)) {
+                // Reading past the end of a physical drive is refused, not ended.
+                const DWORD e = GetLastError();
+                if (e == ERROR_HANDLE_EOF) return IoResult::Ended(done);
+                return IoResult::Refused(done, ErrorText(e));
+            }
+            if (got == 0) return IoResult::Ended(done);
             done += got;
         }
-        return done;
+        return IoResult::Moved(done);
     }
 
-    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
-        if (!Seek(offset)) return 0;
+    IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        if (!Seek(offset)) return LastError(0);
         std::size_t done = 0;
         const auto* p = static_cast<const char*>(buffer);
         while (done < n) {
             DWORD chunk = static_cast<DWORD>(n - done > 0x40000000 ? 0x40000000 : n - done);
             DWORD put = 0;
-            if (!WriteFile(h_, p + done, chunk, &put, nullptr) || put == 0) break;
+            if (!WriteFile(h_, p + done, chunk, &put, nullptr)) return LastError(done);
+            if (put == 0) return IoResult::Ended(done);
             done += put;
         }
-        return done;
+        return IoResult::Moved(done);
     }
 
-    bool Size(uint64_t& bytes) override {
+    IoResult Size() override {
         LARGE_INTEGER li;
-        if (GetFileSizeEx(h_, &li)) {
-            bytes = static_cast<uint64_t>(li.QuadPart);
-            return true;
-        }
+        if (GetFileSizeEx(h_, &li)) return IoResult::Moved(static_cast<uint64_t>(li.QuadPart));
         // A physical drive has no file size; its length comes from the disk.
         GET_LENGTH_INFORMATION info{};
         DWORD returned = 0;
         if (DeviceIoControl(h_, IOCTL_DISK_GET_LENGTH_INFO, nullptr, 0, &info, sizeof info,
-                            &returned, nullptr)) {
-            bytes = static_cast<uint64_t>(info.Length.QuadPart);
-            return true;
-        }
-        return false;
+                            &returned, nullptr))
+            return IoResult::Moved(static_cast<uint64_t>(info.Length.QuadPart));
+        return LastError(0);
     }
 
-    bool Flush() override { return FlushFileBuffers(h_) != 0; }
+    IoResult Flush() override {
+        if (FlushFileBuffers(h_)) return {};
+        return LastError(0);
+    }
 
 private:
     bool Seek(uint64_t offset) {
@@ -82,18 +103,6 @@ int PhysicalDriveNumber(const std::string& path) {
         n = n * 10 + (path[i] - '0');
     }
     return n;
-}
-
-std::string ErrorText(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string out = n && text ? std::string(text, n) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == '.'))
-        out.pop_back();
-    return out;
 }
 
 // Far past the data of any image: locking it stops no read or write.
@@ -249,6 +258,20 @@ std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, Ope
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
     return std::make_unique<Win32Storage>(h);
+}
+
+std::optional<FileIdentity> Win32StorageProvider::Identify(const std::string& path) {
+    // No access is asked for: the attributes of a file are readable even
+    // where its contents are not.
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!known) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 }  // namespace zxft

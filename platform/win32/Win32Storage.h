@@ -17,6 +17,7 @@ public:
     // (FSCTL_LOCK_VOLUME) and dismounted (FSCTL_DISMOUNT_VOLUME) for the run.
     std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
                                        bool sharedDevice, ClaimResult& why) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override;
 };
 
 }  // namespace zxft

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Messages.h"
 #include "init/InitDialog.h"
 #include "init/InitDialogIds.h"
 #include "init/LayoutWriter.h"

@@ -11,15 +11,15 @@ public:
         ++owner_.open;
     }
     ~CountedStorage() override { --owner_.open; }
-    std::size_t ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         return inner_->ReadAt(offset, buffer, n);
     }
-    std::size_t WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+    IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         owner_.writes.emplace_back(path_, n);
         return inner_->WriteAt(offset, buffer, n);
     }
-    bool Size(uint64_t& bytes) override { return inner_->Size(bytes); }
-    bool Flush() override { return inner_->Flush(); }
+    IoResult Size() override { return inner_->Size(); }
+    IoResult Flush() override { return inner_->Flush(); }
 
 private:
     std::unique_ptr<Storage> inner_;

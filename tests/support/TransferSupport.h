@@ -18,6 +18,9 @@ class CountingStorageProvider : public StorageProvider {
 public:
     explicit CountingStorageProvider(MemoryStorageProvider& inner) : inner_(inner) {}
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    std::optional<FileIdentity> Identify(const std::string& path) override {
+        return inner_.Identify(path);
+    }
     int open = 0;
     std::vector<std::pair<std::string, OpenMode>> opens;
     std::vector<std::pair<std::string, std::size_t>> writes;  // path, bytes asked

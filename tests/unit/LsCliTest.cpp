@@ -183,10 +183,10 @@ TEST_F(LsCliTest, FailuresAndUsageErrors) {
     };
     const Case cases[] = {
         {(dir_ / "missing.img").string(), 1, "Error: File open failed.\n"},
-        {img + " AB --format raw --chs 145/1/4", 2, "zxft: 'AB' is no zonari letter or digit"},
-        {img + " '*' --format raw --chs 145/1/4", 2, "zxft: '*' is no zonari letter"},
-        {img + " A B --format raw", 2, "zxft: ls takes TARGET"},
-        {"", 2, "zxft: ls takes TARGET"},
+        {img + " AB --format raw --chs 145/1/4", 2, "zxft ls: 'AB' is no zonari letter or digit"},
+        {img + " '*' --format raw --chs 145/1/4", 2, "zxft ls: '*' is no zonari letter"},
+        {img + " A B --format raw", 2, "zxft ls: surplus argument 'B'"},
+        {"", 2, "zxft ls: missing TARGET"},
     };
     for (const Case& c : cases) {
         CliRun r = Ls(c.args);

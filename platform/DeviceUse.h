@@ -1,9 +1,10 @@
-// What the command line must know of a block device before it writes it.
+// What the system knows of who else uses a block device, asked before the
+// command line writes it, and its cache, dropped before a verify.
 #pragma once
 #include <string>
 #include <vector>
 
-namespace zxft::cli {
+namespace zxft {
 
 // Mount points of the filesystems that stand on the device at path, on one
 // of its partitions, or on a device built over them (Linux); empty for a
@@ -14,4 +15,4 @@ std::vector<std::string> MountsOnDevice(const std::string& path);
 // reading it again comes from the medium and not from the cache.
 void DropDeviceCache(const std::string& path);
 
-}  // namespace zxft::cli
+}  // namespace zxft

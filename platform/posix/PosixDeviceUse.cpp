@@ -1,4 +1,4 @@
-#include "cli/Mounts.h"
+#include "platform/DeviceUse.h"
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <sstream>
 #endif
 
-namespace zxft::cli {
+namespace zxft {
 
 #if defined(__linux__)
 namespace {
@@ -110,4 +110,4 @@ void DropDeviceCache(const std::string&) {}
 
 #endif
 
-}  // namespace zxft::cli
+}  // namespace zxft

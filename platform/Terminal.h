@@ -1,7 +1,8 @@
-// What the command line needs of its terminal.
+// The terminal the command line runs in: whether a person can answer on
+// stdin and watch a progress line on stderr, and Ctrl-C.
 #pragma once
 
-namespace zxft::cli {
+namespace zxft {
 
 bool StdinIsTerminal();
 bool StderrIsTerminal();
@@ -9,4 +10,4 @@ bool StderrIsTerminal();
 void InstallInterruptHandler();
 bool InterruptRequested();
 
-}  // namespace zxft::cli
+}  // namespace zxft

@@ -1,0 +1,114 @@
+// zxft COMMAND ...: the command found in the tables, its arguments checked
+// against its own options, then run.
+#include <iostream>
+#include <streambuf>
+
+#include "cli/Cli.h"
+#include "cli/Options.h"
+#include "platform/PlatformServices.h"
+#include "platform/Terminal.h"
+
+#ifndef ZXFT_VERSION
+#define ZXFT_VERSION "0.0.0"
+#endif
+
+namespace zxft::cli {
+
+namespace {
+
+struct Runner {
+    const char* name;
+    int (*run)(Context&);
+};
+
+const Runner kRunners[] = {
+    {"drives", CmdDrives}, {"info", CmdInfo},     {"read", CmdRead},     {"write", CmdWrite},
+    {"convert", CmdConvert}, {"create", CmdCreate}, {"size", CmdSize},   {"ls", CmdLs},
+    {"export", CmdExport}, {"import", CmdImport}, {"erase", CmdErase},   {"guess", CmdGuess},
+    {"plan", CmdPlan},     {"init", CmdInit},
+};
+
+int (*RunnerFor(const std::string& name))(Context&) {
+    for (const Runner& r : kRunners)
+        if (name == r.name) return r.run;
+    return nullptr;
+}
+
+// Swallows what -q keeps off stdout.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+int UnknownCommand(const std::string& name) {
+    std::vector<std::string> names;
+    for (const CommandSpec& c : CommandTables()) names.emplace_back(c.name);
+    names.emplace_back("help");
+    std::cerr << "zxft: unknown command '" << name << "'";
+    if (const std::string near = ClosestName(names, name); !near.empty())
+        std::cerr << "; did you mean " << near << "?";
+    std::cerr << "\n(see zxft --help)" << std::endl;
+    return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Services& services,
+               bool stdinIsTerminal, bool stderrIsTerminal) {
+    SetCommandName(spec.name);
+    Context ctx;
+    std::string error;
+    if (!ParseCommandLine(spec, argc, argv, first, ctx.args, error)) return Usage(error);
+    if (ctx.args.Has("help")) {
+        std::cout << CommandHelp(spec) << std::flush;
+        return kExitOk;
+    }
+    ctx.services = &services;
+    ctx.stdinIsTerminal = stdinIsTerminal;
+    ctx.stderrIsTerminal = stderrIsTerminal;
+    ctx.showProgress = stderrIsTerminal || ctx.args.Has("progress");
+    NullBuffer null;
+    std::streambuf* kept = nullptr;
+    if (ctx.args.Has("quiet")) kept = std::cout.rdbuf(&null);
+    const int rc = RunnerFor(spec.name)(ctx);
+    if (kept) std::cout.rdbuf(kept);
+    return rc;
+}
+
+int Main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << GeneralHelp();
+        return kExitUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h") {
+        std::cout << GeneralHelp();
+        return kExitOk;
+    }
+    if (name == "help") {
+        if (argc == 2) {
+            std::cout << GeneralHelp();
+            return kExitOk;
+        }
+        if (argc > 3) return Usage("help takes one COMMAND");
+        const CommandSpec* spec = FindCommand(argv[2]);
+        if (!spec) return UnknownCommand(argv[2]);
+        std::cout << CommandHelp(*spec);
+        return kExitOk;
+    }
+    if (name == "--version" || name == "version") {
+        if (argc > 2) return Usage(std::string("surplus argument '") + argv[2] + "'");
+        std::cout << "zxft " ZXFT_VERSION << std::endl;
+        return kExitOk;
+    }
+    const CommandSpec* spec = FindCommand(name);
+    if (!spec || !RunnerFor(name)) {
+        if (!name.empty() && name[0] == '-') return Usage("unknown option '" + name + "' before the command");
+        return UnknownCommand(name);
+    }
+    return RunCommand(*spec, argc, argv, 2, PlatformServices(), StdinIsTerminal(),
+                      StderrIsTerminal());
+}
+
+}  // namespace zxft::cli

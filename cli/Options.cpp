@@ -1,0 +1,242 @@
+// The strict parser over the command tables, and the help made from them.
+#include "cli/Options.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "cli/Cli.h"
+
+#ifndef ZXFT_VERSION
+#define ZXFT_VERSION "0.0.0"
+#endif
+
+namespace zxft::cli {
+
+std::string OptionSpec::Key() const {
+    return *longName ? std::string(longName) : std::string(1, shortName);
+}
+
+std::string OptionSpec::Spelling() const {
+    std::string s;
+    if (shortName) s = std::string("-") + shortName;
+    if (*longName) s += (s.empty() ? "--" : ", --") + std::string(longName);
+    if (*argument) s += std::string(" ") + argument;
+    return s;
+}
+
+std::string CommandSpec::Synopsis() const {
+    std::string s = std::string("zxft ") + name;
+    if (*operands) s += std::string(" ") + operands;
+    for (const OptionSpec& o : options) {
+        if (o.Key() == "help") continue;
+        std::string one = o.shortName ? std::string("-") + o.shortName : "--" + std::string(o.longName);
+        if (*o.argument) one += std::string(" ") + o.argument;
+        s += o.required ? " " + one : " [" + one + "]";
+    }
+    return s;
+}
+
+const OptionSpec* CommandSpec::FindLong(const std::string& n) const {
+    for (const OptionSpec& o : options)
+        if (*o.longName && n == o.longName) return &o;
+    return nullptr;
+}
+
+const OptionSpec* CommandSpec::FindShort(char letter) const {
+    for (const OptionSpec& o : options)
+        if (o.shortName == letter) return &o;
+    return nullptr;
+}
+
+namespace {
+
+// Optimal string alignment distance: a swapped pair of letters ("jsno")
+// counts as one slip, as people type.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The argument checked against its kind; "" when it fits, else why not.
+std::string CheckValue(const OptionSpec& o, const std::string& value) {
+    switch (o.kind) {
+        case ValueKind::Number: {
+            uint64_t v = 0;
+            if (!ParseNumber(value, v))
+                return "takes a number, not '" + value + "'";
+            if (v < o.minimum || v > o.maximum)
+                return "takes a number from " + std::to_string(o.minimum) + " to " +
+                       std::to_string(o.maximum) + ", not " + value;
+            return "";
+        }
+        case ValueKind::Chs: {
+            uint32_t c, h, s;
+            return ParseChs(value, c, h, s) ? "" : "takes C/H/S (three numbers), not '" + value + "'";
+        }
+        case ValueKind::Format: {
+            int32_t f;
+            return ParseFormat(value, f) ? "" : "takes raw, hdf or hdf256, not '" + value + "'";
+        }
+        case ValueKind::Text:
+        case ValueKind::Path:
+            return value.empty() ? "takes a non-empty " + std::string(o.argument) : "";
+        case ValueKind::None: return "";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string ClosestName(const std::vector<std::string>& names, const std::string& typed) {
+    std::string best;
+    std::size_t bestDistance = 0;
+    for (const std::string& n : names) {
+        std::size_t d = EditDistance(typed, n);
+        // A start of a name ("--verif") is as close as a slip.
+        if (typed.size() >= 2 && n.size() > typed.size() && n.compare(0, typed.size(), typed) == 0)
+            d = std::min<std::size_t>(d, 1);
+        if (best.empty() || d < bestDistance) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    const std::size_t allowed = typed.size() <= 3 ? 1 : 2;
+    return !best.empty() && bestDistance <= allowed ? best : std::string();
+}
+
+std::string ClosestOption(const CommandSpec& command, const std::string& typed) {
+    std::vector<std::string> names;
+    for (const OptionSpec& o : command.options)
+        if (*o.longName) names.emplace_back(o.longName);
+    return ClosestName(names, typed);
+}
+
+bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, int first, Args& out,
+                      std::string& error) {
+    auto unknown = [&](const std::string& spelled, const std::string& name) {
+        error = "unknown option '" + spelled + "'";
+        const std::string near = ClosestOption(command, name);
+        if (!near.empty()) error += "; did you mean --" + near + "?";
+        return false;
+    };
+    for (int i = first; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") {
+            for (++i; i < argc; ++i) out.positional.emplace_back(argv[i]);
+            break;
+        }
+        // "-" alone is an operand: standard input.
+        if (a.size() < 2 || a[0] != '-') {
+            out.positional.push_back(a);
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        std::string spelled = a, value;
+        bool hasValue = false;
+        if (a.compare(0, 2, "--") == 0) {
+            std::string name = a.substr(2);
+            if (auto eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                spelled = "--" + name;
+                hasValue = true;
+            }
+            spec = command.FindLong(name);
+            if (!spec) return unknown(spelled, name);
+        } else {
+            spec = command.FindShort(a[1]);
+            spelled = a.substr(0, 2);
+            if (!spec) return unknown(spelled, a.substr(1));
+            // -CDIR: the argument joined to the letter.
+            if (a.size() > 2) {
+                if (!*spec->argument) return unknown(a, a.substr(1));
+                value = a.substr(2);
+                hasValue = true;
+            }
+        }
+        if (spec->kind == ValueKind::None) {
+            if (hasValue) {
+                error = "option " + spelled + " takes no argument";
+                return false;
+            }
+            out.flags.insert(spec->Key());
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                error = "option " + spelled + " needs " + spec->argument;
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (const std::string why = CheckValue(*spec, value); !why.empty()) {
+            error = "option " + spelled + " " + why;
+            return false;
+        }
+        if (out.options.count(spec->Key()) && out.options[spec->Key()] != value) {
+            error = "option " + spelled + " is given twice";
+            return false;
+        }
+        out.options[spec->Key()] = value;
+    }
+    if (out.Has("help")) return true;
+    for (const OptionSpec& o : command.options) {
+        if (o.required && !out.options.count(o.Key())) {
+            error = "missing option --" + std::string(o.longName) + " " + o.argument;
+            return false;
+        }
+    }
+    const int n = static_cast<int>(out.positional.size());
+    if (n < command.minOperands) {
+        error = std::string("missing ") + command.operands + " (usage: " + command.name + " " +
+                command.operands + ")";
+        return false;
+    }
+    if (command.maxOperands >= 0 && n > command.maxOperands) {
+        error = "surplus argument '" + out.positional[static_cast<std::size_t>(command.maxOperands)] +
+                "'" + (*command.operands ? std::string(" (usage: ") + command.name + " " +
+                                               command.operands + ")"
+                                         : std::string(" (") + command.name + " takes no operands)");
+        return false;
+    }
+    return true;
+}
+
+std::string CommandHelp(const CommandSpec& c) {
+    std::ostringstream h;
+    h << "Usage: " << c.Synopsis() << "\n\n" << c.details << "\n\nOptions:\n";
+    std::size_t width = 0;
+    for (const OptionSpec& o : c.options) width = std::max(width, o.Spelling().size());
+    for (const OptionSpec& o : c.options) {
+        const std::string s = o.Spelling();
+        h << "  " << s << std::string(width - s.size() + 2, ' ') << o.help << "\n";
+    }
+    h << "\nExamples:\n";
+    for (const char* e : c.examples) h << "  " << e << "\n";
+    return h.str();
+}
+
+std::string GeneralHelp() {
+    std::ostringstream h;
+    h << "zxft " ZXFT_VERSION " - move data between a PC and ZX Spectrum IDE disks\n\n"
+         "Usage: zxft COMMAND [options]\n\nCommands:\n";
+    for (const CommandSpec& c : CommandTables()) h << "  " << c.Synopsis() << "\n";
+    h << "\nTARGET is an image file or a drive (0 to 9 or \\\\.\\PhysicalDriveN on Windows,\n"
+         "a block device such as /dev/sdb elsewhere).\n\n"
+         "Exit status: 0 done, 1 refused or failed, 2 usage error.\n"
+         "zxft help COMMAND (or zxft COMMAND --help) shows one command's options and\n"
+         "examples; zxft --version the version.\n";
+    return h.str();
+}
+
+}  // namespace zxft::cli

@@ -1,0 +1,74 @@
+// The commands of the command line as data: each command's operands, its
+// options (name, argument, one help line) and examples. The parser, the
+// help texts, the man page and the shell completions all read these tables,
+// so they cannot disagree about what a command takes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zxft::cli {
+
+struct Args;
+
+// What an option's argument must be; checked before anything is opened.
+enum class ValueKind {
+    None,    // a flag: takes no argument
+    Number,  // a decimal number from minimum to maximum
+    Chs,     // C/H/S, three decimal numbers
+    Format,  // raw, hdf or hdf256
+    Text,    // any text (a prefix)
+    Path,    // a file or folder of the PC
+};
+
+struct OptionSpec {
+    const char* longName;  // without the dashes; "" when there is only the short form
+    char shortName;        // '\0' when there is none
+    const char* argument;  // the argument's placeholder in the help ("N"), "" for a flag
+    ValueKind kind;
+    uint64_t minimum, maximum;  // for ValueKind::Number
+    const char* help;           // one line
+    bool required = false;      // the command cannot run without it
+    // The key under which Args keeps it: the long name, else the short letter.
+    std::string Key() const;
+    // "--chs C/H/S", "-C DIR", "-q, --quiet"
+    std::string Spelling() const;
+};
+
+struct CommandSpec {
+    const char* name;
+    const char* operands;  // "IMAGE DRIVE", "TARGET SEL...", "[TARGET]"
+    int minOperands, maxOperands;  // maxOperands -1: any number
+    const char* summary;           // one line for the general help
+    const char* details;           // the paragraph of `zxft help CMD`
+    std::vector<OptionSpec> options;
+    std::vector<const char*> examples;
+    // "zxft write IMAGE DRIVE [--format F] ... [-q]"
+    std::string Synopsis() const;
+    const OptionSpec* FindLong(const std::string& name) const;
+    const OptionSpec* FindShort(char letter) const;
+};
+
+// Every command, in the order of the general help.
+const std::vector<CommandSpec>& CommandTables();
+const CommandSpec* FindCommand(const std::string& name);
+
+// Parses argv[first..] against the command's table: every option must be
+// one of the command's own, take its argument of the right kind, and the
+// operands must number within the command's bounds. On failure, error holds
+// the line to print after "zxft CMD: " (e.g. "unknown option '--verfy';
+// did you mean --verify?").
+bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, int first, Args& out,
+                      std::string& error);
+
+// The nearest of the command's long options to a mistyped one, "" when none
+// is close.
+std::string ClosestOption(const CommandSpec& command, const std::string& typed);
+// The nearest of the names to a mistyped one, "" when none is close.
+std::string ClosestName(const std::vector<std::string>& names, const std::string& typed);
+
+// `zxft help CMD` and `zxft --help`.
+std::string CommandHelp(const CommandSpec& command);
+std::string GeneralHelp();
+
+}  // namespace zxft::cli

@@ -1,0 +1,21 @@
+#include "platform/Terminal.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace zxft {
+
+namespace {
+std::atomic<bool> interrupted{false};
+extern "C" void OnInterrupt(int) { interrupted = true; }
+}  // namespace
+
+bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
+void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
+bool InterruptRequested() { return interrupted.load(); }
+
+}  // namespace zxft
