@@ -37,19 +37,50 @@ private:
 
 namespace {
 
+// Milliseconds between two looks for a message while none is waiting: the
+// window stays alive, and a look costs nothing next to the sectors moved.
+constexpr uint64_t kLookEveryMs = 4;
+
 // The main window's face of a running transfer.
 class HostFeedback : public TransferFeedback {
 public:
-    explicit HostFeedback(UiHost& host) : host_(host) {}
+    // stoppable: a right click stops it, and the running text says so.
+    HostFeedback(UiHost& host, bool stoppable)
+        : host_(host), stoppable_(stoppable), started_(host.Milliseconds()) {}
     void SetStatus(const std::string& text) override { host_.SetText(kStatusLine, text); }
     void Repaint() override { host_.Repaint(); }
     void WaitCursor() override { host_.SetWaitCursor(); }
     void ProgressSetPos(int pos) override { host_.ProgressSetPos(pos); }
     void ProgressStepIt() override { host_.ProgressStepIt(); }
-    bool TakeMessageStops() override { return host_.PumpOne() == PumpResult::RightClick; }
+    // A look for a message only when a few milliseconds have passed since
+    // the last, or the last one found a message (more may be waiting).
+    bool TakeMessageStops() override {
+        const uint64_t now = host_.Milliseconds();
+        if (looked_ && !lookAgain_ && now - lastLook_ < kLookEveryMs) return false;
+        looked_ = true;
+        lastLook_ = now;
+        const PumpResult p = host_.PumpOne();
+        lookAgain_ = p == PumpResult::Dispatched;
+        if (lookAgain_) host_.SetWaitCursor();
+        return p == PumpResult::RightClick;
+    }
+    // The running text, each time the whole percentage changes.
+    void Moved(uint64_t done, uint64_t total) override {
+        const uint64_t percent = total == 0 ? 100 : done * 100 / total;
+        if (shown_ && percent == percent_) return;
+        shown_ = true;
+        percent_ = percent;
+        std::string text = ProgressText(done, total, host_.Milliseconds() - started_);
+        if (stoppable_) text += " - Right click to abort";
+        host_.SetText(kStatusLine, text);
+    }
 
 private:
     UiHost& host_;
+    bool stoppable_;
+    uint64_t started_;
+    bool looked_ = false, lookAgain_ = false, shown_ = false;
+    uint64_t lastLook_ = 0, percent_ = 0;
 };
 
 // The claims of one command, taken in order; the first refusal is shown in
@@ -94,7 +125,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             TransferResult r;
             {
                 TransferGuard busy(*this);
-                HostFeedback fb(host);
+                HostFeedback fb(host, true);
                 r = zxft::ConvertImage(s_, svc_, *path, fb);
             }
             ShowOutcome(host, TransferOutcome(TransferKind::Convert, r, s_.SourcePath, *path),
@@ -120,7 +151,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             TransferResult r;
             {
                 TransferGuard busy(*this);
-                HostFeedback fb(host);
+                HostFeedback fb(host, true);
                 r = zxft::ReadDriveToImage(s_, svc_, *path, fb);
             }
             ShowOutcome(host, TransferOutcome(TransferKind::Read, r, s_.DrivePath, *path),
@@ -152,7 +183,7 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
         TransferResult r;
         {
             TransferGuard busy(*this);
-            HostFeedback fb(host);
+            HostFeedback fb(host, true);
             r = zxft::WriteImageToDrive(s_, svc_, *path, fb);
         }
         ShowOutcome(host, TransferOutcome(TransferKind::Write, r, *path, s_.DrivePath),
@@ -172,7 +203,7 @@ void MainWindow::CreateBlankImage(UiHost& host) {
     ReadGeometryFields(host);
     CommandClaims claims(host, svc_.storage);
     if (!claims.Take(*path, ClaimMode::Write)) return;
-    HostFeedback fb(host);
+    HostFeedback fb(host, false);
     const TransferResult r = zxft::CreateBlankImage(s_, svc_, *path, fb);
     // A file that cannot be created ends the command without a box.
     ShowOutcome(host, TransferOutcome(TransferKind::Create, r, {}, *path), kStatusLine);

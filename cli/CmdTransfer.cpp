@@ -10,6 +10,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Progress.h"
+#include "common/CaseFold.h"
 #include "common/FormatTraits.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
@@ -289,8 +290,7 @@ int CmdCreate(Context& ctx) {
     if (!ctx.args.Option("chs")) return Usage("create needs --chs C/H/S");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     AppState& s = ctx.state;
-    std::string lower = p[0];
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLower(p[0]);
     s.ImageFormat = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".hdf") == 0
                         ? kFormatHdf
                         : kFormatRaw;

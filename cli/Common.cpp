@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "common/Decimal.h"
 
 namespace zxft::cli {
 
@@ -80,9 +82,15 @@ int Show(const Outcome& o) {
             std::cout << MessageFor(n.code).text << std::endl;
             continue;
         }
-        if (!n.text.empty())
-            ReportText(n.caption.empty() ? MessageFor(n.code).caption : n.caption, n.text);
-        else
+        if (!n.text.empty()) {
+            // A text of several lines: each line under the caption.
+            const std::string caption = n.caption.empty() ? MessageFor(n.code).caption : n.caption;
+            for (std::size_t at = 0; at <= n.text.size();) {
+                const std::size_t end = std::min(n.text.find('\n', at), n.text.size());
+                ReportText(caption, n.text.substr(at, end - at));
+                at = end + 1;
+            }
+        } else
             Report(n.code, n.caption);
         if (!n.detail.empty()) Failed(n.detail);
     }
@@ -123,14 +131,7 @@ bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
 }
 
 bool ParseNumber(const std::string& text, uint64_t& value) {
-    if (text.empty() || text.size() > 19) return false;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    value = v;
-    return true;
+    return ParseDecimal(text, 19, UINT64_MAX, value);
 }
 
 bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s) {

@@ -1,5 +1,6 @@
 #include "cli/Selection.h"
 
+#include "common/Decimal.h"
 #include "common/Letters.h"
 #include "common/Messages.h"
 #include "zonari/Catalogue.h"
@@ -34,9 +35,8 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
             error = "'" + sel + "' is no selection (Z:N, Z:NAME or Z:*)";
             return false;
         }
-        char letter = sel[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        const int z = ZonariIndexOf(letter);
+        const char letter = AsciiUpper(sel[0]);
+        const int z = ZonariIndexIgnoringCase(letter);
         if (z < 0) {
             error = std::string("'") + sel[0] + "' is no zonari letter or digit";
             return false;
@@ -51,10 +51,10 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
         if (what == "*") {
             for (int k = 0; k < files; ++k) slots.push_back(k);
         } else {
-            bool numeric = !what.empty() && what.size() <= 5;
-            for (char c : what) numeric = numeric && c >= '0' && c <= '9';
+            uint64_t slot = 0;
+            const bool numeric = ParseDecimal(what, 5, 99999, slot);
             int found = -1;
-            if (numeric && std::stoi(what) < files) found = std::stoi(what);
+            if (numeric && slot < static_cast<uint64_t>(files)) found = static_cast<int>(slot);
             for (int k = 0; found < 0 && k < files; ++k) {
                 const uint8_t* e = s.Browser.CatBuffer.data() + s.Volume.SectorSize + 32 * k;
                 std::string name = what;

@@ -1,5 +1,7 @@
 #include "common/Messages.h"
 
+#include <cstddef>
+
 namespace zxft {
 
 const MsgText& MessageFor(Msg code) {
@@ -32,6 +34,15 @@ const MsgText& MessageFor(Msg code) {
         {"Name already exists!", "", MbIcon::Warning, false},
         {"No place in CAT!", "Save error", MbIcon::Warning, false},
         {"Tape file too long for an 8-bit volume!", "Save error", MbIcon::Warning, false},
+        {"Not a TZX tape!", "File format error", MbIcon::Warning, false},
+        {"Unknown TZX version %1: only version 1 tapes can be read.", "File format error",
+         MbIcon::Warning, false},
+        {"Faulty TZX file: block %1 at offset %2 runs past the end of the file.", "Problem",
+         MbIcon::Warning, false},
+        {"Faulty TZX file: block %1 at offset %2 has the unknown id %3.", "Problem",
+         MbIcon::Warning, false},
+        {"Faulty TZX file: it holds no data block.", "Problem", MbIcon::Warning, false},
+        {"block %1: %2, not stored", "", MbIcon::Warning, false},
 
         {"Too long Z80 file!", "Error", MbIcon::Warning, false},
         {"Incorrect/unknown Z80 file!", "Error", MbIcon::Warning, false},
@@ -41,6 +52,8 @@ const MsgText& MessageFor(Msg code) {
         {"Incorrect SNA file!", "Stack in ROM...", MbIcon::Warning, false},
 
         {"Not last file!", "", MbIcon::Warning, false},
+        {"The zonari is damaged: nothing was written into it.", "Damaged zonari", MbIcon::Warning,
+         false},
 
         {"Write to volume failed.", "Error", MbIcon::Warning, false},
         {"Read from volume failed.", "Error", MbIcon::Warning, false},
@@ -60,6 +73,22 @@ const MsgText& MessageFor(Msg code) {
     static_assert(sizeof(kTable) / sizeof(kTable[0]) == static_cast<int>(Msg::InitWriteFailed) + 1,
                   "every Msg code has one row");
     return kTable[static_cast<int>(code)];
+}
+
+std::string MessageText(Msg code, std::initializer_list<std::string> args) {
+    const std::string text = MessageFor(code).text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const std::size_t k = static_cast<std::size_t>(text[i + 1] - '1');
+            if (k < args.size()) out += *(args.begin() + k);
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 }  // namespace zxft

@@ -115,6 +115,7 @@ Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const Selecti
         case EraseOutcome::WriteFailed:
             o.Add(Msg::VolumeWriteFailed, {}, VolumeDetail(s, "write"));
             break;
+        case EraseOutcome::Damaged: o.Add(Msg::ZonariDamaged).notices.back().text = step.fault; break;
         case EraseOutcome::NotInCatalogue:
             o.remarks.push_back("slot " + std::to_string(pick.slot) + " of zonari " +
                                 ZonariLetter(pick.zonari) + " holds no file");
@@ -143,6 +144,7 @@ Outcome GuessOutcome(const AppState& s, const GuessResult& r) {
 Outcome ExportOutcome(const AppState& s, const ExportResult& r) {
     Outcome o;
     o.status = ExportStatusText(r);
+    for (const std::string& text : r.outside) o.Add(Msg::ZonariDamaged).notices.back().text = text;
     if (!r.failure) return o;
     if (*r.failure == Msg::PcFileWriteFailed)
         o.Add(*r.failure, {}, CannotText("write", r.failedPath, r.cause));
@@ -162,12 +164,21 @@ Outcome ExportCreateFailed(const ExportResult& r) {
 Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::string& path) {
     Outcome o;
     o.status = r.status;
+    // The blocks of a tape passed over: one notice under the file's name,
+    // a line for each block.
+    if (!r.notStored.empty()) {
+        std::string lines;
+        for (const std::string& line : r.notStored) lines += (lines.empty() ? "" : "\n") + line;
+        o.Add(Msg::TzxBlockNotStored, path.substr(path.find_last_of("/\\") + 1));
+        o.notices.back().text = lines;
+    }
     if (!r.refusal) return o;
     std::string detail;
     if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write");
     else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read");
     else if (*r.refusal == Msg::FileLoadError) detail = CannotText("read", path, r.cause);
     o.Add(*r.refusal, r.caption, std::move(detail));
+    o.notices.back().text = r.text;
     return o;
 }
 

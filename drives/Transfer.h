@@ -3,6 +3,7 @@
 // moves one sector per step; the command line passes bigger blocks. Both get
 // the same outcomes and the same end texts.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,21 @@ public:
         if (counter * 100 / total > threshold_) {
             fb.ProgressStepIt();
             threshold_ += 2;
+        }
+    }
+
+    // The steps of a complete run of total steps, made at once (a blank
+    // image that needs no writing of zeros).
+    void CompleteRun(uint64_t total, TransferFeedback& fb) {
+        // Jumps from one step of the bar to the next: at most 49 of them.
+        uint64_t counter = 0;
+        while (total > 0 && threshold_ < 100) {
+            const uint64_t first = ((threshold_ + 1) * total + 99) / 100;  // p > threshold from here
+            counter = std::max(counter, first);
+            if (counter >= total) break;
+            fb.ProgressStepIt();
+            threshold_ += 2;
+            ++counter;
         }
     }
 
@@ -146,6 +162,11 @@ std::string ConvertEndText(const TransferResult& r);
 std::string CreateEndText(const TransferResult& r);
 // For DoesNotFit: what the write needs and what the drive holds.
 std::string DoesNotFitText(const TransferResult& r);
+// What status line 1023 shows while a transfer runs: the percentage, the
+// amount done of the total and the rate, e.g. "37% - 1480 of 4000 MB,
+// 21 MB/s" (ASCII only: the line shows the system's 8-bit code page).
+// Sectors of 512 bytes; MB and KB count 1,000,000 and 1,000 bytes.
+std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs);
 
 // Reads back the sectors a write put on the drive and compares them with
 // the image (packed as the write packed them).

@@ -61,6 +61,7 @@ struct InitWriteReport {
     uint64_t firstFailedSector = 0;  // logical sector of the first of them
     bool flushFailed = false;
     bool headerRefused = false;    // the image's header no longer served: nothing written
+    bool tableWithheld = false;    // a catalogue failed, so the new table was not written
     std::string cause;             // the system's words for the first failure
     bool Complete() const { return failedWrites == 0 && !flushFailed && !headerRefused; }
 };
@@ -75,10 +76,13 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 
 // With VolumeHandle open: fills VolumeAccess for SourceIndex and the plan's
 // ImageFormat (the header's data offset read again; a header that no longer
-// serves stops the writing before the first sector), writes the table and
-// the catalogues, flushes and closes the handle. A sector the medium
-// refuses does not stop the writing; the report tells how many there were
-// and the first.
+// serves stops the writing before the first sector), clears the old table,
+// writes the catalogues and then the table (its copy first), each step on
+// the medium before the next, flushes and closes the handle. A crash after
+// any write leaves the old layout or a medium that is not initialised. The
+// table is not written when a catalogue sector failed, but the other
+// catalogue sectors are; the report tells how many failed and the first
+// (the clearing write is not counted among the layout's sectors).
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.

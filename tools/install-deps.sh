@@ -9,8 +9,8 @@ packages=(
   wine wine64 fonts-wine xvfb xdotool x11-apps imagemagick
   fuse-emulator-utils zmakebas pasmo libspectrum-dev
   clang libclang-rt-14-dev
-  zip
-  python3 util-linux e2fsprogs
+  zip e2fsprogs mount
+  python3 util-linux
 )
 if [ "${1:-}" = "--run" ]; then
   packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine)

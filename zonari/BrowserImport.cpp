@@ -25,7 +25,8 @@ void Browser::ImportFiles(UiHost& host) {
 
     FileDialogRequest req;
     req.kind = FileDialogRequest::Kind::OpenMulti;
-    req.filters = {{"ZX Files (*.scr;*.sna;*.tap;*.z80) *.bin", "*.scr;*.sna;*.tap;*.z80;*.bin"},
+    req.filters = {{"ZX Files (*.scr;*.sna;*.tap;*.tzx;*.z80) *.bin",
+                    "*.scr;*.sna;*.tap;*.tzx;*.z80;*.bin"},
                    {"All Files (*.*)", "*.*"}};
     req.mustExist = true;
     req.hideReadOnly = true;

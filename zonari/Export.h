@@ -28,6 +28,9 @@ struct ExportResult {
     std::vector<std::string> saved;   // paths of the files saved, in order
     std::vector<std::string> kept;    // existing PC files that were not replaced
     std::string folder;               // where the files went, as the system names it
+    // Files passed over because their sectors lie outside their zonari
+    // ("zonari A: file NAME lies outside the zonari"); the export goes on.
+    std::vector<std::string> outside;
 };
 
 // What to do with a PC file that already exists.

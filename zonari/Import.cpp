@@ -9,9 +9,12 @@
 #include "zonari/Catalogue.h"
 #include "zonari/SnaSnapshot.h"
 #include "zonari/Tap.h"
+#include "zonari/TapeBlocks.h"
+#include "zonari/Tzx.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/Z80Snapshot.h"
+#include "zonari/ZonariBounds.h"
 
 namespace zxft {
 
@@ -70,23 +73,21 @@ void Refuse(ImportResult& r, Msg code, const std::string& caption = {}) {
 void RefuseReadFailure(ImportResult& r) { Refuse(r, Msg::FileLoadError); }
 
 // A tape block with no room for a flag and a checksum, or one that the
-// file does not hold whole; or one that could not be read.
-void RefuseFaultyTape(ImportResult& r, TapReader::Step step = TapReader::Step::Truncated) {
-    if (step == TapReader::Step::Failed) return RefuseReadFailure(r);
-    Refuse(r, Msg::FaultyTap);
-}
+// file does not hold whole.
+void RefuseFaultyTape(ImportResult& r) { Refuse(r, Msg::FaultyTap); }
 
 }  // namespace
 
 ImportKind ImportKindOf(const std::string& name) {
     if (name.empty()) return ImportKind::None;
-    switch (std::toupper(static_cast<unsigned char>(name.back()))) {
+    switch (AsciiUpper(name.back())) {
         case '0': return ImportKind::Z80;
         case 'A': return ImportKind::Sna;
         case 'N':
         case 'T': return ImportKind::Bin;
         case 'P': return ImportKind::Tap;
         case 'R': return ImportKind::Scr;
+        case 'X': return ImportKind::Tzx;
         default: return ImportKind::None;
     }
 }
@@ -99,8 +100,7 @@ std::string BaseName(const std::string& name) {
 }
 
 int TargetZonari(char c) {
-    if (c >= 'a' && c <= 'z') return c - 'a';
-    const int i = ZonariIndexOf(c);
+    const int i = ZonariIndexIgnoringCase(c);
     return i >= 0 ? i : 35;
 }
 
@@ -111,15 +111,34 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
     const uint32_t ss = s.Volume.SectorSize;
     for (;;) {
         const int target = TargetZonari(c);
-        const bool named = (c >= 'a' && c <= 'z') || ZonariIndexOf(c) >= 0;
+        const bool named = ZonariIndexIgnoringCase(c) >= 0;
         e.Name[0] = static_cast<uint8_t>(named ? c : '9');
         for (uint8_t& b : e.Name)
             if (b < 0x20 || b >= 0x80) b = '?';
 
+        // A zonari of no cylinders, as a plan may lay out, holds nothing;
+        // its catalogue's place is the next zonari's.
+        if (TableEntry(s, target).SizeSectors == 0) {
+            SaveNewEntry(s, e);
+            Refuse(r, Msg::NoPlaceInZonari);
+            return false;
+        }
+        if (const auto fault = TableFault(s, target)) {
+            SaveNewEntry(s, e);
+            Refuse(r, Msg::ZonariDamaged);
+            r.text = *fault;
+            return false;
+        }
         // A catalogue that did not read whole would be written back with
         // zeros where its entries were.
         if (!LoadCatalogue(s, target)) {
             Refuse(r, Msg::VolumeReadFailed);
+            return false;
+        }
+        if (const auto fault = CatalogueFault(s, target)) {
+            SaveNewEntry(s, e);
+            Refuse(r, Msg::ZonariDamaged);
+            r.text = *fault;
             return false;
         }
         uint8_t* cat = s.Browser.CatBuffer.data();
@@ -167,12 +186,16 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
             Refuse(r, Msg::VolumeWriteFailed);
             return false;
         }
+        // NextFree moves past the data before the slot names it: a crash
+        // between the two leaves the sectors unused, never an entry over
+        // space the next import would write.
         WriteCatEntry(cat + p, e);
         h.NextFree = static_cast<uint16_t>(h.NextFree + e.FileSectors);
         WriteCatHeader(cat, h);
         const uint32_t slotSector = p / ss;
-        if (!WriteVolumeSector(s.Volume, first + slotSector, cat + static_cast<std::size_t>(slotSector) * ss) ||
-            !WriteVolumeSector(s.Volume, first, cat)) {
+        if (!WriteVolumeSector(s.Volume, first, cat) || !FlushVolume(s.Volume) ||
+            !WriteVolumeSector(s.Volume, first + slotSector, cat + static_cast<std::size_t>(slotSector) * ss) ||
+            !FlushVolume(s.Volume)) {
             Refuse(r, Msg::VolumeWriteFailed);
             return false;
         }
@@ -238,21 +261,36 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
 }
 
-void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
-               ImportResult& r) {
-    TapReader tape(file, size);
+namespace {
+
+// Why a tape's walk stopped at a block, as the refusal of the rest of it.
+void RefuseTape(ImportResult& r, const TapeBlocks& tape, TapeBlocks::Step step) {
+    switch (step) {
+        case TapeBlocks::Step::TooLong: return Refuse(r, Msg::InvalidTape);
+        case TapeBlocks::Step::Failed: return RefuseReadFailure(r);
+        case TapeBlocks::Step::Refused: {
+            const TapeBlocks::Refusal why = tape.Refused();
+            Refuse(r, why.code);
+            r.text = why.text;
+            return;
+        }
+        default: return RefuseFaultyTape(r);
+    }
+}
+
+// Every tape file (a header and the block behind it) and every headerless
+// block of a tape, each stored as soon as it is read: when the tape fails
+// half way, what came before it stays stored.
+void ImportTapeBlocks(AppState& s, TapeBlocks& tape, const std::string& baseName, ImportResult& r) {
     uint8_t* block = s.Browser.DataBuffer.data();
     uint8_t* out = s.ImportBuffer.data();
     const uint32_t ss = s.Volume.SectorSize;
-    do {
+    for (;;) {
         uint16_t len = 0;
-        // An empty file, or one that ends inside a length, holds no block.
-        TapReader::Step step = tape.ReadLength(len);
-        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
-        if (len == 0 || len == 1) return RefuseFaultyTape(r);
-        if (len > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
-        step = tape.ReadBlock(block, len);
-        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
+        TapeBlocks::Step step = tape.Next(block, len);
+        if (step == TapeBlocks::Step::End) return;
+        if (step != TapeBlocks::Step::Ok) return RefuseTape(r, tape, step);
+        if (len < 2) return RefuseFaultyTape(r);
 
         CatEntry e;
         if (len == kTapHeaderBlockLength && block[0] == 0x00) {
@@ -264,12 +302,9 @@ void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& bas
             e.Param2 = GetLe16(block + 16);
             uint16_t len2 = 0;
             // A header needs the data block behind it.
-            step = tape.ReadLength(len2);
-            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
-            if (len2 > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
+            step = tape.Next(block, len2);
+            if (step != TapeBlocks::Step::Ok) return RefuseTape(r, tape, step);
             if (len2 < 2) return RefuseFaultyTape(r);
-            step = tape.ReadBlock(block, len2);
-            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
             const std::size_t data = len2 - 2u;
             std::memcpy(out, block + 1, data);
             std::size_t used = data;
@@ -301,7 +336,28 @@ void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& bas
         }
         SaveNewEntry(s, e);
         if (!StoreNewFile(s, static_cast<char>(e.Name[0]), true, baseName, r)) return;
-    } while (!tape.AtEnd());
+    }
+}
+
+}  // namespace
+
+void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r) {
+    // An empty file holds no block.
+    if (size == 0) return RefuseFaultyTape(r);
+    TapBlocks tape(file, size);
+    ImportTapeBlocks(s, tape, baseName, r);
+}
+
+void ImportTzx(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r) {
+    TzxReader tape(file, size);
+    const TapeBlocks::Step start = tape.Start();
+    if (start != TapeBlocks::Step::Ok) return RefuseTape(r, tape, start);
+    ImportTapeBlocks(s, tape, baseName, r);
+    for (const TzxReader::PassedOver& p : tape.Passed())
+        r.notStored.push_back(MessageText(Msg::TzxBlockNotStored, {std::to_string(p.block), p.kind}));
+    if (!r.refusal && tape.DataBlocks() == 0 && tape.Passed().empty()) Refuse(r, Msg::TzxNoData);
 }
 
 ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::string& fullPath,
@@ -320,6 +376,7 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
         case ImportKind::Scr: ImportScr(s, *file, size, name, r); break;
         case ImportKind::Bin: ImportBin(s, *file, size, name, r); break;
         case ImportKind::Tap: ImportTap(s, *file, size, base, r); break;
+        case ImportKind::Tzx: ImportTzx(s, *file, size, base, r); break;
         case ImportKind::Sna:
         case ImportKind::Z80: ImportSnapshot(s, *file, size, name, ImportKindOf(name), r); break;
         case ImportKind::None: break;

@@ -14,6 +14,19 @@
 
 namespace zxft {
 
+// A place on one medium that cannot be read or written, whatever the call
+// number: a call that touches it moves only the bytes before it, or nothing
+// at all (wholeCall), as a Windows drive fails a whole request over one bad
+// sector.
+struct BadPlace {
+    std::string path;
+    uint64_t from = 0;
+    uint64_t to = UINT64_MAX;  // one past the last bad byte
+    bool reads = true;
+    bool writes = true;
+    bool wholeCall = false;
+};
+
 struct FaultPlan {
     long calls = 0;                 // ReadAt and WriteAt calls so far
     std::optional<long> failAt;     // this call moves nothing, and every later one too
@@ -24,6 +37,19 @@ struct FaultPlan {
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
     std::string cause = "Input/output error";  // what the failing call says
+    std::vector<BadPlace> bad;      // places that fail by where they are
+};
+
+// One call that reached a file, kept in order while journaling is on, so a
+// test can rebuild the file as it stood after any write (a crash there) and
+// see which sectors an operation read and wrote.
+struct StorageRecord {
+    enum class Kind { Read, Write, Flush };
+    Kind kind = Kind::Write;
+    std::string path;
+    uint64_t offset = 0;
+    std::size_t length = 0;        // bytes moved
+    std::vector<uint8_t> bytes;    // a write's bytes as the file took them
 };
 
 class MemoryStorageProvider : public StorageProvider {
@@ -69,9 +95,13 @@ public:
     std::vector<ClaimMade> claims;     // every claim granted, in order
     // Locks now held on path: shared count, or -1 for an exclusive one.
     int HeldLocks(const std::string& path) const;
+    bool journaling = false;           // record every read, write and flush in journal
+    std::vector<StorageRecord> journal;
     // Bytes the files may still grow by in all (a nearly full file system);
     // none: no limit.
     std::optional<uint64_t> roomLeft;
+    // Whether SetLength lengthens files (as a sparse file, within roomLeft).
+    bool lengthens = false;
 
 private:
     std::map<std::string, std::shared_ptr<File>> files_;

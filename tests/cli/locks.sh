@@ -13,7 +13,7 @@ HOLDER=""
 cleanup() { [ -n "$HOLDER" ] && release; rm -rf "$T"; }
 trap cleanup EXIT
 cd "$T"
-source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/transfer_helpers.sh"
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
 
 fresh_volume() {
   rm -f vol.img

@@ -314,15 +314,18 @@ TEST_F(InitDialogTest, AMediumHeldByAnotherProgramIsNotWritten) {
 
 TEST_F(InitDialogTest, FailedWritesAreReportedAfterTheRun) {
     Open(20, 4, 17, Layout::Drive512, 20ull * 68 * 512);
-    rig.storage.faults.failAt = 1;   // the first write; every later one as well
+    rig.storage.faults.failAt = 2;   // zonari A's header, after the old table was cleared
+    rig.storage.faults.sticky = false;
     EXPECT_TRUE(host->Press(kPerformInit));
-    const uint32_t writes = LayoutSectorWrites(st());
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                              "Are you sure?", std::to_string(writes) +
-                                                   " sectors could not be written, the first "
-                                                   "being sector 0: the new layout is incomplete."}));
+                              "Are you sure?",
+                              "1 sector could not be written, the first being sector 68: the new "
+                              "layout is incomplete; the zonari table was not written."}));
     EXPECT_EQ(host->boxes[1].icon, MbIcon::Warning);
     EXPECT_EQ(host->boxes[1].caption, "Init");
+    // The writing went on: zonari B's header stands after A's failed one.
+    const uint64_t b = PlanEntry(st(), 1).FirstSector;
+    EXPECT_EQ(rig.Bytes()[b * 512 + 5], 'B');
 }
 
 }  // namespace

@@ -176,29 +176,39 @@ TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {
     }
 }
 
-TEST(LayoutWriter, AFailedWriteIsCountedAndTheWritingGoesOn) {
+TEST(LayoutWriter, AFailedCatalogueWriteKeepsTheNewTableOff) {
+    LayoutRig rig;
+    rig.Select(Layout::Raw, std::vector<uint8_t>(2048, 'A'), 980, 8, 32);
+    const InitState st = DefaultPlan(rig.s);
+    rig.storage.faults.failAt = 2;   // zonari A's header, after the old table was cleared
+    rig.storage.faults.sticky = false;
+    InitWriteReport r = Init(rig, st);
+    EXPECT_FALSE(r.Complete());
+    EXPECT_GE(r.failedWrites, 1u);
+    // Neither the old table nor a new one over a missing catalogue.
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(rig.Bytes()[i], 0) << "table byte " << i;
+    EXPECT_EQ(rig.Bytes()[1024], 'A');   // nor its copy
+}
+
+TEST(LayoutWriter, AFailedSectorDoesNotStopTheOthersAndIsNamed) {
     LayoutRig rig;
     rig.Select(Layout::Raw, {}, 980, 8, 32);
     const InitState st = DefaultPlan(rig.s);
-    const uint32_t total = LayoutSectorWrites(st);
-    rig.storage.faults.failAt = 2;   // the copy of the table
+    const uint32_t catalogues = LayoutSectorWrites(st) - 2;
+    rig.storage.faults.failAt = 2;   // zonari A's header, after the old table was cleared
     rig.storage.faults.sticky = false;
     InitWriteReport r = Init(rig, st);
     EXPECT_FALSE(r.Complete());
     EXPECT_EQ(r.failedWrites, 1u);
-    EXPECT_EQ(r.firstFailedSector, 2u);
-    EXPECT_EQ(r.sectorsWritten, total - 1);
+    EXPECT_EQ(r.firstFailedSector, 256u);
+    EXPECT_EQ(r.sectorsWritten, catalogues - 1);   // every other catalogue sector
     EXPECT_EQ(InitFailureText(r),
-              "1 sector could not be written, the first being sector 2: the new layout is "
-              "incomplete.");
-    // Every other sector went where it belongs: the table, and zonari 9's
-    // header, the last sector of the layout.
-    AppState& s = rig.s;
-    EXPECT_EQ(rig.Bytes()[0], 'A');
-    EXPECT_EQ(rig.Bytes()[2 * 512], 0);
-    ASSERT_TRUE(OpenVolumeAccess(s, rig.svc));
-    EXPECT_TRUE(LoadCatalogue(s, kZonariCount - 1));
-    EXPECT_EQ(ReadCatHeader(s.Browser.CatBuffer.data()).Letter, '9');
+              "1 sector could not be written, the first being sector 256: the new layout is "
+              "incomplete; the zonari table was not written.");
+    // Zonari 9's header, the last catalogue sector, went where it belongs.
+    const InitState& plan = st;
+    const uint64_t last = PlanEntry(plan, kZonariCount - 1).FirstSector;
+    EXPECT_EQ(rig.Bytes()[last * 512 + 5], '9');
 
     // A medium that refuses every write from the 5th on: each is counted,
     // the first named.
@@ -206,9 +216,20 @@ TEST(LayoutWriter, AFailedWriteIsCountedAndTheWritingGoesOn) {
     gone.Select(Layout::Raw, {}, 980, 8, 32);
     gone.storage.faults.failAt = 5;
     r = Init(gone, st);
-    EXPECT_EQ(r.sectorsWritten, 4u);
-    EXPECT_EQ(r.failedWrites, total - 4);
-    EXPECT_EQ(r.firstFailedSector, 258u);   // A's second catalogue sector
+    EXPECT_EQ(r.sectorsWritten, 3u);          // A's header and two catalogue sectors
+    EXPECT_EQ(r.failedWrites, catalogues - 3);
+    EXPECT_EQ(r.firstFailedSector, 259u);
+}
+
+TEST(LayoutWriter, AFailedClearingWriteLeavesTheOldLayoutAlone) {
+    LayoutRig rig;
+    rig.Select(Layout::Raw, std::vector<uint8_t>(4096, kFill), 980, 8, 32);
+    rig.storage.faults.failAt = 1;
+    rig.storage.faults.sticky = false;
+    const InitWriteReport r = Init(rig, DefaultPlan(rig.s));
+    EXPECT_FALSE(r.Complete());
+    EXPECT_EQ(rig.storage.faults.writesAfterFault, 0);
+    EXPECT_EQ(rig.Bytes(), std::vector<uint8_t>(4096, kFill));
 }
 
 TEST(LayoutWriter, NoSourceOpensNothing) {
