@@ -53,6 +53,13 @@ int CmdImport(Context& ctx) {
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
+        // The desktop's open dialog offers only the kinds it takes; a name
+        // given here that is of none is told, and the others still go in.
+        if (pos[i] != "-" && ImportKindOf(FileNameOf(pos[i])) == ImportKind::None) {
+            ReportText("zxft", SkippedKindText(FileNameOf(pos[i])));
+            exit = kExitFailed;
+            continue;
+        }
         const ImportResult r = ImportOneFile(s, ctx.services->storage, pos[i], FileNameOf(pos[i]));
         for (const std::string& name : r.stored) std::cout << name << "\n";
         std::cout.flush();

@@ -24,6 +24,8 @@ const MsgText& MessageFor(Msg code) {
          false},
         {"No drive in the selected slot.", "Error", MbIcon::Warning, false},
         {"The source and the target are the same file.", "Error", MbIcon::Warning, false},
+        {"The help page help\\help.htm could not be opened: no program opens .htm files, or the "
+         "page is missing.", "Help", MbIcon::Warning, false},
 
         {"File load error!", "Problem", MbIcon::Warning, false},
         {"Incorrect SCR file!", "File format error", MbIcon::Warning, false},
@@ -50,6 +52,7 @@ const MsgText& MessageFor(Msg code) {
         {"Incorrect Z80 file!", "Stack in ROM...", MbIcon::Warning, false},
         {"Incorrect SNA file!", "File format error", MbIcon::Warning, false},
         {"Incorrect SNA file!", "Stack in ROM...", MbIcon::Warning, false},
+        {"Only 48K snapshots can be stored!", "Not a 48K snapshot", MbIcon::Warning, false},
 
         {"Not last file!", "", MbIcon::Warning, false},
         {"The zonari is damaged: nothing was written into it.", "Damaged zonari", MbIcon::Warning,

@@ -27,6 +27,7 @@ enum class Msg {
     TargetRefused,         // the text is the claim's: wrong kind, in use, busy
     NoDriveInSlot,
     SameSourceAndTarget,   // a transfer whose target is its own source file
+    HelpNotOpened,         // the shell could not open the help page
     // import
     FileLoadError,
     IncorrectScr,
@@ -51,6 +52,7 @@ enum class Msg {
     Z80StackInRom,
     IncorrectSna,
     SnaStackInRom,
+    Only48K,               // a snapshot of another machine (128K, +3, 16K, Timex ...)
     // erase
     NotLastFile,           // caption: the 15-character name
     // a zonari whose table entry or catalogue does not keep to its place;
