@@ -29,8 +29,16 @@ int CmdExport(Context& ctx) {
     for (std::size_t i = 0; i < picks.size(); ++i) s.Browser.Selection[i] = picks[i];
 
     const std::string folder = ctx.args.Option("C").value_or("");
-    const ExportResult r = ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"));
-    return Show(r.createFailed ? ExportCreateFailed(r) : ExportOutcome(s, r));
+    const bool overwrite = ctx.args.Has("overwrite");
+    const AskReplace ask = [&](const std::string& path) {
+        if (overwrite) return ReplaceAnswer::Replace;
+        ReportText("zxft", path + " already exists (not replaced: use --overwrite)");
+        return ReplaceAnswer::Skip;
+    };
+    const ExportResult r =
+        ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"), ask);
+    const int rc = Show(r.createFailed ? ExportCreateFailed(r) : ExportOutcome(s, r));
+    return r.kept.empty() ? rc : kExitFailed;
 }
 
 int CmdImport(Context& ctx) {
@@ -45,6 +53,13 @@ int CmdImport(Context& ctx) {
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
+        // The desktop's open dialog offers only the kinds it takes; a name
+        // given here that is of none is told, and the others still go in.
+        if (pos[i] != "-" && ImportKindOf(FileNameOf(pos[i])) == ImportKind::None) {
+            ReportText("zxft", SkippedKindText(FileNameOf(pos[i])));
+            exit = kExitFailed;
+            continue;
+        }
         const ImportResult r = ImportOneFile(s, ctx.services->storage, pos[i], FileNameOf(pos[i]));
         for (const std::string& name : r.stored) std::cout << name << "\n";
         std::cout.flush();
