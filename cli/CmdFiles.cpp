@@ -29,8 +29,16 @@ int CmdExport(Context& ctx) {
     for (std::size_t i = 0; i < picks.size(); ++i) s.Browser.Selection[i] = picks[i];
 
     const std::string folder = ctx.args.Option("C").value_or("");
-    const ExportResult r = ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"));
-    return Show(r.createFailed ? ExportCreateFailed(r) : ExportOutcome(s, r));
+    const bool overwrite = ctx.args.Has("overwrite");
+    const AskReplace ask = [&](const std::string& path) {
+        if (overwrite) return ReplaceAnswer::Replace;
+        ReportText("zxft", path + " already exists (not replaced: use --overwrite)");
+        return ReplaceAnswer::Skip;
+    };
+    const ExportResult r =
+        ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"), ask);
+    const int rc = Show(r.createFailed ? ExportCreateFailed(r) : ExportOutcome(s, r));
+    return r.kept.empty() ? rc : kExitFailed;
 }
 
 int CmdImport(Context& ctx) {

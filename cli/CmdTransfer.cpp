@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -11,8 +12,10 @@
 #include "cli/Progress.h"
 #include "common/CaseFold.h"
 #include "common/FormatTraits.h"
-#include "drives/ImageLayout.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
+#include "drives/ImageLayout.h"
+#include "drives/Geometry.h"
 #include "drives/Transfer.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
@@ -122,8 +125,8 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
 }
 
 // Opens DRIVE as the drive list would; a file stands in for a whole drive.
-bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
-    if (!OpenTarget(ctx, drive)) return false;
+bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, ClaimMode mode) {
+    if (!OpenTarget(ctx, drive, nullptr, mode)) return false;
     // A file comes back opened as an image: its format and geometry stay as
     // the desktop would show them; its range is the whole file from byte 0.
     AppState& s = ctx.state;
@@ -145,6 +148,12 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
     }
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
+    // A slot without a drive (a card reader without a card) has nothing to
+    // read or write: refused before any file is made.
+    if (IsDriveSource(s.SourceIndex) && !SlotHasDrive(s, s.SourceIndex)) {
+        ctx.targetFailure = Failed(drive + ": " + MessageFor(Msg::NoDriveInSlot).text);
+        return false;
+    }
     return true;
 }
 
@@ -165,8 +174,9 @@ int CmdRead(Context& ctx) {
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[0])) return ctx.targetFailure;
+    if (!OpenDrive(ctx, ts, p[0], ClaimMode::Read)) return ctx.targetFailure;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
+    if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
@@ -183,23 +193,23 @@ int CmdWrite(Context& ctx) {
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     const std::string& imagePath = p[0];
     if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
+    ctx.takesForce = true;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[1])) return ctx.targetFailure;
+    // The drive is claimed for writing: no other program's lock, and no
+    // mounted filesystem or other holder unless --force.
+    if (!OpenDrive(ctx, ts, p[1], ClaimMode::Write)) return ctx.targetFailure;
     AppState& s = ctx.state;
     s.ImageFormat = format;
+    // The source of a write is the image: without --count all of it is
+    // written, and a drive too small for it is refused, not filled.
+    if (!ctx.args.Option("count")) s.SectorCount = 0xFFFFFFFFu;
 
     const std::string device = DriveDevicePath(s, ts.services, s.SourceIndex);
-    if (!ctx.args.Has("force")) {
-        const auto points = MountsOnDevice(device);
-        if (!points.empty())
-            return Failed(device + " has a mounted filesystem on " + points.front() +
-                          " (unmount it, or use --force)");
-    }
     if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::MediumWrite))) return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
@@ -255,6 +265,7 @@ int CmdConvert(Context& ctx) {
     ApplyFormatAndChs(ctx);
     ApplyRange(ctx);
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
+    if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
     {
         auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
         const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
@@ -285,7 +296,9 @@ int CmdCreate(Context& ctx) {
                         : kFormatRaw;
     ApplyFormatAndChs(ctx);
     if (!ChsProductFits(s)) return Report(Msg::GeometryTooLarge);
+    if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
+    if (!ClaimPath(ctx, p[0], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);

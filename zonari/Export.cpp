@@ -60,13 +60,24 @@ std::string ExportBaseName(const CatEntry& e) {
 }
 
 ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
-                             bool plain) {
+                             bool plain, const AskReplace& ask) {
     ExportResult r;
+    r.folder = storage.FolderName(folder);
     OutFile tap;
     std::string tapPath;
+    bool tapKept = false;     // the TAP file exists and stays: tape files are not saved
+    bool replaceAll = false;
     uint8_t* data = s.Browser.DataBuffer.data();
     const uint32_t ss = s.Volume.SectorSize;
 
+    // Whether path may be written: it is new, or the user lets it be replaced.
+    auto mayWrite = [&](const std::string& path) {
+        if (storage.KindOf(path) == TargetKind::Missing || replaceAll) return true;
+        const ReplaceAnswer a = ask ? ask(path) : ReplaceAnswer::Skip;
+        if (a == ReplaceAnswer::ReplaceAll) replaceAll = true;
+        if (a == ReplaceAnswer::Skip) r.kept.push_back(path);
+        return a != ReplaceAnswer::Skip;
+    };
     auto create = [&](const std::string& path, OutFile& f) {
         f.storage = storage.Open(path, OpenMode::Create);
         f.pos = 0;
@@ -74,6 +85,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         if (!f.storage) {
             r.createFailed = true;
             r.failedPath = path;
+            r.cause = storage.openFailure;
         }
         return static_cast<bool>(f.storage);
     };
@@ -130,6 +142,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         if (asBin) {
             OutFile f;
             const std::string path = JoinPath(folder, base + ".bin");
+            if (!mayWrite(path)) continue;
             if (!create(path, f)) break;
             f.Write(data, e.Length);
             if (!f.Close()) {
@@ -141,6 +154,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         } else if (e.IsSnapshot()) {
             OutFile f;
             const std::string path = JoinPath(folder, base + ".z80");
+            if (!mayWrite(path)) continue;
             if (!create(path, f)) break;
             uint8_t header[kZ80HeaderSize];
             BuildZ80Header(data, e.RegisterAddress, header);
@@ -153,8 +167,13 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
             ++r.otherFiles;
             r.saved.push_back(path);
         } else {
+            if (tapKept) continue;
             if (!tap.storage) {
                 tapPath = JoinPath(folder, base + ".tap");
+                if (!mayWrite(tapPath)) {
+                    tapKept = true;
+                    continue;
+                }
                 if (!create(tapPath, tap)) break;
             }
             uint8_t lead[kTapLeadSize];
@@ -182,8 +201,10 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
 }
 
 std::string ExportStatusText(const ExportResult& r) {
-    return std::to_string(r.tapFiles) + " TAP, " + std::to_string(r.otherFiles) +
-           " Z80/bin file saved.";
+    std::string text = std::to_string(r.tapFiles) + " TAP, " + std::to_string(r.otherFiles) +
+                       " Z80/bin file saved";
+    if (!r.kept.empty()) text += ", " + std::to_string(r.kept.size()) + " not replaced";
+    return text + ". Folder: " + r.folder;
 }
 
 }  // namespace zxft

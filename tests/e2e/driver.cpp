@@ -214,7 +214,11 @@ int main(int argc, char** argv) {
         QueryPerformanceCounter(&t0);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
         for (;;) {
-            const std::string text = TextOf(line);
+            // A buffer of its own: the text may change between asking its
+            // length and asking it, and a short buffer would cut it.
+            char buffer[1024] = {};
+            SendMessageA(line, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+            const std::string text = buffer;
             QueryPerformanceCounter(&t);
             const double elapsed = static_cast<double>(t.QuadPart - t0.QuadPart) / freq.QuadPart;
             if (text != before && endsWell(text)) {
