@@ -69,10 +69,7 @@ void Damage(Bytes& vol, const MediumLayout& m, int z, std::mt19937& rng) {
     const uint16_t start = GetLe16(vol.data() + TableField(m, z, 1));
     const int neighbour = (z + 1 + rng() % 3) % 36;
     const uint16_t nstart = GetLe16(vol.data() + TableField(m, neighbour, 1));
-    // An earlier damage may have moved the zonari off the medium: then its
-    // catalogue is not there to damage, only its table entry.
-    const bool onMedium = SectorByte(m, p.first + 2, 0) <= vol.size();
-    switch (rng() % (onMedium ? 9 : 3)) {
+    switch (rng() % 9) {
         case 0:  // table: start cylinder
             Put16(vol, TableField(m, z, 1),
                   static_cast<uint16_t>(pick({0, start - 1, start + 1, nstart, int(rng() % 90)})));
