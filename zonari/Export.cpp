@@ -85,6 +85,7 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         if (!f.storage) {
             r.createFailed = true;
             r.failedPath = path;
+            r.cause = storage.openFailure;
         }
         return static_cast<bool>(f.storage);
     };
