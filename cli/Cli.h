@@ -53,6 +53,9 @@ struct TargetInfo {
     std::string medium;       // line 1019 ("" when nothing was recognised)
     std::string description;  // line 1022 (drives)
     bool isDrive = false;
+    // What an image's HDF header says: HDF, or HDF256 by its flag; nothing
+    // for a file without one and for a drive.
+    std::optional<int32_t> headerFormat;
 };
 
 // Opens TARGET as the desktop program would (an image through the open

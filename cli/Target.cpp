@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "cli/Cli.h"
+#include "cli/ImageNames.h"
+#include "cli/OpenFailure.h"
 #include "drives/DriveDiscovery.h"
+#include "drives/DrivePath.h"
 #include "drives/ImageOpen.h"
 #include "drives/Recognition.h"
 
@@ -66,7 +69,7 @@ bool SelectDriveTarget(Context& ctx, int drive, const std::string& name, FormatR
     std::string medium = " ";
     BeginDriveSelection(s, drive);
     if (!ReadDriveSectorZero(s, svc, drive)) {
-        Report(Msg::AccessDeniedWarning);
+        OpenFailed(DriveDevicePath(s, svc, drive), OpenMode::Read);
         return false;
     }
     const Recognition r = RecogniseDriveMedium(s.SectorBuffer);
@@ -84,23 +87,25 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     StorageProvider& storage = ctx.services->storage;
     // The radio buttons a user would set for this file: HDF for a file that
     // starts with the HDF magic, RAW for any other.
-    uint8_t magic[6] = {};
+    uint8_t magic[9] = {};
     {
         std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
         if (!file) {
-            Report(Msg::FileOpenFailed);
+            OpenFailed(path, OpenMode::Read);
             return false;
         }
         const IoResult size = file->Size();
         const std::size_t want = size.Ok() && size.bytes < sizeof magic
                                      ? static_cast<std::size_t>(size.bytes)
                                      : sizeof magic;
-        const std::size_t got = file->ReadAt(0, magic, sizeof magic).bytes;
+        const IoResult read = file->ReadAt(0, magic, sizeof magic);
+        const std::size_t got = read.bytes;
         if (got < want) {
-            Report(Msg::FileOpenFailed);
+            Failed("cannot read " + path + ": " + (read.cause.empty() ? "it ended early" : read.cause));
             return false;
         }
-        const bool isHdf = got == sizeof magic && std::memcmp(magic, "RS-IDE", sizeof magic) == 0;
+        const bool isHdf = got >= 6 && std::memcmp(magic, "RS-IDE", 6) == 0;
+        if (isHdf) info.headerFormat = got == sizeof magic && magic[8] == 1 ? kFormatHdf256 : kFormatHdf;
         radios = FormatRadios{};
         (isHdf ? radios.hdf : radios.raw) = true;
     }
@@ -108,7 +113,7 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
 
     ImageStart measured;
     if (!OpenImageFile(s, storage, path, &measured)) {
-        Report(Msg::FileOpenFailed);
+        OpenFailed(path, OpenMode::Read);
         return false;
     }
     info.isDrive = false;
@@ -148,6 +153,15 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
         return false;
     }
 
+    // An image's header says what it is; a --format that says otherwise
+    // would read its header as data, or data as a header.
+    if (o.format && !shown.isDrive) {
+        if (const auto header = shown.headerFormat; header && *header != *o.format) {
+            Failed("--format " + std::string(ctx.args.Option("format").value_or("")) +
+                   " contradicts the " + FormatName(*header) + " header of " + target);
+            return false;
+        }
+    }
     if (o.format) s.ImageFormat = *o.format;
     if (o.cylinders) {
         s.Cylinders = *o.cylinders;
