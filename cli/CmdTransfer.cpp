@@ -8,6 +8,8 @@
 #include <system_error>
 
 #include "cli/Cli.h"
+#include "cli/ImageNames.h"
+#include "cli/OpenFailure.h"
 #include "cli/Progress.h"
 #include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
@@ -97,13 +99,50 @@ void ApplyFormatAndChs(Context& ctx) {
         ParseChs(*chs, ctx.state.Cylinders, ctx.state.Heads, ctx.state.SectorsPerTrack);
 }
 
-void ApplyRange(Context& ctx) {
-    uint64_t v = 0;
-    if (auto o = ctx.args.Option("start"); o && ParseNumber(*o, v))
-        ctx.state.StartSector = static_cast<int32_t>(static_cast<uint32_t>(v));
-    if (auto o = ctx.args.Option("count"); o && ParseNumber(*o, v))
-        ctx.state.SectorCount = static_cast<uint32_t>(v);
+// --start and --count over the source's sector count: a --start without a
+// --count runs to the end of the source. False (after the usage line) when
+// --start lies past the end.
+bool ApplyRange(Context& ctx, const std::string& source) {
+    uint64_t start = 0, count = 0;
+    const bool hasStart = ctx.args.Option("start") && ParseNumber(*ctx.args.Option("start"), start);
+    const bool hasCount = ctx.args.Option("count") && ParseNumber(*ctx.args.Option("count"), count);
+    if (hasStart) {
+        ctx.state.StartSector = static_cast<int32_t>(static_cast<uint32_t>(start));
+        if (!hasCount) {
+            const uint32_t total = ctx.state.SectorCount;
+            if (start > total) {
+                Usage("option --start " + std::to_string(start) + " lies past the end of " + source +
+                      " (" + std::to_string(total) + " sectors)");
+                return false;
+            }
+            ctx.state.SectorCount = total - static_cast<uint32_t>(start);
+        }
+    }
+    if (hasCount) ctx.state.SectorCount = static_cast<uint32_t>(count);
+    return true;
 }
+
+// The format of an image about to be made: --format; else the header of the
+// file it replaces; else its name; else what opening the source showed.
+// False (after the message) when the file it replaces could not be read.
+bool NewImageFormat(Context& ctx, const std::string& path, int32_t& format) {
+    if (auto o = ctx.args.Option("format"); o && ParseFormat(*o, format)) return true;
+    std::string failure;
+    if (auto header = FormatFromHeader(ctx.services->storage, path, &failure)) {
+        format = *header;
+        return true;
+    }
+    if (!failure.empty()) {
+        Failed("cannot read " + path + ": " + failure);
+        return false;
+    }
+    format = FormatFromName(path).value_or(format);
+    return true;
+}
+
+// What convert makes of a source of this format: RAW becomes HDF, HDF and
+// HDF256 become RAW.
+int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatHdf : kFormatRaw; }
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
@@ -125,8 +164,9 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
 }
 
 // Opens DRIVE as the drive list would; a file stands in for a whole drive.
-bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
-    if (!OpenTarget(ctx, drive)) return false;
+bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive,
+               TargetInfo* info = nullptr) {
+    if (!OpenTarget(ctx, drive, info)) return false;
     // A file comes back opened as an image: its format and geometry stay as
     // the desktop would show them; its range is the whole file from byte 0.
     AppState& s = ctx.state;
@@ -147,7 +187,10 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive) {
         s.SourcePath.clear();
     }
     ApplyFormatAndChs(ctx);
-    ApplyRange(ctx);
+    if (!ApplyRange(ctx, drive)) {
+        ctx.targetFailure = kExitUsage;
+        return false;
+    }
     return true;
 }
 
@@ -168,6 +211,8 @@ int Conclude(const TransferResult& r, Msg targetFailed, bool sourceEndIsNatural)
     }
 }
 
+int RunConvert(Context& ctx, const std::string& source, const std::string& target);
+
 }  // namespace
 
 int CmdRead(Context& ctx) {
@@ -175,8 +220,23 @@ int CmdRead(Context& ctx) {
     if (p.size() != 2) return Usage("read takes DRIVE IMAGE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     if (SameFile(p[0], p[1])) return Failed("the drive and the image are the same file");
+    // --format is the new image's: the source is opened as it is.
+    const std::optional<std::string> format = ctx.args.Option("format");
+    ctx.args.options.erase("format");
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[0])) return ctx.targetFailure;
+    TargetInfo info;
+    if (!OpenDrive(ctx, ts, p[0], &info)) return ctx.targetFailure;
+    if (info.headerFormat) {
+        // An image with a header is no copy of a disk: its sectors start
+        // behind the header. It is converted, as convert does, into RAW.
+        int32_t asked = kFormatRaw;
+        if (format && ParseFormat(*format, asked) && asked != kFormatRaw)
+            return Failed(p[0] + " is an " + FormatName(*info.headerFormat) +
+                          " image: read converts it into RAW (convert makes images of images)");
+        return RunConvert(ctx, p[0], p[1]);
+    }
+    if (format) ctx.args.options["format"] = *format;
+    if (!NewImageFormat(ctx, p[1], ctx.state.ImageFormat)) return kExitFailed;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
 
     InstallInterruptHandler();
@@ -206,7 +266,14 @@ int CmdWrite(Context& ctx) {
     ApplyFormatAndChs(ctx);
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[1])) return ctx.targetFailure;
+    TargetInfo target;
+    if (!OpenDrive(ctx, ts, p[1], &target)) return ctx.targetFailure;
+    // Raw sectors over an image's header would leave an image that no
+    // longer says where its sectors are.
+    if (target.headerFormat)
+        return Failed(p[1] + " is an " + std::string(FormatName(*target.headerFormat)) +
+                      " image, not a drive: write puts raw sectors over its header "
+                      "(convert makes images of images)");
     AppState& s = ctx.state;
     s.ImageFormat = format;
 
@@ -267,34 +334,48 @@ int CmdWrite(Context& ctx) {
                   " of the drive differs from the image");
 }
 
-int CmdConvert(Context& ctx) {
-    const auto& p = ctx.args.positional;
-    if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
-    if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the source and the target are the same file");
-    if (!OpenTarget(ctx, p[0])) return ctx.targetFailure;
+namespace {
+
+// convert SOURCE TARGET, also for read when its source is an image.
+int RunConvert(Context& ctx, const std::string& source, const std::string& target) {
+    if (SameFile(source, target)) return Failed("the source and the target are the same file");
+    if (!OpenTarget(ctx, source)) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
-    ApplyRange(ctx);
-    if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
+    if (!ApplyRange(ctx, source)) return kExitUsage;
+    const int32_t makes = ConvertedFormat(ctx.state.ImageFormat);
+    if (const auto named = FormatFromName(target); named && *named != makes)
+        return Failed(source + " is " + FormatName(ctx.state.ImageFormat) + " and converts to " +
+                      FormatName(makes) + ", but the name " + target + " says " + FormatName(*named));
+    if (!ConfirmReplace(ctx, target)) return kExitFailed;
     {
-        auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
-        const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
+        auto file = ctx.services->storage.Open(source, OpenMode::Read);
+        const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
         const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
         if (size.Ok() && header && size.bytes < header)
-            std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+            std::cerr << CommandPrefix() << ": " << source
+                      << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
+    const TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::FileOpenError);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
+    if (r.end == TransferEnd::ImageOpenFailed) return OpenFailed(source, OpenMode::Read);
+    if (r.end == TransferEnd::ImageCreateFailed) return OpenFailed(target, OpenMode::Create);
     std::cout << ConvertEndText(r) << std::endl;
     // A conversion ends where its source ends, also before the count.
     return Conclude(r, Msg::SaveFileFailed, true);
+}
+
+}  // namespace
+
+int CmdConvert(Context& ctx) {
+    const auto& p = ctx.args.positional;
+    if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
+    if (int rc; !CheckOptions(ctx, rc)) return rc;
+    return RunConvert(ctx, p[0], p[1]);
 }
 
 int CmdCreate(Context& ctx) {

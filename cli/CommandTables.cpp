@@ -52,11 +52,14 @@ std::vector<CommandSpec> MakeTables() {
         {"read", "SOURCE IMAGE", 2, 2, "read a drive into a new image",
          "Reads a sector range of the drive SOURCE into a new RAW, HDF or HDF256 image.\n"
          "The format comes from --format, else from the name (.hdf HDF; .raw, .img, .bin\n"
-         "RAW).",
+         "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
+         "is converted into RAW, as convert does; a file without a header is read as the\n"
+         "disk it is a copy of.",
          With({kFormat, kChs, kStart, kCount, kYes, kProgress}),
          {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb part.raw --start 2048 --count 2048"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
-         "Writes IMAGE onto DRIVE from sector --start on.",
+         "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
+         "HDF256 image file is refused: convert makes images of images.",
          With({kFormat, kChs, kStart, kCount,
                {"verify", '\0', "", ValueKind::None, 0, 0,
                 "read every written sector back and compare it with the image"},
@@ -64,7 +67,8 @@ std::vector<CommandSpec> MakeTables() {
                kYes, kProgress}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
-         "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW.",
+         "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
+         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",
          With({kFormat, kChs, kStart, kCount, kYes, kProgress}),
          {"zxft convert card.raw card.hdf", "zxft convert card.hdf card.raw"}},
         {"create", "IMAGE", 1, 1, "create a zero-filled image",

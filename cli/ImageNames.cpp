@@ -37,11 +37,14 @@ std::optional<int32_t> FormatFromName(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<int32_t> FormatFromHeader(StorageProvider& storage, const std::string& path) {
+std::optional<int32_t> FormatFromHeader(StorageProvider& storage, const std::string& path,
+                                        std::string* failure) {
     auto file = storage.Open(path, OpenMode::Read);
     if (!file) return std::nullopt;
     uint8_t head[9] = {};
-    if (!file->ReadAt(0, head, sizeof head).Ok()) return std::nullopt;
+    const IoResult read = file->ReadAt(0, head, sizeof head);
+    if (read.Failed() && failure) *failure = read.cause.empty() ? "read failed" : read.cause;
+    if (!read.Ok()) return std::nullopt;
     if (std::memcmp(head, "RS-IDE", 6) != 0) return std::nullopt;
     return head[8] == 1 ? kFormatHdf256 : kFormatHdf;
 }

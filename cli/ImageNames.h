@@ -19,8 +19,10 @@ std::string CompressionSuffix(const std::string& path);
 std::optional<int32_t> FormatFromName(const std::string& path);
 
 // The format the header of an existing file says: HDF, or HDF256 when its
-// 8-bit flag is set; nothing when it has no HDF header or cannot be read.
-std::optional<int32_t> FormatFromHeader(StorageProvider& storage, const std::string& path);
+// 8-bit flag is set; nothing when there is no such file or it has no HDF
+// header. A read that failed sets failure to the system's words.
+std::optional<int32_t> FormatFromHeader(StorageProvider& storage, const std::string& path,
+                                        std::string* failure = nullptr);
 
 // "RAW", "HDF", "HDF256".
 const char* FormatName(int32_t format);
