@@ -71,8 +71,9 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = null
 bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting);
 
 // TARGET SEL... (export, erase): the volume opened as above and the picks
-// resolved in the order given. On failure the message is printed and
-// ctx.targetFailure holds the exit code.
+// resolved in the order given (the files of a whole zonari, for a writing
+// command, from the last to the first, as erase needs them). On failure the
+// message is printed and ctx.targetFailure holds the exit code.
 bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks,
                      bool forWriting);
 

@@ -1,9 +1,16 @@
 // export and import: the browser's "Save sel." and "PC > Zon." for scripts.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
+#include "cli/BufferStorage.h"
 #include "cli/Cli.h"
+#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
+#include "common/Letters.h"
+#include "platform/Terminal.h"
 #include "zonari/Export.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeOpen.h"
@@ -19,24 +26,98 @@ std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
+// A name from a file or the medium as a line may show it: ZX control codes
+// print as '?', trailing spaces go.
+std::string ShownName(const std::string& name) {
+    std::string out = name;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F) c = '?';
+    }
+    return out;
+}
+
+// What a stored file was, in the words of a tape header.
+std::string KindWord(ImportKind kind, uint8_t type) {
+    switch (kind) {
+        case ImportKind::Scr: return "screen";
+        case ImportKind::Sna:
+        case ImportKind::Z80: return "snapshot";
+        case ImportKind::Bin: return "bytes";
+        default: break;
+    }
+    switch (type) {
+        case 0: return "program";
+        case 1: return "number array";
+        case 2: return "character array";
+        default: return "bytes";
+    }
+}
+
+// The folder of -C, made with its parents when it is not there.
+bool MakeFolder(const std::string& folder) {
+    if (folder.empty()) return true;
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder, ec))
+        return true;
+    Failed("cannot create the folder " + folder + ": " +
+           (ec ? ec.message() : std::string("a file of that name is in the way")));
+    return false;
+}
+
+// Reads standard input whole: the tape of import -.
+bool ReadStandardInput(std::vector<uint8_t>& bytes) {
+    SetBinaryStdio();
+    uint8_t block[65536];
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, stdin);
+        bytes.insert(bytes.end(), block, block + n);
+        if (n < sizeof block) return !std::ferror(stdin);
+    }
+}
+
 }  // namespace
 
 int CmdExport(Context& ctx) {
+    const bool toStdout = ctx.args.Has("stdout");
+    if (toStdout && ctx.args.Option("C")) return Usage("--stdout and -C exclude each other");
     std::vector<SelectionItem> picks;
     if (!OpenVolumePicks(ctx, "export", picks, false)) return ctx.targetFailure;
+    if (toStdout && picks.size() != 1)
+        return Usage("--stdout takes exactly one file; the selection holds " +
+                     std::to_string(picks.size()));
     AppState& s = ctx.state;
-    s.Browser.SelectionCount = static_cast<int32_t>(picks.size());
-    for (std::size_t i = 0; i < picks.size(); ++i) s.Browser.Selection[i] = picks[i];
 
     const std::string folder = ctx.args.Option("C").value_or("");
-    const ExportResult r = ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"));
+    if (!MakeFolder(folder)) return kExitFailed;
+    CapturingProvider capture(ctx.services->storage);
+    StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
+    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"));
     if (r.createFailed) {
-        ReportText("Error", "cannot create " + r.failedPath);
+        OpenFailed(r.failedPath, OpenMode::Create);
         std::cout << ExportStatusText(r) << std::endl;
         return kExitFailed;
     }
+    if (r.failure) {
+        if (!toStdout) std::cout << ExportStatusText(r) << std::endl;
+        const std::string what = r.failedPath.empty() ? ctx.args.positional[0] : r.failedPath;
+        return Failed(what + ": " + MessageFor(*r.failure).text +
+                      (r.cause.empty() ? "" : " (" + r.cause + ")"));
+    }
+    if (toStdout) {
+        // The file goes to stdout whole, even under -q: it is the result.
+        SetBinaryStdio();
+        std::cout.flush();
+        for (const auto& file : capture.created) {
+            if (std::fwrite(file.bytes->data(), 1, file.bytes->size(), stdout) != file.bytes->size() ||
+                std::fflush(stdout) != 0)
+                return Failed("cannot write to standard output");
+        }
+        return kExitOk;
+    }
     std::cout << ExportStatusText(r) << std::endl;
-    if (r.failure) return Report(*r.failure);
     return kExitOk;
 }
 
@@ -46,6 +127,17 @@ int CmdImport(Context& ctx) {
     AppState& s = ctx.state;
     if (auto p = ctx.args.Option("hl-prefix")) s.HeaderlessPrefix = p->substr(0, 2);
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
+    // "-" is a tape on standard input, read before the volume is opened.
+    std::optional<StdinProvider> withStdin;
+    if (std::count(pos.begin() + 1, pos.end(), std::string("-")) > 1)
+        return Usage("standard input (-) can be given once");
+    if (std::find(pos.begin() + 1, pos.end(), std::string("-")) != pos.end()) {
+        std::vector<uint8_t> tape;
+        if (!ReadStandardInput(tape)) return Failed("cannot read the tape on standard input");
+        withStdin.emplace(ctx.services->storage, "-", std::move(tape));
+    }
+    StorageProvider& files = withStdin ? static_cast<StorageProvider&>(*withStdin)
+                                       : ctx.services->storage;
     if (!OpenVolumeTarget(ctx, pos[0], true)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
     if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
@@ -53,17 +145,31 @@ int CmdImport(Context& ctx) {
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
-        const ImportResult r = ImportOneFile(s, ctx.services->storage, pos[i], FileNameOf(pos[i]));
-        for (const std::string& name : r.stored) std::cout << name << "\n";
+        const std::string& path = pos[i];
+        const std::string name = path == "-" ? std::string("stdin.tap") : FileNameOf(path);
+        const ImportResult r = ImportOneFile(s, files, path, name);
+        const ImportKind kind = ImportKindOf(name);
+        for (const PlacedFile& f : r.placed)
+            std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
+                      << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
         std::cout.flush();
         if (r.refusal) {
-            Report(*r.refusal, r.caption);
             exit = kExitFailed;
+            if (*r.refusal == Msg::FileLoadError && path != "-" && !OpenCause(path, OpenMode::Read).empty()) {
+                OpenFailed(path, OpenMode::Read);
+            } else if (r.mediumFailed) {
+                Failed(pos[0] + ": " + MessageFor(*r.refusal).text +
+                       (s.Volume.FailureCause.empty() ? "" : " (" + s.Volume.FailureCause + ")"));
+            } else {
+                const std::string caption = ShownName(r.caption);
+                Failed(path + ": " + (caption.empty() ? "" : caption + ": ") +
+                       MessageFor(*r.refusal).text);
+            }
         }
         if (r.mediumFailed) break;
     }
     if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush().Ok()) {
-        Report(Msg::VolumeWriteFailed);
+        Failed(pos[0] + ": " + MessageFor(Msg::VolumeWriteFailed).text);
         exit = kExitFailed;
     }
     s.Volume.VolumeHandle.reset();

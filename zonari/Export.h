@@ -36,6 +36,11 @@ std::string ExportBaseName(const CatEntry& e);
 // and loads the catalogue of CurrentZonari again at the end.
 ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
                              bool plain);
+// The same for any number of picks (the command line is not bound to the
+// browser's 32).
+ExportResult ExportPicks(AppState& s, StorageProvider& storage,
+                         const std::vector<SelectionItem>& picks, const std::string& folder,
+                         bool plain);
 
 // "N TAP, M Z80/bin file saved."
 std::string ExportStatusText(const ExportResult& r);

@@ -20,12 +20,12 @@ snapconv -n game.sna nocomp.z80 2>/dev/null || fail "snapconv -n"
 make_z80v1 v1.z80 code.bin
 
 out=$(vol import vol.img game.sna dflt.z80 comp.z80 v1.z80) || fail "import exit $?"
-[ "$out" = "$(printf 'game           \ndflt           \ncomp           \nv1             ')" ] ||
+[ "$out" = "$(printf 'game.sna: snapshot game -> G:game\ndflt.z80: snapshot dflt -> D:dflt\ncomp.z80: snapshot comp -> C:comp\nv1.z80: snapshot v1 -> V:v1')" ] ||
     fail "import printed: $out"
 
 [ "$(stat -c %s nocomp.z80)" -gt 49200 ] || fail "snapconv -n made a short file"
 vol import vol.img nocomp.z80 2>err >/dev/null && fail "the uncompressed Z80 was taken"
-grep -qx 'Error: Too long Z80 file!' err || fail "message: $(cat err)"
+grep -qx 'zxft import: nocomp.z80: Too long Z80 file!' err || fail "message: $(cat err)"
 
 # Registers as snapdump shows them, without R and IM.
 regs() { snapdump "$1" | sed -n '/^REGISTERS/,/^halted/p' | grep -Ev '^(R|IM):'; }
