@@ -53,7 +53,7 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	bash tools/run-fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
-bench: native
+bench: native windows
 	@for b in tests/bench/*.sh; do echo "== $$b"; bash $$b $(abspath $(NATIVE)); done
 
 dist: windows native

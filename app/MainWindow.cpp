@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/ShowMessage.h"
+#include "app/ShowOutcome.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
 #include "drives/DriveList.h"
@@ -82,9 +82,7 @@ void MainWindow::Rescan(UiHost& host) {
 void MainWindow::FileTransfer(UiHost& host) {
     PressedFace face(host, kFileTransfer, kBmpTransferPressed, kBmpTransferNormal);
     ReadGeometryFields(host);
-    if (IsProbablyPcDisk(s_, s_.SourceIndex) &&
-        ShowMessage(host, Msg::ProbablyPcDisk) == MbAnswer::Cancel)
-        return;
+    if (!AskAll(host, DataLossQuestions(s_, DataLossRisk::OpenBrowser))) return;
     s_.RangeFromBrowser = false;
     ReadImageFormat(host);
     {

@@ -46,9 +46,13 @@ void MainWindow::SelectDrive(UiHost& host) {
 void ShowRecognition(UiHost& host, AppState& s, const Recognition& r) {
     if (r.mediumText) host.SetText(kMediumLine, *r.mediumText);
     r.ApplyGeometry(s);
-    if (r.radios.raw) host.SetChecked(kRadioRaw, *r.radios.raw);
-    if (r.radios.hdf) host.SetChecked(kRadioHdf, *r.radios.hdf);
-    if (r.radios.hdf256) host.SetChecked(kRadioHdf256, *r.radios.hdf256);
+    ShowRadios(host, r.radios);
+}
+
+void ShowRadios(UiHost& host, const RadioChanges& radios) {
+    if (radios.raw) host.SetChecked(kRadioRaw, *radios.raw);
+    if (radios.hdf) host.SetChecked(kRadioHdf, *radios.hdf);
+    if (radios.hdf256) host.SetChecked(kRadioHdf256, *radios.hdf256);
 }
 
 }  // namespace zxft

@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
+#include "common/Decimal.h"
 #include "drives/Recognition.h"
 
 namespace zxft {
@@ -16,14 +17,8 @@ namespace {
 // Decimal text of at most 63 characters; empty or not a number gives 0.
 // Leading digits count; a number past 32 bits stops at the largest value.
 uint32_t ReadDecimal(UiHost& host, int id) {
-    const std::string t = host.GetText(id, 63);
-    uint64_t v = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9') break;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-        if (v > 0xFFFFFFFFu) return 0xFFFFFFFFu;
-    }
-    return static_cast<uint32_t>(v);
+    const uint64_t v = ScanDecimal(host.GetText(id, 63)).held;
+    return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
 }
 
 }  // namespace

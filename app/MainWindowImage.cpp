@@ -24,9 +24,12 @@ void MainWindow::OpenImage(UiHost& host) {
 
     ImageStart measured;
     if (!OpenImageFile(s_, svc_.storage, *path, &measured)) {
-        ShowMessage(host, Msg::FileOpenFailed);
+        if (measured.layout.Usable()) ShowMessage(host, Msg::FileOpenFailed);
+        else ShowRefusal(host, *path + ": " + DataStartRefusal(measured.layout));
         return;
     }
+    // An RS-IDE header names its own kind; the buttons follow it.
+    if (measured.kindFromHeader) ShowRadios(host, RadiosShowing(measured.kind));
     host.SetText(kSourceLine, "File selected");
     ShowGeometryFields(host);
     host.SetText(kCylinders, std::to_string(s_.Cylinders));
@@ -36,7 +39,7 @@ void MainWindow::OpenImage(UiHost& host) {
 
     host.SetText(kMediumLine, " ");
     ShowRecognition(host, s_,
-                    RecogniseImageMedium(s_.SectorBuffer, measured.dataStart, s_.ImageFormat));
+                    RecogniseImageMedium(s_.SectorBuffer, measured.dataStart, measured.kind));
 
     host.ListSetSelection(kDriveList, -1);
     host.SetText(kCountLine, "Sector count: " + std::to_string(s_.SectorCount));

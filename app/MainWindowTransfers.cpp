@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
+#include "app/ShowOutcome.h"
 #include "drives/Transfer.h"
 
 namespace zxft {
@@ -31,30 +32,51 @@ private:
 
 namespace {
 
+// Milliseconds between two looks for a message while none is waiting: the
+// window stays alive, and a look costs nothing next to the sectors moved.
+constexpr uint64_t kLookEveryMs = 4;
+
 // The main window's face of a running transfer.
 class HostFeedback : public TransferFeedback {
 public:
-    explicit HostFeedback(UiHost& host) : host_(host) {}
+    // stoppable: a right click stops it, and the running text says so.
+    HostFeedback(UiHost& host, bool stoppable)
+        : host_(host), stoppable_(stoppable), started_(host.Milliseconds()) {}
     void SetStatus(const std::string& text) override { host_.SetText(kStatusLine, text); }
     void Repaint() override { host_.Repaint(); }
     void WaitCursor() override { host_.SetWaitCursor(); }
     void ProgressSetPos(int pos) override { host_.ProgressSetPos(pos); }
     void ProgressStepIt() override { host_.ProgressStepIt(); }
-    bool TakeMessageStops() override { return host_.PumpOne() == PumpResult::RightClick; }
+    // A look for a message only when a few milliseconds have passed since
+    // the last, or the last one found a message (more may be waiting).
+    bool TakeMessageStops() override {
+        const uint64_t now = host_.Milliseconds();
+        if (looked_ && !lookAgain_ && now - lastLook_ < kLookEveryMs) return false;
+        looked_ = true;
+        lastLook_ = now;
+        const PumpResult p = host_.PumpOne();
+        lookAgain_ = p == PumpResult::Dispatched;
+        if (lookAgain_) host_.SetWaitCursor();
+        return p == PumpResult::RightClick;
+    }
+    // The running text, each time the whole percentage changes.
+    void Moved(uint64_t done, uint64_t total) override {
+        const uint64_t percent = total == 0 ? 100 : done * 100 / total;
+        if (shown_ && percent == percent_) return;
+        shown_ = true;
+        percent_ = percent;
+        std::string text = ProgressText(done, total, host_.Milliseconds() - started_);
+        if (stoppable_) text += " - Right click to abort";
+        host_.SetText(kStatusLine, text);
+    }
 
 private:
     UiHost& host_;
+    bool stoppable_;
+    uint64_t started_;
+    bool looked_ = false, lookAgain_ = false, shown_ = false;
+    uint64_t lastLook_ = 0, percent_ = 0;
 };
-
-// After a transfer that ran: the end text, then a box when not everything
-// that was taken also went to the target, or a read failed before the end.
-void ReportRan(UiHost& host, const TransferResult& r, const std::string& endText, Msg shortTarget) {
-    host.SetText(kStatusLine, endText);
-    if (r.targetShort)
-        ShowMessage(host, shortTarget);
-    else if (r.end == TransferEnd::ReadFailed)
-        ShowMessage(host, Msg::TransferReadFailed);
-}
 
 }  // namespace
 
@@ -72,14 +94,11 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             TransferResult r;
             {
                 TransferGuard busy(*this);
-                HostFeedback fb(host);
+                HostFeedback fb(host, true);
                 r = zxft::ConvertImage(s_, svc_, *path, fb);
             }
-            if (r.end == TransferEnd::ImageOpenFailed)
-                ShowMessage(host, Msg::FileOpenError);
-            else if (r.Ran())
-                ReportRan(host, r, ConvertEndText(r), Msg::SaveFileFailed);
-            // A target that cannot be created ends the command without a box.
+            ShowOutcome(host, TransferOutcome(TransferKind::Convert, r, s_.SourcePath, *path),
+                        kStatusLine);
         }
     } else {
         ReadImageFormat(host);
@@ -91,17 +110,11 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             TransferResult r;
             {
                 TransferGuard busy(*this);
-                HostFeedback fb(host);
+                HostFeedback fb(host, true);
                 r = zxft::ReadDriveToImage(s_, svc_, *path, fb);
             }
-            if (r.end == TransferEnd::DriveOpenFailed) {
-                ShowMessage(host, Msg::AccessDeniedError);
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else if (r.end == TransferEnd::ImageCreateFailed) {
-                ShowMessage(host, Msg::SaveFileFailed);
-            } else {
-                ReportRan(host, r, ReadEndText(r), Msg::SaveFileFailed);
-            }
+            ShowOutcome(host, TransferOutcome(TransferKind::Read, r, s_.DrivePath, *path),
+                        kStatusLine);
         }
     }
 }
@@ -114,23 +127,15 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
-    if (path && ShowMessage(host, Msg::AreYouSure) == MbAnswer::Ok &&
-        !(IsProbablyPcDisk(s_, s_.SourceIndex) &&
-          ShowMessage(host, Msg::ProbablyPcDisk) == MbAnswer::Cancel)) {
+    if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         TransferResult r;
         {
             TransferGuard busy(*this);
-            HostFeedback fb(host);
+            HostFeedback fb(host, true);
             r = zxft::WriteImageToDrive(s_, svc_, *path, fb);
         }
-        if (r.end == TransferEnd::DriveOpenFailed) {
-            ShowMessage(host, Msg::AccessDeniedError);
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else if (r.end == TransferEnd::ImageOpenFailed) {
-            ShowMessage(host, Msg::WriteToDriveFailed);
-        } else {
-            ReportRan(host, r, WriteEndText(r), Msg::WriteToDriveFailed);
-        }
+        ShowOutcome(host, TransferOutcome(TransferKind::Write, r, *path, s_.DrivePath),
+                    kStatusLine);
     }
 }
 
@@ -144,15 +149,10 @@ void MainWindow::CreateBlankImage(UiHost& host) {
     // Read before the file is created, so that a geometry too large to count
     // is refused before an existing file the user agreed to replace is cut.
     ReadGeometryFields(host);
-    HostFeedback fb(host);
+    HostFeedback fb(host, false);
     const TransferResult r = zxft::CreateBlankImage(s_, svc_, *path, fb);
-    if (r.end == TransferEnd::GeometryTooLarge) {
-        ShowMessage(host, Msg::GeometryTooLarge);
-    } else if (r.Ran()) {
-        host.SetText(kStatusLine, CreateEndText(r));
-        if (r.targetShort) ShowMessage(host, Msg::SaveFileFailed);
-    }
     // A file that cannot be created ends the command without a box.
+    ShowOutcome(host, TransferOutcome(TransferKind::Create, r, {}, *path), kStatusLine);
 }
 
 void MainWindow::SizeFromChs(UiHost& host) {

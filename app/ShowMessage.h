@@ -21,4 +21,15 @@ inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption =
     return host.MessageBox(r);
 }
 
+// A box of the program's own making, for a refusal whose text names what
+// was wrong: caption and icon of "File open failed.".
+inline void ShowRefusal(UiHost& host, const std::string& text) {
+    const MsgText& m = MessageFor(Msg::FileOpenFailed);
+    MessageBoxRequest r;
+    r.text = text;
+    r.caption = m.caption;
+    r.icon = m.icon;
+    host.MessageBox(r);
+}
+
 }  // namespace zxft

@@ -9,4 +9,7 @@ namespace zxft {
 
 void ShowRecognition(UiHost& host, AppState& s, const Recognition& r);
 
+// Sets the format radio buttons the changes name.
+void ShowRadios(UiHost& host, const RadioChanges& radios);
+
 }  // namespace zxft

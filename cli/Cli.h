@@ -8,6 +8,7 @@
 
 #include "common/AppState.h"
 #include "common/Messages.h"
+#include "common/Outcomes.h"
 #include "platform/Services.h"
 
 namespace zxft::cli {
@@ -85,14 +86,22 @@ std::string CommandPrefix();
 // "CAPTION: TEXT" on stderr; returns kExitFailed.
 int Report(Msg code, const std::string& caption = {});
 int ReportText(const std::string& caption, const std::string& text);
+// An image refused for what its header says: "Error: PATH: why".
+int ReportRefusal(const std::string& path, const std::string& why);
 // "zxft CMD: TEXT" on stderr; returns kExitFailed.
 int Failed(const std::string& text);
 // "zxft CMD: TEXT" and where to find the command's help; returns kExitUsage.
 int Usage(const std::string& text);
+// An outcome of the core: its status and news on stdout, each failure as
+// "CAPTION: TEXT" with its detail on the next line, and the remarks, on
+// stderr; returns kExitFailed when it failed.
+int Show(const Outcome& o);
 
 // Asks a question of the desktop program on the terminal; --yes answers OK,
 // no terminal on stdin answers Cancel.
 bool Confirm(Context& ctx, Msg question);
+// Each question in order; false at the first not confirmed.
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions);
 
 // Parses C/H/S; false when it is not three decimal numbers.
 bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s);

@@ -95,19 +95,12 @@ int CmdExport(Context& ctx) {
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
     const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"));
-    if (r.createFailed) {
-        OpenFailed(r.failedPath, OpenMode::Create);
-        std::cout << ExportStatusText(r) << std::endl;
-        return kExitFailed;
-    }
-    if (r.failure) {
-        if (!toStdout) std::cout << ExportStatusText(r) << std::endl;
-        const std::string what = r.failedPath.empty() ? ctx.args.positional[0] : r.failedPath;
-        return Failed(what + ": " + MessageFor(*r.failure).text +
-                      (r.cause.empty() ? "" : " (" + r.cause + ")"));
-    }
+    if (r.createFailed) return Show(ExportCreateFailed(r));
+    Outcome o = ExportOutcome(s, r);
     if (toStdout) {
-        // The file goes to stdout whole, even under -q: it is the result.
+        // The file is the result on stdout; the status line would mix with it.
+        o.status.reset();
+        if (Show(o) != kExitOk) return kExitFailed;
         SetBinaryStdio();
         std::cout.flush();
         for (const auto& file : capture.created) {
@@ -117,8 +110,7 @@ int CmdExport(Context& ctx) {
         }
         return kExitOk;
     }
-    std::cout << ExportStatusText(r) << std::endl;
-    return kExitOk;
+    return Show(o);
 }
 
 int CmdImport(Context& ctx) {
@@ -140,8 +132,7 @@ int CmdImport(Context& ctx) {
                                        : ctx.services->storage;
     if (!OpenVolumeTarget(ctx, pos[0], true)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
-    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return kExitFailed;
+    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
@@ -153,24 +144,15 @@ int CmdImport(Context& ctx) {
             std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
                       << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
         std::cout.flush();
-        if (r.refusal) {
-            exit = kExitFailed;
-            if (*r.refusal == Msg::FileLoadError && path != "-" && !OpenCause(path, OpenMode::Read).empty()) {
-                OpenFailed(path, OpenMode::Read);
-            } else if (r.mediumFailed) {
-                Failed(pos[0] + ": " + MessageFor(*r.refusal).text +
-                       (s.Volume.FailureCause.empty() ? "" : " (" + s.Volume.FailureCause + ")"));
-            } else {
-                const std::string caption = ShownName(r.caption);
-                Failed(path + ": " + (caption.empty() ? "" : caption + ": ") +
-                       MessageFor(*r.refusal).text);
-            }
-        }
+        // The status line's texts are the browser's; the lines above say it here.
+        Outcome o = ImportOutcome(s, r, path);
+        o.status.reset();
+        if (Show(o) != kExitOk) exit = kExitFailed;
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle && !s.Volume.VolumeHandle->Flush().Ok()) {
-        Failed(pos[0] + ": " + MessageFor(Msg::VolumeWriteFailed).text);
-        exit = kExitFailed;
+    if (s.Volume.VolumeHandle) {
+        if (const IoResult flushed = s.Volume.VolumeHandle->Flush(); !flushed.Ok())
+            exit = Show(VolumeFlushFailed(s, flushed));
     }
     s.Volume.VolumeHandle.reset();
     return exit;

@@ -21,10 +21,7 @@ namespace {
 
 // The dangerous-write questions, as the desktop program asks them.
 bool ConfirmDataLoss(Context& ctx) {
-    if (!Confirm(ctx, Msg::AreYouSure)) return false;
-    if (IsProbablyPcDisk(ctx.state, ctx.state.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return false;
-    return true;
+    return ConfirmAll(ctx, DataLossQuestions(ctx.state, DataLossRisk::MediumWrite));
 }
 
 // --data-at N: the cylinder zonari A begins at, 1 to 255.
@@ -83,19 +80,9 @@ int CmdErase(Context& ctx) {
     int erased = 0;
     for (const SelectionItem& pick : picks) {
         const EraseStep step = EraseCatalogueFile(s, pick);
-        switch (step.outcome) {
-            case EraseOutcome::Erased: ++erased; break;
-            case EraseOutcome::NotLast: Report(Msg::NotLastFile, step.name); break;
-            case EraseOutcome::ReadFailed: Report(Msg::VolumeReadFailed); break;
-            case EraseOutcome::WriteFailed: Report(Msg::VolumeWriteFailed); break;
-            case EraseOutcome::NotInCatalogue:
-                Failed(std::string("slot ") + std::to_string(pick.slot) + " of zonari " +
-                                       ZonariLetter(pick.zonari) + " holds no file");
-                break;
-        }
-        // A medium that failed once is written no more in this command.
-        if (step.outcome == EraseOutcome::ReadFailed || step.outcome == EraseOutcome::WriteFailed)
-            break;
+        if (step.outcome == EraseOutcome::Erased) ++erased;
+        Show(EraseStepOutcome(s, step, pick));
+        if (!EraseGoesOn(step)) break;
     }
     std::cout << ErasedStatusText(erased) << std::endl;
     return erased == static_cast<int>(picks.size()) ? kExitOk : kExitFailed;
@@ -108,18 +95,19 @@ int CmdGuess(Context& ctx) {
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
     const bool json = ctx.args.Has("json");
+    Outcome o = GuessOutcome(s, r);
     if (!r.found) {
         // The browser shows "Not guessed." before it tells of the failed
         // read; both front ends say the same.
         if (json) {
-            PrintGuessJson(s, r, kNotGuessedText);
+            PrintGuessJson(s, r, *o.status);
         } else {
-            std::cout << kNotGuessedText << '\n';
+            std::cout << *o.status << '\n';
             PrintGeometry(s);
         }
+        o.status.reset();
         std::cout.flush();
-        if (r.readFailed) return Report(Msg::VolumeReadFailed);
-        return kExitFailed;
+        return Show(o);
     }
     // The geometry as the main window shows it when the browser ends: the
     // cylinders follow from the sector count under the new product.
@@ -127,10 +115,10 @@ int CmdGuess(Context& ctx) {
         if (auto c = CylindersForCount(s.SectorCount, s.Heads, s.SectorsPerTrack)) s.Cylinders = *c;
     }
     if (json) {
-        PrintGuessJson(s, r, GuessedStatusText(r.product));
+        PrintGuessJson(s, r, *o.status);
         return kExitOk;
     }
-    std::cout << GuessedStatusText(r.product) << '\n';
+    std::cout << *o.status << '\n';
     PrintGeometry(s);
     return kExitOk;
 }
@@ -185,12 +173,15 @@ int CmdInit(Context& ctx) {
         std::string error;
         if (!ParsePlanTable(text.str(), st, error)) return Failed(*file + ": " + error);
     }
-    if (CheckPlanCylinders(st) != PlanCheck::Fits) return Report(Msg::PlanCylinderOverflow);
+    if (const PlanCheck c = CheckPlanCylinders(st); c != PlanCheck::Fits) return Show(PlanOutcome(c));
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
-    if (!OpenInitTarget(s, *ctx.services)) return Report(Msg::AccessDeniedWarning);
-    if (CheckPlanFitsTarget(s, st) != PlanCheck::Fits) {
+    std::string refusal;
+    if (!OpenInitTarget(s, *ctx.services, &refusal))
+        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
+                               : ReportRefusal(s.SourcePath, refusal);
+    if (const PlanCheck c = CheckPlanFitsTarget(s, st); c != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
-        return Report(Msg::PlanPastEnd);
+        return Show(PlanOutcome(c));
     }
     const InitWriteReport r = WriteLayout(s, st);
 
@@ -203,9 +194,7 @@ int CmdInit(Context& ctx) {
     }
     std::cout << "Sectors written: " << r.sectorsWritten << " of " << LayoutSectorWrites(st)
               << '\n';
-    if (!r.Complete()) return Report(Msg::InitWriteFailed);
-    std::cout << MessageFor(Msg::InitWritten).text << std::endl;
-    return kExitOk;
+    return Show(InitOutcome(s, r));
 }
 
 }  // namespace zxft::cli

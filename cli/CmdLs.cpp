@@ -8,6 +8,7 @@
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
+#include "zonari/CatalogueMatch.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/VolumeOpen.h"
 
@@ -74,16 +75,17 @@ int CmdLs(Context& ctx) {
     int zonari = -1;
     if (pos.size() == 2) {
         char c = pos[1].size() == 1 ? pos[1][0] : '\0';
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        zonari = ZonariIndexOf(c);
+        zonari = ZonariIndexIgnoringCase(c);
         if (zonari < 0) return Usage("'" + pos[1] + "' is no zonari letter or digit");
     }
     const bool json = ctx.args.Has("json");
     if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
     AppState& s = ctx.state;
     bool whole = true;
-    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read))
-        return Report(Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal))
+        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
+                               : ReportRefusal(s.SourcePath, refusal);
 
     if (zonari < 0) {
         if (json) {
@@ -112,6 +114,15 @@ int CmdLs(Context& ctx) {
     // The browser shows a short read as zeros and says nothing; a script
     // must learn that what it was given is not what the medium holds.
     if (!whole) return Report(Msg::VolumeReadFailed);
+    // Sectors that are not the catalogue the table points at: most often a
+    // RAW image or a card read with another geometry than it was made with.
+    if (zonari >= 0) {
+        if (const auto m = CheckCatalogueHeader(s, zonari))
+            return Failed(CatalogueMismatchText(*m) + ": the geometry " + std::to_string(s.Cylinders) +
+                          "/" + std::to_string(s.Heads) + "/" + std::to_string(s.SectorsPerTrack) +
+                          " is probably not the one the volume was made with (try zxft guess " +
+                          pos[0] + ", or give --chs C/H/S)");
+    }
     return kExitOk;
 }
 

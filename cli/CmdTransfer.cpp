@@ -11,7 +11,9 @@
 #include "cli/ImageNames.h"
 #include "cli/OpenFailure.h"
 #include "cli/Progress.h"
+#include "common/CaseFold.h"
 #include "common/FormatTraits.h"
+#include "drives/ImageLayout.h"
 #include "drives/DrivePath.h"
 #include "drives/Transfer.h"
 #include "platform/DeviceUse.h"
@@ -144,11 +146,6 @@ bool NewImageFormat(Context& ctx, const std::string& path, int32_t& format) {
 // HDF256 become RAW.
 int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatHdf : kFormatRaw; }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
-}
-
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
@@ -194,21 +191,13 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive,
     return true;
 }
 
-// The exit status of a transfer that ran, with a line on stderr whenever not
-// everything asked for was moved.
-int Conclude(const TransferResult& r, Msg targetFailed, bool sourceEndIsNatural) {
-    if (r.targetShort) return Report(targetFailed);
-    switch (r.end) {
-        case TransferEnd::Stopped:
-            return Failed("interrupted after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        case TransferEnd::ReadFailed: return Report(Msg::TransferReadFailed);
-        case TransferEnd::SourceEnded:
-            if (sourceEndIsNatural) return kExitOk;
-            return Failed("the source ended after " + std::to_string(r.sectors) + " of " +
-                          std::to_string(r.requested) + " sectors");
-        default: return kExitOk;
-    }
+// A transfer's target that is its source under another name is refused
+// before any question about replacing it.
+bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
+    if (!SameFile(ctx.services->storage, source, target)) return true;
+    Report(Msg::SameSourceAndTarget);
+    Failed(source + " and " + target + " are one file");
+    return false;
 }
 
 int RunConvert(Context& ctx, const std::string& source, const std::string& target);
@@ -219,7 +208,7 @@ int CmdRead(Context& ctx) {
     const auto& p = ctx.args.positional;
     if (p.size() != 2) return Usage("read takes DRIVE IMAGE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (SameFile(p[0], p[1])) return Failed("the drive and the image are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     // --format is the new image's: the source is opened as it is.
     const std::optional<std::string> format = ctx.args.Option("format");
     ctx.args.options.erase("format");
@@ -245,13 +234,7 @@ int CmdRead(Context& ctx) {
     const TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::SaveFileFailed);
-    }
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << ReadEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Read, r, p[0], p[1]));
 }
 
 int CmdWrite(Context& ctx) {
@@ -259,7 +242,7 @@ int CmdWrite(Context& ctx) {
     if (p.size() != 2) return Usage("write takes IMAGE DRIVE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     const std::string& imagePath = p[0];
-    if (SameFile(p[0], p[1])) return Failed("the image and the drive are the same file");
+    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
@@ -284,17 +267,19 @@ int CmdWrite(Context& ctx) {
             return Failed(device + " has a mounted filesystem on " + points.front() +
                           " (unmount it, or use --force)");
     }
-    if (!Confirm(ctx, Msg::AreYouSure)) return kExitFailed;
-    if (IsProbablyPcDisk(s, s.SourceIndex) && !Confirm(ctx, Msg::ProbablyPcDisk))
-        return kExitFailed;
+    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::MediumWrite))) return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
-        const IoResult sized = image ? image->Size() : IoResult::Refused(0, "");
-        if (const uint64_t size = sized.bytes; sized.Ok()) {
+        ImageLayout layout;
+        // An image that cannot be read now is not written from later.
+        if (!image || !ReadImageLayout(*image, format, layout).Ok()) return Report(Msg::WriteToDriveFailed);
+        if (!layout.Usable()) return ReportRefusal(imagePath, DataStartRefusal(layout));
+        {
+            const uint64_t size = layout.FileSize;
             if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
                 std::cerr << CommandPrefix() << ": " << imagePath
                           << " is shorter than its 128-byte header: it holds no sectors\n";
-            else if (const uint64_t tail = ImageTailBytes(format, size))
+            else if (const uint64_t tail = layout.TailBytes())
                 std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
                           << " make no whole sector and are not written\n";
         }
@@ -306,13 +291,7 @@ int CmdWrite(Context& ctx) {
     const TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::DriveOpenFailed) {
-        Report(Msg::AccessDeniedError);
-        return Report(Msg::WriteToDriveFailed);
-    }
-    if (r.end == TransferEnd::ImageOpenFailed) return Report(Msg::WriteToDriveFailed);
-    std::cout << WriteEndText(r) << std::endl;
-    const int rc = Conclude(r, Msg::WriteToDriveFailed, false);
+    const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
     DropDeviceCache(device);
@@ -338,7 +317,7 @@ namespace {
 
 // convert SOURCE TARGET, also for read when its source is an image.
 int RunConvert(Context& ctx, const std::string& source, const std::string& target) {
-    if (SameFile(source, target)) return Failed("the source and the target are the same file");
+    if (!Distinct(ctx, source, target)) return kExitFailed;
     if (!OpenTarget(ctx, source)) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     if (!ApplyRange(ctx, source)) return kExitUsage;
@@ -362,11 +341,8 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     const TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::ImageOpenFailed) return OpenFailed(source, OpenMode::Read);
-    if (r.end == TransferEnd::ImageCreateFailed) return OpenFailed(target, OpenMode::Create);
-    std::cout << ConvertEndText(r) << std::endl;
     // A conversion ends where its source ends, also before the count.
-    return Conclude(r, Msg::SaveFileFailed, true);
+    return Show(TransferOutcome(TransferKind::Convert, r, source, target));
 }
 
 }  // namespace
@@ -384,25 +360,18 @@ int CmdCreate(Context& ctx) {
     if (!ctx.args.Option("chs")) return Usage("create needs --chs C/H/S");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     AppState& s = ctx.state;
-    std::string lower = p[0];
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    s.ImageFormat = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".hdf") == 0
-                        ? kFormatHdf
-                        : kFormatRaw;
+    s.ImageFormat = FormatFromName(p[0]).value_or(kFormatRaw);
     ApplyFormatAndChs(ctx);
     if (!ChsProductFits(s)) return Report(Msg::GeometryTooLarge);
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);
+    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
     line.Finish();
-    if (r.end == TransferEnd::GeometryTooLarge) return Report(Msg::GeometryTooLarge);
-    if (r.end == TransferEnd::ImageCreateFailed) return Report(Msg::SaveFileFailed);
-    std::cout << CreateEndText(r) << std::endl;
-    return Conclude(r, Msg::SaveFileFailed, false);
+    return Show(TransferOutcome(TransferKind::Create, r, {}, p[0]));
 }
 
 int CmdSize(Context& ctx) {

@@ -97,7 +97,8 @@ std::vector<CommandSpec> MakeTables() {
                {"", 'C', "DIR", ValueKind::Path, 0, 0, "folder to save into (default: the current one)"}}),
          {"zxft export card.hdf R:Rocket -C tapes", "zxft export card.hdf '*' --bin -C all"}},
         {"import", "TARGET FILE...", 2, -1, "import PC files into the volume",
-         "Imports ZX screens, plain files, TAP tapes and SNA/Z80 snapshots.",
+         "Imports ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots.\n"
+         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.",
          With({kFormat, kChs,
                {"hl-prefix", '\0', "XX", ValueKind::Text, 0, 0,
                 "first two letters of the names of headerless blocks"},

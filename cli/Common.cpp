@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "common/Decimal.h"
 
 namespace zxft::cli {
 
@@ -73,6 +75,33 @@ int ReportText(const std::string& caption, const std::string& text) {
     return kExitFailed;
 }
 
+int Show(const Outcome& o) {
+    if (o.status) std::cout << *o.status << std::endl;
+    for (const Notice& n : o.notices) {
+        if (MessageFor(n.code).icon == MbIcon::None) {
+            std::cout << MessageFor(n.code).text << std::endl;
+            continue;
+        }
+        if (!n.text.empty()) {
+            // A text of several lines: each line under the caption.
+            const std::string caption = n.caption.empty() ? MessageFor(n.code).caption : n.caption;
+            for (std::size_t at = 0; at <= n.text.size();) {
+                const std::size_t end = std::min(n.text.find('\n', at), n.text.size());
+                ReportText(caption, n.text.substr(at, end - at));
+                at = end + 1;
+            }
+        } else
+            Report(n.code, n.caption);
+        if (!n.detail.empty()) Failed(n.detail);
+    }
+    for (const std::string& r : o.remarks) Failed(r);
+    return o.failed ? kExitFailed : kExitOk;
+}
+
+int ReportRefusal(const std::string& path, const std::string& why) {
+    return ReportText(MessageFor(Msg::FileOpenFailed).caption, path + ": " + why);
+}
+
 int Usage(const std::string& text) {
     std::fflush(stdout);
     std::cerr << CommandPrefix() << ": " << text << "\n(see "
@@ -95,15 +124,14 @@ bool Confirm(Context& ctx, Msg question) {
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "ok" || answer == "OK";
 }
 
-bool ParseNumber(const std::string& text, uint64_t& value) {
-    if (text.empty() || text.size() > 19) return false;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    value = v;
+bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
+    for (Msg q : questions)
+        if (!Confirm(ctx, q)) return false;
     return true;
+}
+
+bool ParseNumber(const std::string& text, uint64_t& value) {
+    return ParseDecimal(text, 19, UINT64_MAX, value);
 }
 
 bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s) {

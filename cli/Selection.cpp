@@ -1,5 +1,6 @@
 #include "cli/Selection.h"
 
+#include "common/Decimal.h"
 #include "common/Letters.h"
 #include "common/Messages.h"
 #include "zonari/Catalogue.h"
@@ -25,11 +26,7 @@ std::string TrimmedName(const uint8_t* entry) {
 }
 
 // Names on the medium are ZX text: only the ASCII letters have a case.
-std::string Folded(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
+std::string Folded(const std::string& s) { return AsciiLower(s); }
 
 // The slot of the file named `what` in the loaded catalogue of zonari z
 // with `files` files; -1 with error set when there is none or two.
@@ -86,9 +83,8 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
             error = "'" + sel + "' is no selection (Z:N, Z:NAME, Z:* or *)";
             return false;
         }
-        char letter = sel[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        const int z = ZonariIndexOf(letter);
+        const char letter = AsciiUpper(sel[0]);
+        const int z = ZonariIndexIgnoringCase(letter);
         if (z < 0) {
             error = std::string("'") + sel[0] + "' is no zonari letter or digit";
             return false;
@@ -103,10 +99,10 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
             error = MessageFor(Msg::VolumeReadFailed).text;
             return false;
         }
-        bool numeric = what.size() <= 5;
-        for (char c : what) numeric = numeric && c >= '0' && c <= '9';
+        uint64_t slot = 0;
+        const bool numeric = ParseDecimal(what, 5, 99999, slot);
         int found = -1;
-        if (numeric && std::stoi(what) < files) found = std::stoi(what);
+        if (numeric && slot < static_cast<uint64_t>(files)) found = static_cast<int>(slot);
         // A name of digits that is no slot may still be a file's name.
         if (found < 0) found = FindByName(s, letter, files, what, error);
         if (found < 0) {

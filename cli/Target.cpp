@@ -85,37 +85,24 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
                      TargetInfo& info) {
     AppState& s = ctx.state;
     StorageProvider& storage = ctx.services->storage;
-    // The radio buttons a user would set for this file: HDF for a file that
-    // starts with the HDF magic, RAW for any other.
-    uint8_t magic[9] = {};
-    {
-        std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file) {
-            OpenFailed(path, OpenMode::Read);
-            return false;
-        }
-        const IoResult size = file->Size();
-        const std::size_t want = size.Ok() && size.bytes < sizeof magic
-                                     ? static_cast<std::size_t>(size.bytes)
-                                     : sizeof magic;
-        const IoResult read = file->ReadAt(0, magic, sizeof magic);
-        const std::size_t got = read.bytes;
-        if (got < want) {
-            Failed("cannot read " + path + ": " + (read.cause.empty() ? "it ended early" : read.cause));
-            return false;
-        }
-        const bool isHdf = got >= 6 && std::memcmp(magic, "RS-IDE", 6) == 0;
-        if (isHdf) info.headerFormat = got == sizeof magic && magic[8] == 1 ? kFormatHdf256 : kFormatHdf;
-        radios = FormatRadios{};
-        (isHdf ? radios.hdf : radios.raw) = true;
-    }
+    // The radio buttons a user would leave for this file: RAW as the
+    // program starts, or the kind its RS-IDE header names.
     s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
-
     ImageStart measured;
     if (!OpenImageFile(s, storage, path, &measured)) {
-        OpenFailed(path, OpenMode::Read);
+        if (measured.layout.Usable()) {
+            Report(Msg::FileOpenFailed);
+            OpenFailed(path, OpenMode::Read);
+        } else {
+            ReportRefusal(path, DataStartRefusal(measured.layout));
+        }
         return false;
     }
+    if (measured.kindFromHeader) {
+        RadiosShowing(measured.kind).Apply(radios);
+        info.headerFormat = measured.kind;
+    }
+    s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
     info.isDrive = false;
     info.source = "File selected";
     const Recognition r = RecogniseImageMedium(s.SectorBuffer, measured.dataStart, s.ImageFormat);

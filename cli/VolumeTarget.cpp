@@ -7,9 +7,12 @@ namespace zxft::cli {
 bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) {
     if (!OpenTarget(ctx, target)) return false;
     bool tableWhole = true;
+    std::string refusal;
     if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
-                          forWriting ? OpenMode::ReadWrite : OpenMode::Read)) {
-        ctx.targetFailure = Report(Msg::AccessDeniedWarning);
+                          forWriting ? OpenMode::ReadWrite : OpenMode::Read, &refusal)) {
+        ctx.targetFailure = refusal.empty()
+                                ? Report(Msg::AccessDeniedWarning)
+                                : ReportRefusal(ctx.state.SourcePath, refusal);
         return false;
     }
     if (!tableWhole) {

@@ -1,5 +1,6 @@
 // The 36 zonari names: index 0 to 35 is the character at that position.
 #pragma once
+#include "common/CaseFold.h"
 
 namespace zxft {
 
@@ -14,5 +15,8 @@ inline int ZonariIndexOf(char c) {
     if (c >= '0' && c <= '9') return c - '0' + 26;
     return -1;
 }
+
+// Index of a letter of either case or a digit, as a user types a zonari.
+inline int ZonariIndexIgnoringCase(char c) { return ZonariIndexOf(AsciiUpper(c)); }
 
 }  // namespace zxft

@@ -1,5 +1,7 @@
 #include "common/Messages.h"
 
+#include <cstddef>
+
 namespace zxft {
 
 const MsgText& MessageFor(Msg code) {
@@ -15,6 +17,7 @@ const MsgText& MessageFor(Msg code) {
         {"File open error", "???", MbIcon::Error, false},
         {"Read failed: the transfer ended early.", "Error", MbIcon::Warning, false},
         {"The geometry holds more than 4294967295 sectors.", "Error", MbIcon::Warning, false},
+        {"The source and the target are the same file.", "Error", MbIcon::Warning, false},
 
         {"File load error!", "Problem", MbIcon::Warning, false},
         {"Incorrect SCR file!", "File format error", MbIcon::Warning, false},
@@ -25,6 +28,15 @@ const MsgText& MessageFor(Msg code) {
         {"Name already exists!", "", MbIcon::Warning, false},
         {"No place in CAT!", "Save error", MbIcon::Warning, false},
         {"Tape file too long for an 8-bit volume!", "Save error", MbIcon::Warning, false},
+        {"Not a TZX tape!", "File format error", MbIcon::Warning, false},
+        {"Unknown TZX version %1: only version 1 tapes can be read.", "File format error",
+         MbIcon::Warning, false},
+        {"Faulty TZX file: block %1 at offset %2 runs past the end of the file.", "Problem",
+         MbIcon::Warning, false},
+        {"Faulty TZX file: block %1 at offset %2 has the unknown id %3.", "Problem",
+         MbIcon::Warning, false},
+        {"Faulty TZX file: it holds no data block.", "Problem", MbIcon::Warning, false},
+        {"block %1: %2, not stored", "", MbIcon::Warning, false},
 
         {"Too long Z80 file!", "Error", MbIcon::Warning, false},
         {"Incorrect/unknown Z80 file!", "Error", MbIcon::Warning, false},
@@ -50,6 +62,22 @@ const MsgText& MessageFor(Msg code) {
     static_assert(sizeof(kTable) / sizeof(kTable[0]) == static_cast<int>(Msg::InitWriteFailed) + 1,
                   "every Msg code has one row");
     return kTable[static_cast<int>(code)];
+}
+
+std::string MessageText(Msg code, std::initializer_list<std::string> args) {
+    const std::string text = MessageFor(code).text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const std::size_t k = static_cast<std::size_t>(text[i + 1] - '1');
+            if (k < args.size()) out += *(args.begin() + k);
+            ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
 }  // namespace zxft

@@ -2,6 +2,7 @@
 // Msg code; the desktop program turns it into a message box and the command
 // line into a "CAPTION: TEXT" line on stderr, so the two never disagree.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "platform/MessageIcon.h"
@@ -21,6 +22,7 @@ enum class Msg {
     FileOpenError,
     TransferReadFailed,    // a read came short before the end of the source
     GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
+    SameSourceAndTarget,   // a transfer whose target is its own source file
     // import
     FileLoadError,
     IncorrectScr,
@@ -31,6 +33,13 @@ enum class Msg {
     NameExists,            // caption: the 15-character name
     NoPlaceInCat,
     TapeTooLongFor8Bit,
+    // TZX tapes; %1, %2... are filled by MessageText
+    NotTzx,
+    TzxUnknownVersion,     // %1 the version
+    TzxBlockPastEnd,       // %1 the block's number, %2 its offset
+    TzxUnknownBlock,       // %1 the block's number, %2 its offset, %3 its id
+    TzxNoData,
+    TzxBlockNotStored,     // %1 the block's number, %2 its kind; caption: the PC file's name
     // snapshots
     TooLongZ80,
     UnknownZ80,
@@ -59,5 +68,8 @@ struct MsgText {
 };
 
 const MsgText& MessageFor(Msg code);
+
+// The table's text with %1, %2, ... replaced by args in their order.
+std::string MessageText(Msg code, std::initializer_list<std::string> args = {});
 
 }  // namespace zxft

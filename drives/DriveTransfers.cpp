@@ -5,25 +5,27 @@
 #include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Packing.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
+#include "drives/TransferStreams.h"
 
 namespace zxft {
 
 using transfer_detail::BlockBuffers;
+using transfer_detail::ReadAhead;
 using transfer_detail::StepsFor;
+using transfer_detail::StreamBuffers;
+using transfer_detail::WriteBehind;
 
 namespace {
 
-// The drive's length, for telling its end from a sector that cannot be read.
-// The seam asks the device; the last scan's length stands in when it cannot.
-bool DriveLength(AppState& s, Storage& drive, uint64_t& bytes) {
-    const IoResult size = drive.Size();
-    bytes = size.bytes;
-    if (size.Ok() && bytes > 0) return true;
-    bytes = s.DriveByteLengths[s.SourceIndex];
-    return bytes > 0;
+// The drive's length as the seam tells it (0 when it cannot): reads are
+// never asked past it.
+uint64_t SizedEnd(Storage& medium) {
+    const IoResult size = medium.Size();
+    return size.Ok() ? size.bytes : 0;
 }
 
 }  // namespace
@@ -37,9 +39,15 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.end = TransferEnd::DriveOpenFailed;
         return r;
     }
-    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
+    const std::string drivePath = DriveDevicePath(s, svc, s.SourceIndex);
+    auto drive = svc.storage.Open(drivePath, OpenMode::Read);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
+        return r;
+    }
+    // A file standing in for the drive would be truncated by the create.
+    if (SameFile(svc.storage, drivePath, imagePath)) {
+        r.end = TransferEnd::SameFile;
         return r;
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
@@ -64,51 +72,61 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         }
         imagePos = kHdfHeaderSize;
     }
-    uint64_t driveEnd = 0;
-    const bool endKnown = DriveLength(s, *drive, driveEnd);
+    // The drive's end tells a sector past it from one that cannot be read;
+    // the last scan's length stands in when the seam cannot say.
+    const uint64_t sized = SizedEnd(*drive);
+    const uint64_t driveEnd = sized > 0 ? sized : s.DriveByteLengths[s.SourceIndex];
     const uint64_t base = StartByteOffset(s);
-    const uint64_t outSize = file.StoredSectorSize;
+    const std::size_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
-    BlockBuffers buf(s, opt.blockSectors);
+    const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
+    const uint32_t gather = transfer_detail::GatherFor(step);
+    const bool narrow = gather > step;
+    StreamBuffers buf(std::size_t{gather} * 512, std::size_t{gather} * outSize);
+    ReadAhead in(*drive, base, uint64_t{total} * 512, sized, buf.In(), std::size_t{gather} * 512, 512,
+                 narrow);
+    WriteBehind out(*image, imagePos, buf.Out(), std::size_t{gather} * outSize, outSize, narrow, false);
+    uint32_t taken = 0;  // sectors taken from the drive
 
-    TransferLoop(StepsFor(total, buf.Block()), fb, [&] {
-        const uint32_t n = std::min(buf.Block(), total - r.sectors);
-        const uint64_t at = base + static_cast<uint64_t>(r.sectors) * 512;
-        const IoResult read = drive->ReadAt(at, buf.Device(), std::size_t{n} * 512);
-        const std::size_t got = read.bytes;
+    TransferLoop(StepsFor(total, step), fb, [&] {
+        const uint32_t n = std::min(step, total - taken);
+        std::size_t got = 0;
+        const uint8_t* sectors = in.Take(std::size_t{n} * 512, got);
         // Only whole sectors go on: a sector that came short is not written,
         // and nothing of an earlier sector stands in for it.
         const uint32_t whole = static_cast<uint32_t>(got / 512);
         if (whole > 0) {
-            const uint8_t* out = buf.Device();
-            if (packed) {
-                transfer_detail::UnpackSectors256(buf.Device(), buf.Image(), whole);
-                out = buf.Image();
+            if (uint8_t* room = out.Room(whole * outSize)) {
+                if (packed)
+                    transfer_detail::UnpackSectors256(sectors, room, whole);
+                else
+                    std::memcpy(room, sectors, std::size_t{whole} * 512);
+                out.Commit(whole * outSize);
             }
-            const std::size_t want = whole * outSize;
-            const IoResult put = image->WriteAt(imagePos + r.sectors * outSize, out, want);
-            const std::size_t took = put.bytes;
-            r.bytes += took;
-            if (!put.Ok()) {
-                r.sectors += static_cast<uint32_t>(took / outSize);
-                r.end = TransferEnd::TargetShort;
-                r.targetShort = true;
-                r.cause = CauseOf(put);
-                return StepOutcome::End;
-            }
-            r.sectors += whole;
+            taken += whole;
         }
-        fb.Moved(r.sectors, total);
+        if (out.Ended()) return StepOutcome::End;
+        fb.Moved(taken, total);
         if (whole < n) {
-            const uint64_t next = base + static_cast<uint64_t>(r.sectors) * 512;
-            r.end = !endKnown || next + 512 > driveEnd ? TransferEnd::SourceEnded
-                                                       : TransferEnd::ReadFailed;
-            if (r.end == TransferEnd::ReadFailed) r.cause = read.cause;
+            const uint64_t next = base + static_cast<uint64_t>(taken) * 512;
+            r.end = driveEnd == 0 || next + 512 > driveEnd ? TransferEnd::SourceEnded
+                                                           : TransferEnd::ReadFailed;
+            if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
     });
-    if (r.end == TransferEnd::Complete && r.sectors < total) r.end = TransferEnd::Stopped;
+    // What is still in the buffer goes to the file after a stop or a failed
+    // read as well: the end text counts only sectors the file took.
+    out.Flush();
+    r.bytes = out.AcceptedBytes();
+    r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
+    if (out.Ended()) {
+        r.end = TransferEnd::TargetShort;
+        r.targetShort = true;
+        r.cause = out.Cause();
+    }
+    if (r.end == TransferEnd::Complete && taken < total) r.end = TransferEnd::Stopped;
     return r;  // the drive and the image close here
 }
 
@@ -119,63 +137,81 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         r.end = TransferEnd::DriveOpenFailed;
         return r;
     }
-    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Write);
+    const std::string drivePath = DriveDevicePath(s, svc, s.SourceIndex);
+    if (SameFile(svc.storage, drivePath, imagePath)) {
+        r.end = TransferEnd::SameFile;
+        return r;
+    }
+    auto drive = svc.storage.Open(drivePath, OpenMode::Write);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
         return r;
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
-    const IoResult sized = image ? image->Size() : IoResult::Refused(0, "");
-    if (!sized.Ok()) {
+    ImageLayout layout;
+    const IoResult header = image ? ReadImageLayout(*image, s.ImageFormat, layout)
+                                  : IoResult::Refused(0, "");
+    if (!header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
-        r.cause = sized.cause;
+        r.cause = header.cause;
         return r;
     }
-    const uint64_t size = sized.bytes;
+    if (!layout.Usable()) {
+        r.end = TransferEnd::ImageHeaderRefused;
+        r.refusal = DataStartRefusal(layout);
+        return r;
+    }
     fb.SetStatus(WriteStartText());
 
-    // The layout comes from ImageFormat; the file's header is not read.
+    // The kind comes from ImageFormat, the data start from the file's header.
     const FormatTraits& file = ImageTraits(s.ImageFormat);
     const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
-    const uint64_t dataStart = file.HeaderLength;
+    const uint64_t dataStart = layout.DataStart;
     const uint64_t inSize = file.StoredSectorSize;
-    const uint32_t total = std::min(s.SectorCount, ImageSectorsOfSize(s.ImageFormat, size));
+    const uint32_t total = std::min(s.SectorCount, layout.Sectors());
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
-    BlockBuffers buf(s, opt.blockSectors);
+    const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
+    const uint32_t gather = transfer_detail::GatherFor(step);
+    const bool narrow = gather > step;
+    const IoResult imageSize = image->Size();
+    StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
+    ReadAhead in(*image, dataStart, uint64_t{total} * inSize, imageSize.Ok() ? imageSize.bytes : 0,
+                 buf.In(), std::size_t{gather} * inSize, inSize, narrow);
+    // A refused sector does not stop the writing: the rest still goes.
+    WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, narrow, true);
     uint32_t done = 0;  // sectors taken from the image
 
-    TransferLoop(StepsFor(total, buf.Block()), fb, [&] {
-        const uint32_t n = std::min(buf.Block(), total - done);
-        uint8_t* in = packed ? buf.Image() : buf.Device();
-        const IoResult read = image->ReadAt(dataStart + done * inSize, in, n * inSize);
-        const std::size_t got = read.bytes;
+    TransferLoop(StepsFor(total, step), fb, [&] {
+        const uint32_t n = std::min(step, total - done);
+        std::size_t got = 0;
+        const uint8_t* sectors = in.Take(n * inSize, got);
         const uint32_t whole = static_cast<uint32_t>(got / inSize);
         if (whole > 0) {
-            if (packed) transfer_detail::PackSectors256(buf.Image(), buf.Device(), whole);
-            const std::size_t want = std::size_t{whole} * 512;
-            const IoResult put =
-                drive->WriteAt(base + static_cast<uint64_t>(done) * 512, buf.Device(), want);
-            const std::size_t took = put.bytes;
-            r.bytes += took;
-            // Only sectors the drive took whole are counted as written; a
-            // refused write does not stop the loop.
-            r.sectors += static_cast<uint32_t>(took / 512);
-            if (!put.Ok()) {
-                r.targetShort = true;
-                if (r.cause.empty()) r.cause = CauseOf(put);
-            }
+            uint8_t* room = out.Room(std::size_t{whole} * 512);
+            if (packed)
+                transfer_detail::PackSectors256(sectors, room, whole);
+            else
+                std::memcpy(room, sectors, std::size_t{whole} * 512);
+            out.Commit(std::size_t{whole} * 512);
             done += whole;
         }
         fb.Moved(done, total);
         if (whole < n) {
             // The image held these sectors when the transfer began.
             r.end = TransferEnd::ReadFailed;
-            r.cause = CauseOf(read);
+            r.cause = in.Cause();
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
     });
+    // The sectors still in the buffer go to the drive also after a stop or
+    // a failed read: the end text counts only what the drive took.
+    out.Flush();
+    r.bytes = out.AcceptedBytes();
+    r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
+    r.targetShort = out.Refused();
+    if (r.targetShort && r.cause.empty()) r.cause = out.Cause();
     if (r.end == TransferEnd::Complete && done < total) r.end = TransferEnd::Stopped;
     // What the drive still holds in its buffers must reach the medium before
     // the transfer may count as done.
@@ -197,13 +233,14 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
     }
     auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
-    if (!drive || !image) {
+    ImageLayout layout;
+    if (!drive || !image || !ReadImageLayout(*image, s.ImageFormat, layout).Ok() || !layout.Usable()) {
         v.readFailed = true;
         return v;
     }
     const FormatTraits& file = ImageTraits(s.ImageFormat);
     const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
-    const uint64_t dataStart = file.HeaderLength;
+    const uint64_t dataStart = layout.DataStart;
     const uint64_t inSize = file.StoredSectorSize;
     const uint64_t base = StartByteOffset(s);
     BlockBuffers expected(s, opt.blockSectors);

@@ -12,9 +12,9 @@ std::array<uint8_t, kHdfHeaderSize> MakeHdfHeader(bool sectors256, uint32_t cyli
     uint8_t* b = h.data();
     std::memcpy(b, "RS-IDE", 6);
     b[0x06] = 0x1A;
-    b[0x07] = 0x10;  // version 1.0
+    b[hdf_header::Version] = kHdfVersion10;
     b[hdf_header::Flags] = sectors256 ? 1 : 0;
-    PutLe16(b + 0x09, 0x0080);  // sector data starts at byte 128
+    PutLe16(b + hdf_header::DataOffset, static_cast<uint16_t>(kHdfHeaderSize));
     // Bytes 0x16 to 0x7F: words 0 to 52 of an ATA identify block.
     PutLe16(b + 0x16, 0x848A);  // CompactFlash signature
     PutLe16(b + hdf_header::Cylinders, static_cast<uint16_t>(cylinders));
@@ -31,6 +31,11 @@ std::array<uint8_t, kHdfHeaderSize> MakeHdfHeader(bool sectors256, uint32_t cyli
     PutLe16(b + 0x78, 0x0300);
     PutLe16(b + 0x7C, 0x0200);
     return h;
+}
+
+bool HasHdfSignature(const uint8_t* b, std::size_t n) {
+    return n >= static_cast<std::size_t>(hdf_header::SignatureLength) &&
+           std::memcmp(b, "RS-IDE\x1A", hdf_header::SignatureLength) == 0;
 }
 
 HdfGeometry ReadHdfHeader(const uint8_t* header) {

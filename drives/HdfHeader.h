@@ -1,4 +1,6 @@
-// The 128-byte header of HDF and HDF256 images.
+// The RS-IDE header of HDF and HDF256 images: 128 bytes in version 1.0 (the
+// one this program writes), 534 in version 1.1, which holds the whole
+// 512-byte identify block. Its data-offset field tells where sector 0 begins.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -6,9 +8,16 @@
 namespace zxft {
 
 inline constexpr std::size_t kHdfHeaderSize = 128;
+inline constexpr std::size_t kHdfHeaderSizeV11 = 534;
+inline constexpr uint8_t kHdfVersion10 = 0x10;
+inline constexpr uint8_t kHdfVersion11 = 0x11;
 
 namespace hdf_header {
+inline constexpr int Signature = 0x00;       // "RS-IDE" and 0x1A
+inline constexpr int SignatureLength = 7;
+inline constexpr int Version = 0x07;
 inline constexpr int Flags = 0x08;           // 1: 256-byte sectors
+inline constexpr int DataOffset = 0x09;      // 16 bits: byte where the sector data begins
 inline constexpr int Cylinders = 0x18;       // identify word 1
 inline constexpr int Heads = 0x1C;           // identify word 3, low byte
 inline constexpr int SectorsPerTrack = 0x22; // identify word 6, low byte
@@ -25,6 +34,9 @@ struct HdfGeometry {
     uint32_t SectorsPerTrack = 0;
     bool Sectors256 = false;   // flags byte equals 1
 };
+
+// Whether b (n bytes) begins with the RS-IDE signature.
+bool HasHdfSignature(const uint8_t* b, std::size_t n);
 
 // The geometry an opened image's header gives; nothing else is examined.
 HdfGeometry ReadHdfHeader(const uint8_t* header);

@@ -1,5 +1,7 @@
 #include "drives/ImageOpen.h"
 
+#include <algorithm>
+
 #include "common/FormatTraits.h"
 #include "drives/HdfHeader.h"
 
@@ -15,6 +17,7 @@ ImageStart MeasureImage(const std::array<uint8_t, kSectorBufferSize>& b, uint64_
                         int32_t imageFormat) {
     ImageStart m;
     m.byteLength = n;
+    m.layout = ImageLayoutOf(b.data(), b.size(), n, imageFormat);
     const FormatTraits& t = ImageTraits(imageFormat);
     if (!t.HasHeader()) {
         m.Heads = kRawProposedHeads;
@@ -28,18 +31,28 @@ ImageStart MeasureImage(const std::array<uint8_t, kSectorBufferSize>& b, uint64_
     m.Heads = g.Heads;
     m.SectorsPerTrack = g.SectorsPerTrack;
     m.Cylinders = g.Cylinders;
-    const uint64_t data = n < t.HeaderLength ? 0 : n - t.HeaderLength;
+    if (!m.layout.Usable()) return m;
+    const uint64_t start = m.layout.DataStart;
+    const uint64_t data = n < start ? 0 : n - start;
     // The header's flag, not the radio button, tells the sector size.
-    const FormatTraits& layout = g.Sectors256 ? format_traits::kHdf256 : format_traits::kHdf;
-    m.SectorCount = Held32(data / layout.StoredSectorSize);
-    m.dataStart = t.HeaderLength;
+    const FormatTraits& kind = g.Sectors256 ? format_traits::kHdf256 : format_traits::kHdf;
+    m.SectorCount = Held32(data / kind.StoredSectorSize);
+    m.dataStart = static_cast<uint32_t>(start);
     return m;
+}
+
+std::optional<int32_t> KindNamedByHeader(const uint8_t* first, std::size_t n) {
+    if (!HasHdfSignature(first, n)) return std::nullopt;
+    const bool flag256 = n > static_cast<std::size_t>(hdf_header::Flags) && first[hdf_header::Flags] == 1;
+    return flag256 ? kFormatHdf256 : kFormatHdf;
 }
 
 bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& path,
                    ImageStart* measured) {
     std::array<uint8_t, kSectorBufferSize> first{};
     uint64_t n = 0;
+    int32_t format = s.ImageFormat;
+    ImageStart m;
     {
         std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
         if (!file) return false;
@@ -50,11 +63,27 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
         // that brings less than the file holds is a failure, not a short file.
         const std::size_t want = n < first.size() ? static_cast<std::size_t>(n) : first.size();
         if (file->ReadAt(0, first.data(), first.size()).bytes < want) return false;
+        const std::optional<int32_t> named = KindNamedByHeader(first.data(), want);
+        if (named) format = *named;
+        m = MeasureImage(first, n, format);
+        m.kind = format;
+        m.kindFromHeader = named.has_value();
+        if (!m.layout.Usable()) {
+            if (measured) *measured = m;
+            return false;
+        }
+        if (m.dataStart > kHdfHeaderSize) {
+            uint8_t* data = first.data() + kHdfHeaderSize;
+            const std::size_t room = first.size() - kHdfHeaderSize;
+            std::fill(data, data + room, 0);
+            const uint64_t left = n - m.dataStart;
+            const std::size_t wantData = left < room ? static_cast<std::size_t>(left) : room;
+            if (file->ReadAt(m.dataStart, data, room).bytes < wantData) return false;
+        }
     }
     s.SectorBuffer = first;
     s.SourcePath = path;
     s.SourceIndex = kSourceImage;
-    const ImageStart m = MeasureImage(first, n, s.ImageFormat);
     s.Heads = m.Heads;
     s.SectorsPerTrack = m.SectorsPerTrack;
     s.Cylinders = m.Cylinders;

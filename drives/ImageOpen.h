@@ -2,9 +2,11 @@
 // the geometry it carries (or the one proposed for a RAW dump).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/AppState.h"
+#include "drives/ImageLayout.h"
 #include "platform/Storage.h"
 
 namespace zxft {
@@ -18,8 +20,15 @@ struct ImageStart {
     uint32_t Cylinders = 0;
     uint32_t Heads = 0;
     uint32_t SectorsPerTrack = 0;
-    uint32_t dataStart = 0;           // 0 for RAW, 128 for HDF and HDF256
+    uint32_t dataStart = 0;           // 0 for RAW, the header's data offset for HDF and HDF256
+    ImageLayout layout;               // whether that offset lies after the header and in the file
+    int32_t kind = kFormatRaw;        // the kind the file was read as
+    bool kindFromHeader = false;      // its RS-IDE header chose it (HDF or HDF256)
 };
+
+// The kind a file's own RS-IDE header names (HDF256 when its flags byte is
+// 1, else HDF); none when the first bytes carry no RS-IDE signature.
+std::optional<int32_t> KindNamedByHeader(const uint8_t* first, std::size_t n);
 
 // Sector count and geometry of an image of n bytes whose first bytes are
 // in b, read as the kind `imageFormat`. Counts past 32 bits are held at the
@@ -27,11 +36,18 @@ struct ImageStart {
 ImageStart MeasureImage(const std::array<uint8_t, kSectorBufferSize>& b, uint64_t n,
                         int32_t imageFormat);
 
-// Opens the file for reading, reads up to 640 bytes of it into a
-// zero-filled SectorBuffer, takes its size and closes it; then makes it the
-// source (SourcePath, SourceIndex 99) with the geometry and count of
-// MeasureImage and StartSector 0. False, with nothing changed, when the
-// file cannot be opened or measured.
+// Opens the file for reading, takes its size, reads its first 640 bytes into
+// a zero-filled SectorBuffer and closes it; then makes it the source
+// (SourcePath, SourceIndex 99) with the geometry and count of MeasureImage
+// and StartSector 0. Where the header puts the data past byte 128 (version
+// 1.1 puts it at 534), the buffer holds the header's first 128 bytes and then
+// the first 512 bytes of data, so the medium tests see the data at 128 as in
+// any HDF. A file that starts with an RS-IDE header is read as the kind the
+// header names, whatever ImageFormat was; measured->kind is the kind it was
+// read as, and kindFromHeader tells the caller to set the radio buttons to
+// it (ImageFormat follows them at the next command, as ever). False, with nothing changed, when the file cannot be opened or
+// measured, or when its header's data offset is not usable (then
+// measured->layout says why).
 bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& path,
                    ImageStart* measured = nullptr);
 

@@ -2,25 +2,48 @@
 // zero-filled image of a geometry.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "common/FormatTraits.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
+#include "drives/TransferStreams.h"
 
 namespace zxft {
 
-using transfer_detail::BlockBuffers;
+using transfer_detail::ReadAhead;
 using transfer_detail::StepsFor;
+using transfer_detail::StreamBuffers;
+using transfer_detail::WriteBehind;
 
 TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targetPath,
                             TransferFeedback& fb, const TransferOptions& opt) {
     TransferResult r;
     r.requested = s.SectorCount;
     auto source = svc.storage.Open(s.SourcePath, OpenMode::Read);
-    if (!source) {
+    // Only a header needs reading; a RAW source is copied from its first byte.
+    ImageLayout layout;
+    const bool headed = ImageTraits(s.ImageFormat).HasHeader();
+    const IoResult header = source && headed ? ReadImageLayout(*source, s.ImageFormat, layout)
+                                             : IoResult{};
+    if (!source || !header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
+        r.cause = header.cause;
+        return r;
+    }
+    // Refused before the target is created, so an existing one stays whole.
+    if (!layout.Usable()) {
+        r.end = TransferEnd::ImageHeaderRefused;
+        r.refusal = DataStartRefusal(layout);
+        return r;
+    }
+    // Creating the target truncates it: were it the source, the image
+    // would be gone before a byte of it was read.
+    if (SameFile(svc.storage, s.SourcePath, targetPath)) {
+        r.end = TransferEnd::SameFile;
         return r;
     }
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
@@ -46,47 +69,58 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         }
         targetStart = format_traits::kHdf.HeaderLength;
     } else {
-        sourceStart = ImageTraits(s.ImageFormat).HeaderLength;
+        sourceStart = layout.DataStart;
     }
     const IoResult sized = source->Size();
     const bool sizeKnown = sized.Ok();
     const uint64_t sourceSize = sized.bytes;
     const uint32_t total = s.SectorCount;
-    BlockBuffers buf(s, opt.blockSectors);
+    const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
+    const uint32_t gather = transfer_detail::GatherFor(step);
+    const bool narrow = gather > step;
+    const std::size_t request = std::size_t{gather} * 512;
+    StreamBuffers buf(request, request);
+    ReadAhead in(*source, sourceStart, uint64_t{total} * 512, sizeKnown ? sourceSize : 0, buf.In(),
+                 request, 512, narrow);
+    WriteBehind out(*target, targetStart, buf.Out(), request, 512, narrow, false);
+    uint64_t taken = 0;  // bytes taken from the source
 
-    TransferLoop(StepsFor(total, buf.Block()), fb, [&] {
-        const uint32_t n = std::min(buf.Block(), total - r.sectors);
-        const uint64_t done = r.sectors;
-        const std::size_t want = std::size_t{n} * 512;
-        const IoResult read = source->ReadAt(sourceStart + done * 512, buf.Device(), want);
-        const std::size_t got = read.bytes;
+    TransferLoop(StepsFor(total, step), fb, [&] {
+        const std::size_t want = std::size_t{std::min<uint64_t>(step, total - taken / 512)} * 512;
+        std::size_t got = 0;
+        const uint8_t* bytes = in.Take(want, got);
         if (got > 0) {
             // The bytes that came are this block's own: a source that ends
             // inside a block (an HDF256 image of an odd count) keeps its last
             // bytes, and nothing older is written in place of the missing rest.
-            const IoResult put = target->WriteAt(targetStart + done * 512, buf.Device(), got);
-            const std::size_t took = put.bytes;
-            r.bytes += took;
-            if (!put.Ok()) {
-                r.sectors += static_cast<uint32_t>(took / 512);
-                r.end = TransferEnd::TargetShort;
-                r.targetShort = true;
-                r.cause = CauseOf(put);
-                return StepOutcome::End;
+            if (uint8_t* room = out.Room(got)) {
+                std::memcpy(room, bytes, got);
+                out.Commit(got);
             }
-            r.sectors += static_cast<uint32_t>(got / 512);
+            taken += got;
         }
-        fb.Moved(r.sectors, total);
+        if (out.Ended()) return StepOutcome::End;
+        fb.Moved(taken / 512, total);
         if (got < want) {
-            const uint64_t reached = sourceStart + done * 512 + got;
+            const uint64_t reached = sourceStart + taken;
             r.end = !sizeKnown || reached >= sourceSize ? TransferEnd::SourceEnded
                                                         : TransferEnd::ReadFailed;
-            if (r.end == TransferEnd::ReadFailed) r.cause = read.cause;
+            if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
     });
-    if (r.end == TransferEnd::Complete && r.sectors < total) r.end = TransferEnd::Stopped;
+    // The rest of the buffer goes to the target after a stop or a failed
+    // read as well: the end text counts only what the target took.
+    out.Flush();
+    r.bytes = out.AcceptedBytes();
+    r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
+    if (out.Ended()) {
+        r.end = TransferEnd::TargetShort;
+        r.targetShort = true;
+        r.cause = out.Cause();
+    }
+    if (r.end == TransferEnd::Complete && taken < uint64_t{total} * 512) r.end = TransferEnd::Stopped;
     return r;
 }
 
@@ -129,6 +163,26 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     }
     const uint64_t sectorSize = file.StoredSectorSize;
     const uint32_t block = std::max<uint32_t>(1, opt.blockSectors);
+    const uint32_t steps = StepsFor(total, block);
+    // Where the filesystem allows, the zeros are a hole that takes no room
+    // and no time (as createhdf -s makes them); where it cannot, the file
+    // gets its room at once, or none when the disk has too little.
+    if (total > 0) {
+        switch (image->SetLength(pos + uint64_t{total} * sectorSize)) {
+            case LengthSet::Done:
+                r.sectors = total;
+                r.bytes = uint64_t{total} * sectorSize;
+                progress.CompleteRun(steps, fb);
+                fb.Moved(total, total);
+                return r;
+            case LengthSet::NoRoom:
+                r.end = TransferEnd::TargetShort;
+                r.targetShort = true;
+                r.cause = "No space left on device";
+                return r;
+            case LengthSet::NotSupported: break;  // zeros are written
+        }
+    }
     static const std::array<uint8_t, 512> kZeroSector{};
     std::vector<uint8_t> zeros;
     const uint8_t* zero = kZeroSector.data();
@@ -136,7 +190,6 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         zeros.assign(block * sectorSize, 0);
         zero = zeros.data();
     }
-    const uint32_t steps = StepsFor(total, block);
     // No messages are taken while zeros are written, so a right click does
     // not stop it; only a stop that needs no message (Ctrl-C) does.
     for (uint32_t step = 0; step < steps; ++step) {

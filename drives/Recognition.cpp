@@ -36,6 +36,14 @@ void Recognition::ApplyGeometry(AppState& s) const {
     s.SectorsPerTrack = geometry->SectorsPerTrack;
 }
 
+RadioChanges RadiosShowing(int32_t imageFormat) {
+    RadioChanges r;
+    r.raw = imageFormat == kFormatRaw;
+    r.hdf = imageFormat == kFormatHdf;
+    r.hdf256 = imageFormat == kFormatHdf256;
+    return r;
+}
+
 int32_t FormatFromRadios(const FormatRadios& radios, int32_t current) {
     if (radios.raw) current = kFormatRaw;
     if (radios.hdf) current = kFormatHdf;
@@ -78,7 +86,7 @@ Recognition RecogniseDriveMedium(const std::array<uint8_t, kSectorBufferSize>& b
 Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& buffer,
                                  uint32_t dataStart, int32_t imageFormat) {
     // The tests reach 511 bytes past the data start; 128 + 511 is the last
-    // byte of the buffer.
+    // byte of the buffer, where the opener put the data of a later start.
     const uint32_t i = dataStart > 128 ? 128 : dataStart;
     const uint8_t* b = buffer.data();
     const uint8_t* d = b + i;

@@ -36,6 +36,9 @@ struct Recognition {
     void ApplyGeometry(AppState& s) const;
 };
 
+// The radio buttons that show imageFormat: its own on, the other two off.
+RadioChanges RadiosShowing(int32_t imageFormat);
+
 // The radio buttons' rule for ImageFormat: each button that is on sets its
 // format in the order RAW, HDF, HDF 256, so the last one on wins; with none
 // on the format stays as it was.
@@ -45,8 +48,9 @@ int32_t FormatFromRadios(const FormatRadios& radios, int32_t current);
 // run in order; a later text replaces an earlier one.
 Recognition RecogniseDriveMedium(const std::array<uint8_t, kSectorBufferSize>& b);
 
-// The first 640 bytes of an image; dataStart is 0 for RAW, 128 for HDF and
-// HDF256 (anything larger is taken as 128, the most the buffer allows).
+// The first 640 bytes of an image; dataStart is 0 for RAW, 128 or more for
+// HDF and HDF256. Anything past 128 is read at 128: the image opener puts the
+// first data bytes there when the header places them further on.
 // The first test that matches decides.
 Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b,
                                  uint32_t dataStart, int32_t imageFormat);

@@ -3,6 +3,7 @@
 // moves one sector per step; the command line passes bigger blocks. Both get
 // the same outcomes and the same end texts.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,21 @@ public:
         }
     }
 
+    // The steps of a complete run of total steps, made at once (a blank
+    // image that needs no writing of zeros).
+    void CompleteRun(uint64_t total, TransferFeedback& fb) {
+        // Jumps from one step of the bar to the next: at most 49 of them.
+        uint64_t counter = 0;
+        while (total > 0 && threshold_ < 100) {
+            const uint64_t first = ((threshold_ + 1) * total + 99) / 100;  // p > threshold from here
+            counter = std::max(counter, first);
+            if (counter >= total) break;
+            fb.ProgressStepIt();
+            threshold_ += 2;
+            ++counter;
+        }
+    }
+
 private:
     uint64_t threshold_ = 2;
 };
@@ -70,8 +86,10 @@ enum class TransferEnd {
     TargetShort,       // a file target accepted fewer bytes than it was given
     DriveOpenFailed,   // no drive selected, or it could not be opened
     ImageOpenFailed,   // the image to read from could not be opened or sized
+    ImageHeaderRefused,// its header puts the data inside itself or past its end
     ImageCreateFailed, // the new image could not be created
     GeometryTooLarge,  // cylinders x heads x sectors does not fit 32 bits
+    SameFile,          // the target is the source itself: nothing was opened for writing
 };
 
 struct TransferResult {
@@ -81,6 +99,7 @@ struct TransferResult {
     uint64_t bytes = 0;        // bytes the target accepted, header not included
     uint32_t headerBytes = 0;  // header bytes the target accepted
     bool targetShort = false;  // some bytes were refused by the target
+    std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
     std::string cause;
@@ -100,7 +119,9 @@ struct TransferOptions {
 
 // Each operation takes the drive, range, format and geometry from AppState,
 // reports its start text and progress through fb, and closes every file and
-// drive it opened before it returns. None of them changes the source.
+// drive it opened before it returns. None of them changes the source: a
+// target that is the source file itself, under whatever name, is refused
+// before it is opened.
 TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& imagePath,
                                 TransferFeedback& fb, const TransferOptions& opt = {});
 TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& imagePath,
@@ -118,8 +139,9 @@ uint32_t SizeFromChs(const AppState& s);
 uint64_t ChsProduct(const AppState& s);
 inline bool ChsProductFits(const AppState& s) { return ChsProduct(s) <= 0xFFFFFFFFu; }
 
-// Sector count of an image of n bytes in ImageFormat's layout; a file shorter
-// than its header holds none.
+// Sector count of an image of n bytes in ImageFormat's layout as this
+// program writes it (an existing image's own header may place its data
+// elsewhere: see ImageLayout); a file shorter than its header holds none.
 uint32_t ImageSectorsOfSize(int32_t format, uint64_t n);
 // Bytes at the end of the image that make no whole sector.
 uint64_t ImageTailBytes(int32_t format, uint64_t n);
@@ -133,6 +155,11 @@ std::string ReadEndText(const TransferResult& r);
 std::string WriteEndText(const TransferResult& r);
 std::string ConvertEndText(const TransferResult& r);
 std::string CreateEndText(const TransferResult& r);
+// What status line 1023 shows while a transfer runs: the percentage, the
+// amount done of the total and the rate, e.g. "37% - 1480 of 4000 MB,
+// 21 MB/s" (ASCII only: the line shows the system's 8-bit code page).
+// Sectors of 512 bytes; MB and KB count 1,000,000 and 1,000 bytes.
+std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs);
 
 // Reads back the sectors a write put on the drive and compares them with
 // the image (packed as the write packed them).

@@ -1,6 +1,5 @@
-// The buffers of one transfer. The desktop moves one sector through
-// SectorBuffer, as the rest of the program expects; bigger blocks get one
-// allocation for the whole transfer, so memory stays flat as the size grows.
+// The buffers of one transfer: one allocation for the whole transfer, so
+// memory stays flat as the size grows.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -79,6 +78,35 @@ inline void PackSectors256(const uint8_t* image, uint8_t* device, uint32_t secto
             PackSector256(image + std::size_t{k} * 256, device + std::size_t{k} * 512);
     }
 }
+
+// Sectors one request of a drive or file carries: about 1 MiB, and a whole
+// number of steps. The desktop's single-sector steps are gathered into such
+// requests; the command line's blocks are already that big.
+inline constexpr uint32_t kRequestSectors = 2048;
+inline uint32_t GatherFor(uint32_t step) {
+    step = std::max<uint32_t>(1, step);
+    return static_cast<uint32_t>((uint64_t{kRequestSectors} + step - 1) / step * step);
+}
+
+// A page-aligned buffer for each side of a transfer, as the kernel copies
+// page-aligned buffers fastest (and unbuffered device access needs them).
+class StreamBuffers {
+public:
+    StreamBuffers(std::size_t inBytes, std::size_t outBytes)
+        : inBytes_(Round(inBytes)), own_(inBytes_ + Round(outBytes) + kAlign) {
+        const auto at = reinterpret_cast<std::uintptr_t>(own_.data());
+        in_ = own_.data() + (kAlign - at % kAlign) % kAlign;
+    }
+    uint8_t* In() { return in_; }
+    uint8_t* Out() { return in_ + inBytes_; }
+
+private:
+    static constexpr std::size_t kAlign = 4096;
+    static std::size_t Round(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+    std::size_t inBytes_;
+    std::vector<uint8_t> own_;
+    uint8_t* in_ = nullptr;
+};
 
 inline uint32_t StepsFor(uint32_t sectors, uint32_t block) {
     return static_cast<uint32_t>((static_cast<uint64_t>(sectors) + block - 1) / block);

@@ -9,11 +9,13 @@ uint32_t TransferLoop(uint32_t total, TransferFeedback& fb,
     ProgressRule progress;
     progress.Start(fb);
     uint32_t counter = 0;
+    // Once per transfer: the front end sets it again after a message it
+    // dispatched, which may have put the arrow back.
+    if (total > 0) fb.WaitCursor();
     while (counter < total) {
-        // One message between two steps keeps the window painted; a right
-        // click is the user's way to stop, and it is consumed here.
+        // At most one message between two steps keeps the window painted; a
+        // right click is the user's way to stop, and it is consumed here.
         if (fb.TakeMessageStops()) break;
-        fb.WaitCursor();
         if (step() == StepOutcome::End) break;
         progress.After(counter, total, fb);
         ++counter;
@@ -63,6 +65,23 @@ std::string WriteEndText(const TransferResult& r) {
 std::string ConvertEndText(const TransferResult& r) {
     return std::to_string(r.sectors) + " sectors copied from img. file into file of " +
            std::to_string(r.bytes + r.headerBytes) + " bytes.";
+}
+
+std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs) {
+    const uint64_t percent = totalSectors == 0 ? 100 : doneSectors * 100 / totalSectors;
+    const uint64_t done = doneSectors * 512, total = totalSectors * 512;
+    // Below 10 MB a count of MB would say little.
+    const bool kb = total < 10'000'000;
+    const uint64_t unit = kb ? 1000 : 1'000'000;
+    std::string text = std::to_string(percent) + "% - " + std::to_string(done / unit) + " of " +
+                       std::to_string(total / unit) + (kb ? " KB" : " MB");
+    // Over less than a quarter of a second a rate says little.
+    if (elapsedMs >= 250) {
+        const uint64_t perSecond = done * 1000 / elapsedMs;
+        text += perSecond >= 1'000'000 ? ", " + std::to_string(perSecond / 1'000'000) + " MB/s"
+                                       : ", " + std::to_string(perSecond / 1000) + " KB/s";
+    }
+    return text;
 }
 
 std::string CreateEndText(const TransferResult& r) {

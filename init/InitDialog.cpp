@@ -1,6 +1,6 @@
 #include "init/InitDialog.h"
 
-#include "app/ShowMessage.h"
+#include "app/ShowOutcome.h"
 #include "common/Letters.h"
 #include "init/InitDialogIds.h"
 #include "init/LayoutWriter.h"
@@ -110,27 +110,26 @@ void InitDialog::ApplyDataAt(UiHost& host) {
 bool InitDialog::PerformInit(UiHost& host) {
     // A plan that cannot be written as it stands is refused before the
     // questions: nothing the user answers could make it fit.
-    if (CheckPlanCylinders(st_) != PlanCheck::Fits) {
-        ShowMessage(host, Msg::PlanCylinderOverflow);
+    if (const PlanCheck c = CheckPlanCylinders(st_); c != PlanCheck::Fits) {
+        ShowOutcome(host, PlanOutcome(c));
         return true;
     }
-    if (ShowMessage(host, Msg::AreYouSure) != MbAnswer::Ok) return true;
-    if (IsProbablyPcDisk(s_, s_.SourceIndex) &&
-        ShowMessage(host, Msg::ProbablyPcDisk) != MbAnswer::Ok)
-        return true;
-    if (!OpenInitTarget(s_, svc_)) {
-        ShowMessage(host, Msg::AccessDeniedWarning);
+    if (!AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) return true;
+    std::string refusal;
+    if (!OpenInitTarget(s_, svc_, &refusal)) {
+        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }
-    if (CheckPlanFitsTarget(s_, st_) != PlanCheck::Fits) {
+    if (const PlanCheck c = CheckPlanFitsTarget(s_, st_); c != PlanCheck::Fits) {
         s_.Volume.VolumeHandle.reset();
-        ShowMessage(host, Msg::PlanPastEnd);
+        ShowOutcome(host, PlanOutcome(c));
         return true;
     }
     host.SetWaitCursor();
     const InitWriteReport r = WriteLayout(s_, st_);
-    ShowMessage(host, r.Complete() ? Msg::InitWritten : Msg::InitWriteFailed);
+    ShowOutcome(host, InitOutcome(s_, r));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/Decimal.h"
 #include "common/FormatTraits.h"
 #include "common/Letters.h"
 
@@ -77,14 +78,7 @@ void PlanLayout(InitState& st) {
     for (int i = 0; i < kZonariCount; ++i) PlanRow(st, i);
 }
 
-uint64_t LeadingDecimalLow8(const std::string& text) {
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        v = (v * 10 + static_cast<uint64_t>(c - '0')) & 0xFF;
-    }
-    return v;
-}
+uint64_t LeadingDecimalLow8(const std::string& text) { return ScanDecimal(text).wrapped & 0xFF; }
 
 uint8_t SetDataAtCylinder(InitState& st, uint64_t typed) {
     uint8_t d = static_cast<uint8_t>(typed & 0xFF);

@@ -110,7 +110,7 @@ void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst) {
     WriteCatHeader(dst, h);
 }
 
-bool OpenInitTarget(AppState& s, Services& svc) {
+bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
     s.Volume.VolumeHandle.reset();
     if (IsDriveSource(s.SourceIndex)) {
         s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
@@ -119,7 +119,12 @@ bool OpenInitTarget(AppState& s, Services& svc) {
     }
     s.Volume.FailureCause.clear();
     s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
-    return s.Volume.VolumeHandle != nullptr;
+    if (!s.Volume.VolumeHandle) return false;
+    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal) != DataStartRead::Taken) {
+        s.Volume.VolumeHandle.reset();
+        return false;
+    }
+    return true;
 }
 
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
@@ -144,7 +149,11 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) 
 InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     InitWriteReport r;
     // The plan was made for this format; the sectors must be written with it.
-    SetVolumeAccess(s.Volume, s.SourceIndex, st.ImageFormat);
+    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, st.ImageFormat) != DataStartRead::Taken) {
+        ++r.failedWrites;
+        s.Volume.VolumeHandle.reset();
+        return r;
+    }
     WriteZonariTable(s, st, r);
     WriteEmptyCatalogues(s, st, r);
     if (s.Volume.VolumeHandle) {

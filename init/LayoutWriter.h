@@ -44,9 +44,11 @@ void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst);
 
 // Opens the source for reading and writing (the drive of SourceIndex, whose
 // path is copied into SourcePath, or the image in SourcePath) as
-// VolumeHandle. False with nothing open when no source is selected or the
-// open fails.
-bool OpenInitTarget(AppState& s, Services& svc);
+// VolumeHandle, addressed for ImageFormat (an HDF image from the data offset
+// of its header). False with nothing open when no source is selected, the
+// open fails or the header cannot be read or puts the data where there can
+// be none (refusal, where given, then says why).
+bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal = nullptr);
 
 struct InitWriteReport {
     uint32_t sectorsWritten = 0;   // sector writes the medium took
@@ -61,8 +63,9 @@ struct InitWriteReport {
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 
-// With VolumeHandle open: fills VolumeAccess for SourceIndex and ImageFormat,
-// writes the table and the catalogues, flushes and closes the handle. The
+// With VolumeHandle open: fills VolumeAccess for SourceIndex and the plan's
+// ImageFormat (the header's data offset read again; a header that no longer
+// serves stops the writing before the first sector), writes the table and the catalogues, flushes and closes the handle. The
 // writing stops at the first sector the medium refuses; the report tells it.
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 

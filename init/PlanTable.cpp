@@ -3,6 +3,7 @@
 #include <array>
 #include <sstream>
 
+#include "common/Decimal.h"
 #include "common/Letters.h"
 
 namespace zxft {
@@ -21,13 +22,8 @@ namespace {
 
 // A decimal number of at most 10 digits that fits 32 bits.
 bool ReadCount(const std::string& word, uint32_t& value) {
-    if (word.empty() || word.size() > 10) return false;
     uint64_t v = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (v > 0xFFFFFFFFull) return false;
+    if (!ParseDecimal(word, 10, 0xFFFFFFFFu, v)) return false;
     value = static_cast<uint32_t>(v);
     return true;
 }
@@ -52,8 +48,7 @@ bool ParsePlanTable(const std::string& text, InitState& st, std::string& error) 
             error = where + "expected a zonari letter, its cylinders and its entry sectors";
             return false;
         }
-        char c = letter[0];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const char c = AsciiUpper(letter[0]);
         const int z = letter.size() == 1 ? ZonariIndexOf(c) : -1;
         if (z < 0) {
             error = where + "'" + letter + "' is no zonari letter or digit";

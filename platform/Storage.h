@@ -42,6 +42,12 @@ inline std::string CauseOf(const IoResult& r) {
     return r.status == IoStatus::EndOfMedium ? "end of medium" : "";
 }
 
+enum class LengthSet {
+    Done,          // the file has the length; what was added reads as zeros
+    NoRoom,        // the disk has not that much room left (or the file may not be that big)
+    NotSupported,  // the medium cannot be lengthened so (a device, a pipe)
+};
+
 class Storage {
 public:
     virtual ~Storage() = default;
@@ -53,6 +59,13 @@ public:
     virtual IoResult Size() = 0;
     // Pushes buffered writes to the medium.
     virtual IoResult Flush() { return {}; }
+    // Makes a file bytes long. Where the filesystem allows, the added part
+    // takes no room (a sparse file); where it cannot, the free room is
+    // checked first.
+    virtual LengthSet SetLength(uint64_t bytes) {
+        (void)bytes;
+        return LengthSet::NotSupported;
+    }
 };
 
 enum class OpenMode {

@@ -2,6 +2,7 @@
 // by control id. platform/win32 does it with the real dialog; platform/headless
 // does it in memory for tests. Controllers never see a window handle.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -97,6 +98,9 @@ public:
     // Takes at most one waiting message for this window; a right click is
     // consumed and reported, anything else is dispatched.
     virtual PumpResult PumpOne() = 0;
+    // A clock in milliseconds, for pacing the pump and the rate shown while
+    // a transfer runs; only differences between two readings mean anything.
+    virtual uint64_t Milliseconds() = 0;
 
     // The window and the process.
     virtual void CentreOnDesktop() = 0;

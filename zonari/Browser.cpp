@@ -37,8 +37,10 @@ bool Browser::OnCommand(UiHost& host, int id, int code) {
 bool Browser::OpenVolume(UiHost& host) {
     // The table read reports nothing to the user: a table that came short
     // is listed as it stands (its missing bytes are zero).
-    if (!OpenVolumeAccess(s_, svc_)) {
-        ShowMessage(host, Msg::AccessDeniedWarning);
+    std::string refusal;
+    if (!OpenVolumeAccess(s_, svc_, nullptr, OpenMode::ReadWrite, &refusal)) {
+        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "common/Letters.h"
 #include "app/ShowMessage.h"
+#include "app/ShowOutcome.h"
 #include "zonari/Browser.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Catalogue.h"
@@ -19,17 +20,11 @@ void Browser::EraseSelection(UiHost& host) {
     for (int i = 0; i < count && i < kMaxSelection; ++i) {
         // Each pick loads its catalogue again, so erasing the last file first
         // makes the one before it the last for the next pick.
-        const EraseStep step = EraseCatalogueFile(s_, s_.Browser.Selection[i]);
-        switch (step.outcome) {
-            case EraseOutcome::Erased: ++erased; break;
-            case EraseOutcome::NotLast: ShowMessage(host, Msg::NotLastFile, step.name); break;
-            case EraseOutcome::ReadFailed: ShowMessage(host, Msg::VolumeReadFailed); break;
-            case EraseOutcome::WriteFailed: ShowMessage(host, Msg::VolumeWriteFailed); break;
-            case EraseOutcome::NotInCatalogue: break;
-        }
-        // A medium that failed once is written no more in this command.
-        if (step.outcome == EraseOutcome::ReadFailed || step.outcome == EraseOutcome::WriteFailed)
-            break;
+        const SelectionItem pick = s_.Browser.Selection[i];
+        const EraseStep step = EraseCatalogueFile(s_, pick);
+        if (step.outcome == EraseOutcome::Erased) ++erased;
+        ShowOutcome(host, EraseStepOutcome(s_, step, pick), kStatusLine);
+        if (!EraseGoesOn(step)) break;
     }
     host.SetText(kStatusLine, ErasedStatusText(erased));
     s_.Browser.SelectionCount = 0;
@@ -40,12 +35,8 @@ void Browser::EraseSelection(UiHost& host) {
 void Browser::GuessGeometry(UiHost& host) {
     const GuessResult r =
         FindCylinderProduct(s_, [&](uint32_t p) { host.SetText(kStatusLine, CandidateStatusText(p)); });
-    if (!r.found) {
-        host.SetText(kStatusLine, kNotGuessedText);
-        if (r.readFailed) ShowMessage(host, Msg::VolumeReadFailed);
-        return;
-    }
-    host.SetText(kStatusLine, GuessedStatusText(r.product));
+    ShowOutcome(host, GuessOutcome(s_, r), kStatusLine);
+    if (!r.found) return;
     ApplyCylinderProduct(s_, r.product);
     // The catalogue shown was found under the old geometry; the user picks
     // a zonari again to see it under the new one.

@@ -1,3 +1,4 @@
+#include "app/ShowOutcome.h"
 #include "zonari/Browser.h"
 #include "app/ShowMessage.h"
 #include "zonari/BrowserIds.h"
@@ -18,8 +19,7 @@ void Browser::ExportSelection(UiHost& host) {
         host.EndDialog(1);
         return;
     }
-    host.SetText(kStatusLine, ExportStatusText(r));
-    if (r.failure) ShowMessage(host, *r.failure);
+    ShowOutcome(host, ExportOutcome(s_, r), kStatusLine);
     s_.Browser.ClearOnNextPick = true;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ShowOutcome.h"
 #include "zonari/Browser.h"
 #include "app/ShowMessage.h"
 #include "zonari/BrowserIds.h"
@@ -24,7 +25,8 @@ void Browser::ImportFiles(UiHost& host) {
 
     FileDialogRequest req;
     req.kind = FileDialogRequest::Kind::OpenMulti;
-    req.filters = {{"ZX Files (*.scr;*.sna;*.tap;*.z80) *.bin", "*.scr;*.sna;*.tap;*.z80;*.bin"},
+    req.filters = {{"ZX Files (*.scr;*.sna;*.tap;*.tzx;*.z80) *.bin",
+                    "*.scr;*.sna;*.tap;*.tzx;*.z80;*.bin"},
                    {"All Files (*.*)", "*.*"}};
     req.mustExist = true;
     req.hideReadOnly = true;
@@ -63,8 +65,7 @@ void Browser::ImportFiles(UiHost& host) {
         host.SetText(kStatusLine, name);
         const ImportResult r = ImportOneFile(s_, svc_.storage, path, name);
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
-        if (r.status) host.SetText(kStatusLine, *r.status);
-        if (r.refusal) ShowMessage(host, *r.refusal, r.caption);
+        ShowOutcome(host, ImportOutcome(s_, r, path), kStatusLine);
         if (r.mediumFailed) break;
     }
     RefreshCatalogue(host);

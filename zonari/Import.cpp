@@ -9,6 +9,8 @@
 #include "zonari/Catalogue.h"
 #include "zonari/SnaSnapshot.h"
 #include "zonari/Tap.h"
+#include "zonari/TapeBlocks.h"
+#include "zonari/Tzx.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/Z80Snapshot.h"
@@ -42,11 +44,14 @@ std::string GeneratedName(const std::string& prefix, uint8_t counter, const std:
     return n;
 }
 
-// Reads the whole PC file into DataBuffer; false when it did not all come.
-bool ReadWhole(AppState& s, Storage& file, uint64_t size) {
+// Reads the whole PC file into DataBuffer; false when it did not all come
+// (the system's words for why go into r).
+bool ReadWhole(AppState& s, Storage& file, uint64_t size, ImportResult& r) {
     if (size > s.Browser.DataBuffer.size()) return false;
     const std::size_t n = static_cast<std::size_t>(size);
-    return file.ReadAt(0, s.Browser.DataBuffer.data(), n).Ok();
+    const IoResult read = file.ReadAt(0, s.Browser.DataBuffer.data(), n);
+    r.cause = CauseOf(read);
+    return read.Ok();
 }
 
 // The stored sectors behind the file's data hold zeros, not bytes of the
@@ -67,23 +72,21 @@ void Refuse(ImportResult& r, Msg code, const std::string& caption = {}) {
 void RefuseReadFailure(ImportResult& r) { Refuse(r, Msg::FileLoadError); }
 
 // A tape block with no room for a flag and a checksum, or one that the
-// file does not hold whole; or one that could not be read.
-void RefuseFaultyTape(ImportResult& r, TapReader::Step step = TapReader::Step::Truncated) {
-    if (step == TapReader::Step::Failed) return RefuseReadFailure(r);
-    Refuse(r, Msg::FaultyTap);
-}
+// file does not hold whole.
+void RefuseFaultyTape(ImportResult& r) { Refuse(r, Msg::FaultyTap); }
 
 }  // namespace
 
 ImportKind ImportKindOf(const std::string& name) {
     if (name.empty()) return ImportKind::None;
-    switch (std::toupper(static_cast<unsigned char>(name.back()))) {
+    switch (AsciiUpper(name.back())) {
         case '0': return ImportKind::Z80;
         case 'A': return ImportKind::Sna;
         case 'N':
         case 'T': return ImportKind::Bin;
         case 'P': return ImportKind::Tap;
         case 'R': return ImportKind::Scr;
+        case 'X': return ImportKind::Tzx;
         default: return ImportKind::None;
     }
 }
@@ -96,8 +99,7 @@ std::string BaseName(const std::string& name) {
 }
 
 int TargetZonari(char c) {
-    if (c >= 'a' && c <= 'z') return c - 'a';
-    const int i = ZonariIndexOf(c);
+    const int i = ZonariIndexIgnoringCase(c);
     return i >= 0 ? i : 35;
 }
 
@@ -109,7 +111,7 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
     const uint32_t ss = s.Volume.SectorSize;
     for (;;) {
         const int target = TargetZonari(c);
-        const bool named = (c >= 'a' && c <= 'z') || ZonariIndexOf(c) >= 0;
+        const bool named = ZonariIndexIgnoringCase(c) >= 0;
         e.Name[0] = static_cast<uint8_t>(named ? c : '9');
         for (uint8_t& b : e.Name)
             if (b < 0x20 || b >= 0x80) b = '?';
@@ -182,7 +184,7 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
 
 void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
     if (size != kScrSize) return Refuse(r, Msg::IncorrectScr);
-    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
     std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), kScrSize);
     std::memset(s.ImportBuffer.data() + kScrSize, 0, 7168 - kScrSize);
     CatEntry e;
@@ -198,7 +200,7 @@ void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& nam
 
 void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
     if (size > kRamSize) return Refuse(r, Msg::TooLongFile);
-    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
     const std::size_t n = static_cast<std::size_t>(size);
     std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), n);
     CatEntry e;
@@ -218,7 +220,7 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     // The size tests come before the file is read, as the readers' first step.
     if (z80 && size > kZ80MaxFileSize) return Refuse(r, Msg::TooLongZ80);
     if (!z80 && size != kSnaFileSize) return Refuse(r, Msg::IncorrectSna);
-    if (!ReadWhole(s, file, size)) return RefuseReadFailure(r);
+    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
     uint16_t registerAddress = 0;
     const std::size_t n = static_cast<std::size_t>(size);
     const auto refusal = z80 ? ReadZ80Snapshot(s.Browser.DataBuffer.data(), n, s.ImportBuffer.data(),
@@ -237,21 +239,36 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
 }
 
-void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
-               ImportResult& r) {
-    TapReader tape(file, size);
+namespace {
+
+// Why a tape's walk stopped at a block, as the refusal of the rest of it.
+void RefuseTape(ImportResult& r, const TapeBlocks& tape, TapeBlocks::Step step) {
+    switch (step) {
+        case TapeBlocks::Step::TooLong: return Refuse(r, Msg::InvalidTape);
+        case TapeBlocks::Step::Failed: return RefuseReadFailure(r);
+        case TapeBlocks::Step::Refused: {
+            const TapeBlocks::Refusal why = tape.Refused();
+            Refuse(r, why.code);
+            r.text = why.text;
+            return;
+        }
+        default: return RefuseFaultyTape(r);
+    }
+}
+
+// Every tape file (a header and the block behind it) and every headerless
+// block of a tape, each stored as soon as it is read: when the tape fails
+// half way, what came before it stays stored.
+void ImportTapeBlocks(AppState& s, TapeBlocks& tape, const std::string& baseName, ImportResult& r) {
     uint8_t* block = s.Browser.DataBuffer.data();
     uint8_t* out = s.ImportBuffer.data();
     const uint32_t ss = s.Volume.SectorSize;
-    do {
+    for (;;) {
         uint16_t len = 0;
-        // An empty file, or one that ends inside a length, holds no block.
-        TapReader::Step step = tape.ReadLength(len);
-        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
-        if (len == 0 || len == 1) return RefuseFaultyTape(r);
-        if (len > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
-        step = tape.ReadBlock(block, len);
-        if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
+        TapeBlocks::Step step = tape.Next(block, len);
+        if (step == TapeBlocks::Step::End) return;
+        if (step != TapeBlocks::Step::Ok) return RefuseTape(r, tape, step);
+        if (len < 2) return RefuseFaultyTape(r);
 
         CatEntry e;
         if (len == kTapHeaderBlockLength && block[0] == 0x00) {
@@ -263,12 +280,9 @@ void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& bas
             e.Param2 = GetLe16(block + 16);
             uint16_t len2 = 0;
             // A header needs the data block behind it.
-            step = tape.ReadLength(len2);
-            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
-            if (len2 > kTapMaxBlockLength) return Refuse(r, Msg::InvalidTape);
+            step = tape.Next(block, len2);
+            if (step != TapeBlocks::Step::Ok) return RefuseTape(r, tape, step);
             if (len2 < 2) return RefuseFaultyTape(r);
-            step = tape.ReadBlock(block, len2);
-            if (step != TapReader::Step::Ok) return RefuseFaultyTape(r, step);
             const std::size_t data = len2 - 2u;
             std::memcpy(out, block + 1, data);
             std::size_t used = data;
@@ -300,7 +314,28 @@ void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& bas
         }
         SaveNewEntry(s, e);
         if (!StoreNewFile(s, static_cast<char>(e.Name[0]), true, baseName, r)) return;
-    } while (!tape.AtEnd());
+    }
+}
+
+}  // namespace
+
+void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r) {
+    // An empty file holds no block.
+    if (size == 0) return RefuseFaultyTape(r);
+    TapBlocks tape(file, size);
+    ImportTapeBlocks(s, tape, baseName, r);
+}
+
+void ImportTzx(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r) {
+    TzxReader tape(file, size);
+    const TapeBlocks::Step start = tape.Start();
+    if (start != TapeBlocks::Step::Ok) return RefuseTape(r, tape, start);
+    ImportTapeBlocks(s, tape, baseName, r);
+    for (const TzxReader::PassedOver& p : tape.Passed())
+        r.notStored.push_back(MessageText(Msg::TzxBlockNotStored, {std::to_string(p.block), p.kind}));
+    if (!r.refusal && tape.DataBlocks() == 0 && tape.Passed().empty()) Refuse(r, Msg::TzxNoData);
 }
 
 ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::string& fullPath,
@@ -309,6 +344,7 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
     std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
     const IoResult sized = file ? file->Size() : IoResult::Refused(0, "");
     if (!sized.Ok()) {
+        r.cause = sized.cause;
         Refuse(r, Msg::FileLoadError);
         return r;
     }
@@ -318,6 +354,7 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
         case ImportKind::Scr: ImportScr(s, *file, size, name, r); break;
         case ImportKind::Bin: ImportBin(s, *file, size, name, r); break;
         case ImportKind::Tap: ImportTap(s, *file, size, base, r); break;
+        case ImportKind::Tzx: ImportTzx(s, *file, size, base, r); break;
         case ImportKind::Sna:
         case ImportKind::Z80: ImportSnapshot(s, *file, size, name, ImportKindOf(name), r); break;
         case ImportKind::None: break;

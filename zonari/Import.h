@@ -1,5 +1,5 @@
-// Import of PC files into zonaris: screens, plain files, tape images and
-// snapshots, each stored behind the last file of the zonari that the first
+// Import of PC files into zonaris: screens, plain files, tape images (TAP,
+// TZX) and snapshots, each stored behind the last file of the zonari that the first
 // character of its name picks.
 #pragma once
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace zxft {
 
-enum class ImportKind { None, Scr, Bin, Tap, Sna, Z80 };
+enum class ImportKind { None, Scr, Bin, Tap, Tzx, Sna, Z80 };
 
 // The kind that the last character of the name gives.
 ImportKind ImportKindOf(const std::string& name);
@@ -36,7 +36,12 @@ struct ImportResult {
     std::vector<PlacedFile> placed;    // the same files: where each went
     std::optional<Msg> refusal;        // why the rest of the file was not stored
     std::string caption;               // replaces the table's caption when set
+    std::string text;                  // replaces the table's text when set
+    // Blocks of a tape that were passed over, each a line such as
+    // "block 12: direct recording, not stored"; the rest was imported.
+    std::vector<std::string> notStored;
     std::optional<std::string> status; // a new StatusLine text, when the import sets one
+    std::string cause;                 // the system's words when the PC file could not be read
     // The volume failed to read or write: nothing more is imported in this
     // command, since the volume can no longer be trusted.
     bool mediumFailed = false;
@@ -51,6 +56,8 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
 void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r);
 void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r);
 void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
+               ImportResult& r);
+void ImportTzx(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
                ImportResult& r);
 void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string& name,
                     ImportKind kind, ImportResult& r);

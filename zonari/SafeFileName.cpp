@@ -1,5 +1,7 @@
 #include "zonari/SafeFileName.h"
 
+#include "common/CaseFold.h"
+
 #include <cctype>
 
 namespace zxft {
@@ -11,8 +13,7 @@ bool IsReservedDeviceName(const std::string& name) {
     // spaces, so "con.tap" and "CON .tap" both open the console.
     std::string stem = name.substr(0, name.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    std::string upper;
-    for (char c : stem) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    const std::string upper = AsciiUpper(stem);
     if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
     if (upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0))
         return upper[3] >= '1' && upper[3] <= '9';

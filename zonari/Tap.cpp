@@ -49,4 +49,21 @@ TapReader::Step TapReader::ReadBlock(uint8_t* dst, uint16_t length) {
     return held ? Step::Failed : Step::Truncated;
 }
 
+TapeBlocks::Step TapBlocks::Next(uint8_t* dst, uint16_t& length) {
+    auto step = [](TapReader::Step s) {
+        switch (s) {
+            case TapReader::Step::Ok: return Step::Ok;
+            case TapReader::Step::End: return Step::End;
+            case TapReader::Step::Truncated: return Step::Cut;
+            case TapReader::Step::Failed: break;
+        }
+        return Step::Failed;
+    };
+    const TapReader::Step got = reader_.ReadLength(length);
+    if (got != TapReader::Step::Ok) return step(got);
+    if (length > kTapMaxBlockLength) return Step::TooLong;
+    if (length < 2) return Step::Ok;
+    return step(reader_.ReadBlock(dst, length));
+}
+
 }  // namespace zxft

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/Storage.h"
+#include "zonari/TapeBlocks.h"
 #include "zonari/VolumeFormat.h"
 
 namespace zxft {
@@ -45,6 +46,16 @@ private:
     Storage& file_;
     uint64_t size_;
     uint64_t consumed_ = 0;
+};
+
+// The blocks of a TAP file, for the import.
+class TapBlocks : public TapeBlocks {
+public:
+    TapBlocks(Storage& file, uint64_t size) : reader_(file, size) {}
+    Step Next(uint8_t* dst, uint16_t& length) override;
+
+private:
+    TapReader reader_;
 };
 
 }  // namespace zxft

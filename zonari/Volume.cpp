@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/FormatTraits.h"
+#include "drives/ImageLayout.h"
 #include "drives/Packing.h"
 #include "platform/Storage.h"
 
@@ -27,6 +28,22 @@ void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat) 
     v.EntrySize = t.TableEntrySize;
     v.ImageOffset = sourceIndex == kSourceImage ? t.HeaderLength : 0;
     v.EightBitDrive = t.EvenBytePacked;
+}
+
+DataStartRead SetVolumeAccessFromHeader(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat,
+                                        std::string* refusal) {
+    SetVolumeAccess(v, sourceIndex, imageFormat);
+    if (sourceIndex != kSourceImage || !ImageTraits(imageFormat).HasHeader()) return DataStartRead::Taken;
+    ImageLayout layout;
+    if (!v.VolumeHandle || !ReadImageLayout(*v.VolumeHandle, imageFormat, layout).Ok())
+        return DataStartRead::ReadFailed;
+    if (!layout.Usable()) {
+        if (refusal) *refusal = DataStartRefusal(layout);
+        return DataStartRead::Refused;
+    }
+    // The field is 16 bits wide, so the offset always fits.
+    v.ImageOffset = static_cast<uint32_t>(layout.DataStart);
+    return DataStartRead::Taken;
 }
 
 uint64_t VolumeBytePosition(const VolumeAccess& v, uint64_t sector) {

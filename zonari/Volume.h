@@ -1,6 +1,7 @@
 // Logical sectors of a zonari volume on a drive or in an image file.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/AppState.h"
 #include "common/FormatTraits.h"
@@ -10,6 +11,18 @@ namespace zxft {
 // Fills the addressing fields of VolumeAccess for a source and a format
 // (the handle is left as it is).
 void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat);
+
+enum class DataStartRead {
+    Taken,       // ImageOffset is where the image's own header puts the data
+    ReadFailed,  // the header could not be read
+    Refused,     // the header puts the data inside itself or past the file's end
+};
+
+// SetVolumeAccess, and then, with VolumeHandle open on an image of an HDF
+// kind, ImageOffset from the data-offset field of its header. A drive or a
+// RAW image needs nothing read. On Refused, refusal (where given) says why.
+DataStartRead SetVolumeAccessFromHeader(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat,
+                                        std::string* refusal = nullptr);
 
 // The row of the format table the open volume is addressed by.
 inline const FormatTraits& VolumeTraits(const VolumeAccess& v) {

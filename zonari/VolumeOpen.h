@@ -1,5 +1,7 @@
 // Opening the current source as a zonari volume.
 #pragma once
+#include <string>
+
 #include "common/AppState.h"
 #include "platform/Services.h"
 
@@ -10,10 +12,12 @@ namespace zxft {
 // can then still be listed), the drive of SourceIndex, whose path is
 // copied into SourcePath, or SourcePath itself; fills VolumeAccess
 // for SourceIndex and ImageFormat, and reads the zonari table into the
-// first 512 bytes of SectorBuffer. False, with nothing open, when the
-// source cannot be opened; tableComplete tells whether the table read
-// brought every byte.
+// first 512 bytes of SectorBuffer. An HDF image's data starts where its
+// header says. False, with nothing open, when the source cannot be opened
+// or its header puts the data where there can be none (refusal, where
+// given, then says why); tableComplete tells whether the table read (and
+// the header's) brought every byte.
 bool OpenVolumeAccess(AppState& s, Services& svc, bool* tableComplete = nullptr,
-                      OpenMode mode = OpenMode::ReadWrite);
+                      OpenMode mode = OpenMode::ReadWrite, std::string* refusal = nullptr);
 
 }  // namespace zxft

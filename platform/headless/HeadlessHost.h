@@ -49,6 +49,11 @@ public:
     std::optional<long> rightClickAtPump;
     // Commands that arrive while a pump runs (a click on another button).
     std::deque<int> commandsDuringPump;
+    // The clock: each reading moves it on by clockStepMs, so that by default
+    // a few milliseconds pass between two steps of a transfer, as on a slow
+    // machine, and every step may take a message.
+    uint64_t clockMs = 0;
+    uint64_t clockStepMs = 10;
 
     // --- what the test reads
     Control& control(int id) { return controls_[id]; }
@@ -98,6 +103,11 @@ public:
     void ProgressStepIt() override;
     void Repaint() override { ++repaints; }
     PumpResult PumpOne() override;
+    uint64_t Milliseconds() override {
+        const uint64_t now = clockMs;
+        clockMs += clockStepMs;
+        return now;
+    }
     void CentreOnDesktop() override { centred = true; }
     void SetIcons(int id) override { iconId = id; }
     void Sleep(unsigned ms) override { sleptMs += ms; }

@@ -15,7 +15,7 @@ public:
           faults_(owner.faults), path_(std::move(path)) {}
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        const std::size_t allowed = Allow(n);
+        const std::size_t allowed = Clip(offset, Allow(n), false);
         if (!canRead_) return IoResult::Refused(0, kNotOpenForThat);
         const auto& b = file_->bytes;
         const std::size_t there = offset >= b.size() ? 0 : std::min<uint64_t>(n, b.size() - offset);
@@ -28,7 +28,7 @@ public:
 
     IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         if (faults_.hit) ++faults_.writesAfterFault;
-        const std::size_t allowed = Allow(n);
+        const std::size_t allowed = Clip(offset, Allow(n), true);
         if (!canWrite_) return IoResult::Refused(0, kNotOpenForThat);
         if (n == 0) return IoResult::Moved(0);
         auto& b = file_->bytes;
@@ -58,7 +58,27 @@ public:
 
     IoResult Size() override { return IoResult::Moved(file_->bytes.size()); }
 
+    LengthSet SetLength(uint64_t bytes) override {
+        if (!owner_.lengthens || !canWrite_ || file_->fixedSize) return LengthSet::NotSupported;
+        auto& b = file_->bytes;
+        const uint64_t more = bytes > b.size() ? bytes - b.size() : 0;
+        if (Allow(1) == 0 || (owner_.roomLeft && more > *owner_.roomLeft)) return LengthSet::NoRoom;
+        if (owner_.roomLeft) *owner_.roomLeft -= more;
+        b.resize(bytes);
+        return LengthSet::Done;
+    }
+
 private:
+    // The bytes of a call at offset that lie before the first bad place it touches.
+    std::size_t Clip(uint64_t offset, std::size_t n, bool write) const {
+        for (const BadPlace& p : faults_.bad) {
+            if (p.path != path_ || !(write ? p.writes : p.reads)) continue;
+            if (n == 0 || offset >= p.to || offset + n <= p.from) continue;
+            n = p.wholeCall || p.from <= offset ? 0 : static_cast<std::size_t>(p.from - offset);
+        }
+        return n;
+    }
+
     static constexpr const char* kNotOpenForThat = "Bad file descriptor";
 
     // How many of n bytes this call may move under the fault plan.

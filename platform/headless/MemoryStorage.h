@@ -14,6 +14,19 @@
 
 namespace zxft {
 
+// A place on one medium that cannot be read or written, whatever the call
+// number: a call that touches it moves only the bytes before it, or nothing
+// at all (wholeCall), as a Windows drive fails a whole request over one bad
+// sector.
+struct BadPlace {
+    std::string path;
+    uint64_t from = 0;
+    uint64_t to = UINT64_MAX;  // one past the last bad byte
+    bool reads = true;
+    bool writes = true;
+    bool wholeCall = false;
+};
+
 struct FaultPlan {
     long calls = 0;                 // ReadAt and WriteAt calls so far
     std::optional<long> failAt;     // this call moves nothing, and every later one too
@@ -24,6 +37,7 @@ struct FaultPlan {
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
     std::string cause = "Input/output error";  // what the failing call says
+    std::vector<BadPlace> bad;      // places that fail by where they are
 };
 
 class MemoryStorageProvider : public StorageProvider {
@@ -52,6 +66,8 @@ public:
     // Bytes the files may still grow by in all (a nearly full file system);
     // none: no limit.
     std::optional<uint64_t> roomLeft;
+    // Whether SetLength lengthens files (as a sparse file, within roomLeft).
+    bool lengthens = false;
 
 private:
     std::map<std::string, std::shared_ptr<File>> files_;

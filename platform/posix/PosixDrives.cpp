@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "common/Decimal.h"
 #include "platform/posix/PosixStorage.h"
 
 namespace zxft {
@@ -29,22 +30,13 @@ bool StartsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-uint64_t ParseDecimal(const std::string& text) {
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        if (v > (UINT64_MAX - 9) / 10) return UINT64_MAX;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return v;
-}
 
 // Facts sysfs keeps of one block device (a folder under /sys/block).
 void ReadSysfsFacts(const std::string& dir, BlockDevice& d) {
     std::string line;
     // The kernel counts this file in 512-byte units whatever the sector size.
     if (ReadLine(dir + "/size", line)) {
-        const uint64_t units = ParseDecimal(line);
+        const uint64_t units = ScanDecimal(line).held;
         d.byteLength = units > UINT64_MAX / 512 ? UINT64_MAX : units * 512;
     }
     if (ReadLine(dir + "/removable", line)) d.removable = line == "1";

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -78,6 +79,20 @@ public:
     IoResult Flush() override {
         if (::fsync(fd_) == 0 || errno == EINVAL) return {};
         return IoResult::Refused(0, ErrnoText(errno));
+    }
+
+    // ftruncate leaves a hole where the filesystem can (ext4, xfs, btrfs,
+    // tmpfs, APFS); where it cannot (FAT), it allocates the room and fails
+    // when there is not enough.
+    LengthSet SetLength(uint64_t bytes) override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return LengthSet::NotSupported;
+        if (bytes > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return LengthSet::NoRoom;
+        while (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) {
+            if (errno == EINTR) continue;
+            return errno == EINVAL || errno == EPERM ? LengthSet::NotSupported : LengthSet::NoRoom;
+        }
+        return LengthSet::Done;
     }
 
 private:

@@ -4,6 +4,8 @@
 // needs no administrator rights and never touches the medium.
 #include "platform/win32/Win32Drives.h"
 
+#include "common/CaseFold.h"
+
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -76,7 +78,6 @@ std::string Win32DriveProber::DevicePath(int, const std::string& drivePath) { re
 
 std::optional<int> Win32DriveProber::DriveNamed(const std::string& target, std::string& name) {
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     if (target.size() == 1 && isDigit(target[0])) {
         name = target;
         return target[0] - '0';
@@ -84,7 +85,7 @@ std::optional<int> Win32DriveProber::DriveNamed(const std::string& target, std::
     static const std::string kPrefix = "\\\\.\\physicaldrive";
     if (target.size() != kPrefix.size() + 1 || !isDigit(target.back())) return std::nullopt;
     for (std::size_t i = 0; i < kPrefix.size(); ++i)
-        if (lower(target[i]) != kPrefix[i]) return std::nullopt;
+        if (AsciiLower(target[i]) != kPrefix[i]) return std::nullopt;
     name = std::string(1, target.back());
     return target.back() - '0';
 }

@@ -168,6 +168,8 @@ PumpResult Win32Host::PumpOne() {
     return PumpResult::Dispatched;
 }
 
+uint64_t Win32Host::Milliseconds() { return GetTickCount64(); }
+
 void Win32Host::CentreOnDesktop() {
     // The template places the window at 0,0, so its right and bottom edges
     // are its width and height.

@@ -52,6 +52,7 @@ public:
     void ProgressStepIt() override;
     void Repaint() override;
     PumpResult PumpOne() override;
+    uint64_t Milliseconds() override;
     void CentreOnDesktop() override;
     void SetIcons(int iconId) override;
     void Sleep(unsigned milliseconds) override;

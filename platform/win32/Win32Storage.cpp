@@ -5,6 +5,7 @@
 #include <winioctl.h>
 
 #include <string>
+#include <utility>
 
 namespace zxft {
 
@@ -27,7 +28,7 @@ IoResult LastError(uint64_t done) { return IoResult::Refused(done, ErrorText(Get
 
 class Win32Storage : public Storage {
 public:
-    explicit Win32Storage(HANDLE h) : h_(h) {}
+    Win32Storage(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
     ~Win32Storage() override { CloseHandle(h_); }
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
@@ -80,13 +81,41 @@ public:
         return LastError(0);
     }
 
+    // On NTFS a sparse file takes no room for its zeros; elsewhere (FAT,
+    // exFAT) the room is taken at once, so the free room is checked first.
+    LengthSet SetLength(uint64_t bytes) override {
+        if (GetFileType(h_) != FILE_TYPE_DISK) return LengthSet::NotSupported;
+        DWORD returned = 0;
+        const bool sparse = DeviceIoControl(h_, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned,
+                                            nullptr) != 0;
+        if (!sparse) {
+            ULARGE_INTEGER free{};
+            const std::string folder = FolderOf(path_);
+            if (GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &free, nullptr, nullptr) &&
+                free.QuadPart < bytes)
+                return LengthSet::NoRoom;
+        }
+        LARGE_INTEGER li;
+        li.QuadPart = static_cast<LONGLONG>(bytes);
+        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) return LengthSet::NoRoom;
+        return LengthSet::Done;
+    }
+
 private:
+    // The folder a file lies in, for asking its disk's free room ("" is the
+    // current folder's disk).
+    static std::string FolderOf(const std::string& path) {
+        const std::size_t cut = path.find_last_of("\\/");
+        if (cut != std::string::npos) return path.substr(0, cut + 1);
+        return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) + "\\" : std::string();
+    }
     bool Seek(uint64_t offset) {
         LARGE_INTEGER li;
         li.QuadPart = static_cast<LONGLONG>(offset);
         return SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) != 0;
     }
     HANDLE h_;
+    std::string path_;
 };
 
 }  // namespace
@@ -106,7 +135,7 @@ std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, Ope
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<Win32Storage>(h);
+    return std::make_unique<Win32Storage>(h, path);
 }
 
 std::optional<FileIdentity> Win32StorageProvider::Identify(const std::string& path) {

@@ -1,9 +1,26 @@
-// Runs the main window's "Read from drive" on the headless host over a real
-// drive (or a file standing in for one): one sector per step, a message
-// taken between two sectors, the progress rule, as the desktop program does.
-// Usage: zxft_desktop_bench DRIVE IMAGE raw|hdf|hdf256 SECTORS
+// Runs one of the main window's transfers on the headless host over real
+// files and devices, exactly as the desktop program steps it: one sector per
+// step, the message check between two sectors, the progress rule.
+//
+//   zxft_desktop_bench read DRIVE IMAGE raw|hdf|hdf256 SECTORS
+//   zxft_desktop_bench write IMAGE DRIVE raw|hdf|hdf256 SECTORS
+//   zxft_desktop_bench convert SOURCE TARGET raw|hdf SECTORS   (SOURCE's kind)
+//
+// With --direct before the mode the drive is opened with O_DIRECT, so that
+// every request reaches the device as it does on an uncached Windows drive
+// handle. Prints the status line and the seconds the command took.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <linux/fs.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/MainWindow.h"
@@ -12,33 +29,157 @@
 #include "platform/posix/PosixDrives.h"
 #include "platform/posix/PosixStorage.h"
 
-int main(int argc, char** argv) {
-    using namespace zxft;
-    using namespace zxft::mainwin;
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s DRIVE IMAGE raw|hdf|hdf256 SECTORS\n", argv[0]);
-        return 2;
+namespace {
+
+using namespace zxft;
+
+// A drive opened with O_DIRECT. Requests that the device cannot take as
+// they are (a buffer, offset or length off the 4 KiB grain) go through an
+// aligned bounce buffer, so the code under test is measured, not refused.
+class DirectStorage : public Storage {
+public:
+    explicit DirectStorage(int fd) : fd_(fd) {}
+    ~DirectStorage() override {
+        std::free(bounce_);
+        ::close(fd_);
     }
-    PosixStorageProvider storage;
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        if (Aligned(offset, buffer, n)) return Result(Loop(offset, buffer, n, false), n);
+        const uint64_t from = offset / kGrain * kGrain;
+        const std::size_t span = Round(offset + n - from);
+        if (!Bounce(span)) return IoResult::Refused(0, "out of memory");
+        const std::size_t got = Loop(from, bounce_, span, false);
+        const std::size_t usable = got <= offset - from ? 0 : std::min<std::size_t>(n, got - (offset - from));
+        if (usable > 0) std::memcpy(buffer, bounce_ + (offset - from), usable);
+        return Result(usable, n);
+    }
+    IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        if (Aligned(offset, buffer, n)) return Result(Loop(offset, const_cast<void*>(buffer), n, true), n);
+        const uint64_t from = offset / kGrain * kGrain;
+        const std::size_t span = Round(offset + n - from);
+        if (!Bounce(span)) return IoResult::Refused(0, "out of memory");
+        std::memset(bounce_, 0, span);
+        Loop(from, bounce_, span, false);  // what the grains hold around the bytes
+        std::memcpy(bounce_ + (offset - from), buffer, n);
+        return Result(Loop(from, bounce_, span, true) < span ? 0 : n, n);
+    }
+    IoResult Size() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return IoResult::Refused(0, std::strerror(errno));
+        uint64_t bytes = static_cast<uint64_t>(st.st_size);
+        if (S_ISBLK(st.st_mode) && ::ioctl(fd_, BLKGETSIZE64, &bytes) != 0)
+            return IoResult::Refused(0, std::strerror(errno));
+        return IoResult::Moved(bytes);
+    }
+    IoResult Flush() override {
+        return ::fsync(fd_) == 0 ? IoResult{} : IoResult::Refused(0, std::strerror(errno));
+    }
+
+private:
+    static constexpr std::size_t kGrain = 4096;
+    static std::size_t Round(uint64_t n) { return static_cast<std::size_t>((n + kGrain - 1) / kGrain * kGrain); }
+    static IoResult Result(std::size_t moved, std::size_t asked) {
+        return moved == asked ? IoResult::Moved(moved) : IoResult::Refused(moved, std::strerror(errno));
+    }
+    static bool Aligned(uint64_t offset, const void* buffer, std::size_t n) {
+        return offset % kGrain == 0 && n % kGrain == 0 &&
+               reinterpret_cast<std::uintptr_t>(buffer) % kGrain == 0;
+    }
+    bool Bounce(std::size_t span) {
+        if (span <= bounceSize_) return true;
+        std::free(bounce_);
+        bounce_ = static_cast<uint8_t*>(std::aligned_alloc(kGrain, span));
+        bounceSize_ = bounce_ ? span : 0;
+        return bounce_ != nullptr;
+    }
+    std::size_t Loop(uint64_t offset, void* buffer, std::size_t n, bool write) {
+        std::size_t done = 0;
+        auto* p = static_cast<char*>(buffer);
+        while (done < n) {
+            const ssize_t r = write ? ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done))
+                                    : ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            if (r <= 0) break;
+            done += static_cast<std::size_t>(r);
+        }
+        return done;
+    }
+    int fd_;
+    uint8_t* bounce_ = nullptr;
+    std::size_t bounceSize_ = 0;
+};
+
+// The platform's storage, but the drive's path opened with O_DIRECT.
+class DirectDriveProvider : public StorageProvider {
+public:
+    DirectDriveProvider(StorageProvider& inner, std::string drive) : inner_(inner), drive_(std::move(drive)) {}
+    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override {
+        if (path != drive_) return inner_.Open(path, mode);
+        const int flags = (mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR) |
+                          O_DIRECT | O_CLOEXEC;
+        const int fd = ::open(path.c_str(), flags);
+        if (fd < 0) return nullptr;
+        return std::make_unique<DirectStorage>(fd);
+    }
+
+private:
+    StorageProvider& inner_;
+    std::string drive_;
+};
+
+int Usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s [--direct] read DRIVE IMAGE FORMAT SECTORS\n"
+                 "       %s [--direct] write IMAGE DRIVE FORMAT SECTORS\n"
+                 "       %s convert SOURCE TARGET raw|hdf SECTORS\n",
+                 self, self, self);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace zxft::mainwin;
+    int a = 1;
+    const bool direct = argc > a && std::string(argv[a]) == "--direct";
+    if (direct) ++a;
+    if (argc - a != 5) return Usage(argv[0]);
+    const std::string mode = argv[a], from = argv[a + 1], to = argv[a + 2], format = argv[a + 3];
+    const std::string sectors = argv[a + 4];
+    const std::string drive = mode == "read" ? from : mode == "write" ? to : std::string();
+    if (mode != "read" && mode != "write" && mode != "convert") return Usage(argv[0]);
+
+    PosixStorageProvider posix;
+    DirectDriveProvider directProvider(posix, drive);
+    StorageProvider& storage = direct ? static_cast<StorageProvider&>(directProvider) : posix;
     PosixDriveProber drives;
-    drives.Assign(0, argv[1]);
     Services svc{storage, drives};
     AppState s;
-    s.SourceIndex = 0;
     MainWindow w(s, svc);
     HeadlessHost host(&w);
-    const std::string format = argv[3];
     host.ClickRadio(format == "hdf256" ? kRadioHdf256 : format == "hdf" ? kRadioHdf : kRadioRaw,
                     {kRadioRaw, kRadioHdf, kRadioHdf256});
     host.SetText(kSectorsPerTrack, "32");
     host.SetText(kHeads, "16");
-    host.SetText(kCylinders, std::to_string(std::stoul(argv[4]) / 512));
+    host.SetText(kCylinders, std::to_string(std::stoul(sectors) / 512));
     host.SetText(kStartSector, "0");
-    host.SetText(kSectorCount, argv[4]);
-    host.dialogAnswers = {std::string(argv[2])};
+    host.SetText(kSectorCount, sectors);
+    int button = kReadFromDrive;
+    if (mode == "convert") {
+        s.SourceIndex = kSourceImage;
+        s.SourcePath = from;
+        host.dialogAnswers = {to};
+    } else {
+        drives.Assign(0, drive);
+        s.SourceIndex = 0;
+        host.dialogAnswers = {mode == "read" ? to : from};
+        if (mode == "write") button = kWriteToDrive;  // both questions are answered OK
+    }
     const auto t0 = std::chrono::steady_clock::now();
-    host.Press(kReadFromDrive);
+    host.Press(button);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%s\n%.3f\n", host.text(kStatusLine).c_str(), secs);
-    return host.boxes.empty() ? 0 : 1;
+    // Only "Are you sure?" may have been asked.
+    for (const auto& b : host.boxes)
+        if (b.text != "Are you sure?") return 1;
+    return 0;
 }

@@ -71,7 +71,7 @@ DD_READ="out.img dd if=$DRIVE of=out.img bs=1M status=none"
 for f in raw hdf hdf256; do
   duel "zxft read -> ${f^^}" "dd bs=1M" "out.img $ZXFT read $DRIVE out.img --format $f --chs $CHS --yes" "$DD_READ"
 done
-duel "desktop TransferLoop -> RAW" "dd bs=1M" "out.img $DESKTOP $DRIVE out.img raw $SECTORS" "$DD_READ"
+duel "desktop TransferLoop -> RAW" "dd bs=1M" "out.img $DESKTOP read $DRIVE out.img raw $SECTORS" "$DD_READ"
 "$ZXFT" read "$DRIVE" image.raw --yes >/dev/null
 
 # Writes end with the data on the medium: zxft flushes, so dd does too.

@@ -25,7 +25,7 @@ out=$(vol import vol.img game.sna dflt.z80 comp.z80 v1.z80) || fail "import exit
 
 [ "$(stat -c %s nocomp.z80)" -gt 49200 ] || fail "snapconv -n made a short file"
 vol import vol.img nocomp.z80 2>err >/dev/null && fail "the uncompressed Z80 was taken"
-grep -qx 'zxft import: nocomp.z80: Too long Z80 file!' err || fail "message: $(cat err)"
+grep -qx 'Error: Too long Z80 file!' err || fail "message: $(cat err)"
 
 # Registers as snapdump shows them, without R and IM.
 regs() { snapdump "$1" | sed -n '/^REGISTERS/,/^halted/p' | grep -Ev '^(R|IM):'; }

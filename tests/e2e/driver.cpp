@@ -35,6 +35,11 @@
 //                                   the window's rectangle in screen pixels
 //   owner CAPTION                   prints the caption of the window's owner, or
 //                                   "-" when it has none
+//   timed-press CAPTION ID WAIT_CAPTION WAIT_ID SUFFIX [SECONDS]
+//                                   sends the command of control ID, then reads
+//                                   control WAIT_ID of WAIT_CAPTION every few ms until
+//                                   its text ends with SUFFIX; prints the seconds
+//                                   that took, then each other text it read there
 //   controls CAPTION                prints one line per child control:
 //                                   id, class, style (hex), x y w h in client
 //                                   pixels, "image" when it shows a bitmap, text
@@ -190,6 +195,39 @@ int main(int argc, char** argv) {
     const int id = arg(3);
     HWND control = NeedControl(window, id);
     if (!control) return 1;
+
+    if (command == "timed-press") {
+        if (argc < 7) return Usage();
+        HWND watched = NeedWindow(argv[4]);
+        HWND line = watched ? NeedControl(watched, arg(5)) : nullptr;
+        if (!line) return 1;
+        const std::string suffix = argv[6];
+        const double seconds = argc > 7 ? std::atof(argv[7]) : 60.0;
+        const auto endsWell = [&](const std::string& t) {
+            return t.size() >= suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0;
+        };
+        LARGE_INTEGER freq, t0, t;
+        QueryPerformanceFrequency(&freq);
+        const std::string before = TextOf(line);
+        std::string seen[64];
+        int kinds = 0;
+        QueryPerformanceCounter(&t0);
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+        for (;;) {
+            const std::string text = TextOf(line);
+            QueryPerformanceCounter(&t);
+            const double elapsed = static_cast<double>(t.QuadPart - t0.QuadPart) / freq.QuadPart;
+            if (text != before && endsWell(text)) {
+                std::printf("%.3f\n", elapsed);
+                for (int k = 0; k < kinds; ++k) std::printf("%s\n", seen[k].c_str());
+                std::fflush(stdout);
+                return 0;
+            }
+            if (kinds < 64 && text != before && (kinds == 0 || seen[kinds - 1] != text)) seen[kinds++] = text;
+            if (elapsed > seconds) return 1;
+            Sleep(2);
+        }
+    }
 
     if (command == "list-count") {
         std::printf("%ld\n", static_cast<long>(SendMessageA(control, LB_GETCOUNT, 0, 0)));

@@ -73,3 +73,85 @@ def volume(entry_size, sector, spc_heads=1, spt=4):
 put("volume", "raw", bytes([0, 0, 1, 4]) + volume(12, 512))
 put("volume", "hdf256-image", bytes([2, 0, 1, 4]) + hdf_header(True, 40, 1, 4) + volume(6, 256))
 put("volume", "eightbit-drive", bytes([2, 1, 1, 4]) + even(volume(6, 256)))
+
+
+# tzx: hand-built TZX tapes, one for each kind of block the import meets.
+# The command-line tests import them and check that tzxlist reads the valid
+# ones, so they are real TZX files.
+def tap_block(flag, body):
+    data = bytes([flag]) + body
+    s = 0
+    for b in data:
+        s ^= b
+    return data + bytes([s])
+
+
+def tap_header(typ, name, length, p1, p2):
+    return tap_block(0, bytes([typ]) + name.ljust(10).encode() + struct.pack("<HHH", length, p1, p2))
+
+
+def tzx_header(major=1, minor=20):
+    return b"ZXTape!\x1a" + bytes([major, minor])
+
+
+def standard(data, pause=1000):
+    return b"\x10" + struct.pack("<HH", pause, len(data)) + data
+
+
+def turbo(data):
+    pilot = 8063 if data[0] < 0x80 else 3223
+    return (b"\x11" + struct.pack("<HHHHHHBH", 2168, 667, 735, 855, 1710, pilot, 8, 1000)
+            + struct.pack("<I", len(data))[:3] + data)
+
+
+def pure_data(data):
+    return b"\x14" + struct.pack("<HHBH", 855, 1710, 8, 1000) + struct.pack("<I", len(data))[:3] + data
+
+
+def text(t):
+    return b"\x30" + bytes([len(t)]) + t.encode()
+
+
+def group_start(t):
+    return b"\x21" + bytes([len(t)]) + t.encode()
+
+
+def archive(title):
+    body = bytes([1, 0, len(title)]) + title.encode()
+    return b"\x32" + struct.pack("<H", len(body)) + body
+
+
+def direct(samples):
+    return b"\x15" + struct.pack("<HHB", 79, 0, 8) + struct.pack("<I", len(samples))[:3] + samples
+
+
+def generalized(data):
+    pilot_symbols = bytes([0]) + struct.pack("<H", 2168) + bytes([0]) + struct.pack("<H", 667)
+    pilot_stream = bytes([0]) + struct.pack("<H", 8063) + bytes([1]) + struct.pack("<H", 1)
+    data_symbols = bytes([0]) + struct.pack("<HH", 855, 855) + bytes([0]) + struct.pack("<HH", 1710, 1710)
+    body = (struct.pack("<HIBBIBB", 1000, 2, 1, 2, 8 * len(data), 2, 2)
+            + pilot_symbols + pilot_stream + data_symbols + data)
+    return b"\x19" + struct.pack("<I", len(body)) + body
+
+
+prog = bytes([0x00, 0x0A, 0x05, 0x00, 0xF5, 0x22, 0x48, 0x49, 0x22, 0x0D])   # 10 PRINT "HI"
+code = bytes(range(1, 41))
+h_prog = tap_header(0, "hello", len(prog), 10, len(prog))
+d_prog = tap_block(0xFF, prog)
+h_code = tap_header(3, "turbo", len(code), 32768, 32768)
+d_code = tap_block(0xFF, code)
+loose = tap_block(0xFF, bytes([7, 7, 7, 7, 7]))
+
+put("tzx", "turbo.tzx", tzx_header() + text("turbo loader") + standard(h_code) + turbo(d_code))
+put("tzx", "pure_data.tzx", tzx_header() + b"\x12" + struct.pack("<HH", 2168, 3223)
+    + b"\x13\x02" + struct.pack("<HH", 667, 735) + pure_data(h_code) + pure_data(d_code))
+put("tzx", "text_group.tzx", tzx_header() + archive("Hello") + group_start("Hello") + standard(h_prog)
+    + text("between header and data") + standard(d_prog) + b"\x22" + b"\x20" + struct.pack("<H", 1000)
+    + standard(loose))
+put("tzx", "direct_middle.tzx", tzx_header() + standard(h_prog) + standard(d_prog)
+    + direct(bytes([0x00, 0xFF] * 40)) + standard(loose))
+put("tzx", "generalized.tzx", tzx_header() + standard(h_code) + generalized(d_code))
+put("tzx", "truncated.tzx", tzx_header() + standard(h_prog) + standard(d_prog) + standard(loose)[:-3])
+put("tzx", "unknown_block.tzx", tzx_header() + standard(loose) + b"\x41" + struct.pack("<I", 2) + b"ab"
+    + standard(loose))
+put("tzx", "version2.tzx", tzx_header(2, 0) + standard(loose))

@@ -42,8 +42,8 @@ TEST(BrowserImport, DialogAndCancel) {
     EXPECT_TRUE(d.mustExist);
     EXPECT_TRUE(d.hideReadOnly);
     ASSERT_EQ(d.filters.size(), 2u);
-    EXPECT_EQ(d.filters[0].first, "ZX Files (*.scr;*.sna;*.tap;*.z80) *.bin");
-    EXPECT_EQ(d.filters[0].second, "*.scr;*.sna;*.tap;*.z80;*.bin");
+    EXPECT_EQ(d.filters[0].first, "ZX Files (*.scr;*.sna;*.tap;*.tzx;*.z80) *.bin");
+    EXPECT_EQ(d.filters[0].second, "*.scr;*.sna;*.tap;*.tzx;*.z80;*.bin");
     EXPECT_EQ(d.filters[1].first, "All Files (*.*)");
     EXPECT_EQ(d.filters[1].second, "*.*");
     // The prefixes are taken even when the dialog is cancelled; nothing else changes.
@@ -112,6 +112,30 @@ TEST(BrowserImport, The256thHeaderlessBlockIsNumberedZero) {
     EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{Pad("hl0b")});
     w.Pick({"b.tap"});
     EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{Pad("hl1b")});
+}
+
+// A TZX with a direct recording is stored but for that block, which one box
+// captioned with the file's name reports; a truncated TZX keeps what came
+// before its fault and says where it lies.
+TEST(BrowserImport, TzxTapesReportWhatTheyPassOverAndWhereTheyFail) {
+    BrowserWorld w;
+    const Bytes header = test::TapHeader(3, "Rocket", 3, 0, 0), data = test::TapBlock(0xFF, {1, 2, 3});
+    const Bytes direct = {0x15, 79, 0, 0, 0, 8, 2, 0, 0, 0x55, 0xAA};
+    w.storage.Put("C:\\zx\\game.tzx", test::Cat({test::TzxHeader(), test::TzxStandard(header), direct,
+                                                  test::TzxStandard(data), direct}));
+    Bytes cut = test::Cat({test::TzxHeader(), test::TzxStandard(test::TapBlock(0xFF, {9}))});
+    cut.insert(cut.end(), {0x10, 0, 0, 9, 0});
+    w.storage.Put("C:\\zx\\cut.tzx", cut);
+    w.Pick({"game.tzx", "cut.tzx"});
+    EXPECT_EQ(w.host.items(kSelectedList), (std::vector<std::string>{Pad("Rocket"), Pad("hl1cut")}));
+    ASSERT_EQ(w.host.boxes.size(), 2u);
+    EXPECT_EQ(w.host.boxes[0].caption, "game.tzx");
+    EXPECT_EQ(w.host.boxes[0].text,
+              "block 1: direct recording, not stored\nblock 3: direct recording, not stored");
+    EXPECT_EQ(w.host.boxes[0].icon, MbIcon::Warning);
+    EXPECT_EQ(w.host.boxes[1].caption, "Problem");
+    EXPECT_EQ(w.host.boxes[1].text, "Faulty TZX file: block 1 at offset 18 runs past the end of the file.");
+    EXPECT_EQ(w.host.boxes[1].icon, MbIcon::Warning);
 }
 
 TEST(BrowserImport, WalkStopsAtTheEndOfTheBuffer) {

@@ -28,12 +28,17 @@ using Faces = std::vector<std::pair<int, int>>;
 
 // Keeps, in order, what the window was shown: faces, file dialogs, boxes,
 // repaints, texts of the status line and progress resets; the message pump,
-// the wait cursor and the bar's step only the first time they happen.
+// the wait cursor, the running text and the bar's step only the first time
+// they happen.
 class LoggingHost : public HeadlessHost {
 public:
     using HeadlessHost::HeadlessHost;
     void SetText(int id, const std::string& text) override {
-        if (id == kStatusLine) log.push_back("status:" + text);
+        // The running texts ("37% - ...") only the first time.
+        if (id == kStatusLine && text.find("% - ") != std::string::npos)
+            Once("progress");
+        else if (id == kStatusLine)
+            log.push_back("status:" + text);
         HeadlessHost::SetText(id, text);
     }
     void SetFace(int id, int bitmap) override {
@@ -147,16 +152,29 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
          {}, "1000 sectors copied from drive into file of 256128 bytes.", true},
         {"past the end of the drive", [](Window& t) { t.host.SetText(kStartSector, "3990"); },
          {}, "10 sectors copied from drive into file of 5120 bytes.", true},
-        // Calls: a drive read (odd) and a file write (even) per sector.
+        // Faults by place: the drive's sector 20 cannot be read (the request
+        // over it moves the sectors before it) ...
         {"drive read short in the middle",
-         [](Window& t) { t.host.SetText(kSectorCount, "100"); t.mem.faults.shortAt = 41; },
+         [](Window& t) {
+             t.host.SetText(kSectorCount, "100");
+             t.mem.faults.bad = {{kDrive, 20 * 512, 21 * 512, true, false, false}};
+         },
          {"Read failed: the transfer ended early."},
          "20 sectors copied from drive into file of 10240 bytes.", true},
+        // ... the drive is gone from sector 30 on (a request over it moves nothing) ...
         {"drive gone in the middle",
-         [](Window& t) { t.host.SetText(kSectorCount, "100"); t.mem.faults.failAt = 61; },
+         [](Window& t) {
+             t.host.SetText(kSectorCount, "100");
+             t.mem.faults.bad = {{kDrive, 30 * 512, UINT64_MAX, true, true, true}};
+         },
          {"Read failed: the transfer ended early."},
          "30 sectors copied from drive into file of 15360 bytes.", true},
-        {"disk full", [](Window& t) { t.host.SetText(kSectorCount, "100"); t.mem.faults.failAt = 62; },
+        // ... the disk of the new file is full after its sector 29.
+        {"disk full",
+         [](Window& t) {
+             t.host.SetText(kSectorCount, "100");
+             t.mem.faults.bad = {{"C:\\out.img", 30 * 512, UINT64_MAX, false, true, false}};
+         },
          {"Save file failed."}, "30 sectors copied from drive into file of 15360 bytes.", true},
         {"right click before sector 7",
          [](Window& t) { t.host.SetText(kSectorCount, "100"); t.host.rightClickAtPump = 7; },
@@ -201,7 +219,7 @@ TEST_F(MainWindowTransfers, ReadDialogAndFeedback) {
     EXPECT_EQ(host.repaints, 1);
     EXPECT_EQ(host.progressSteps, 49);
     EXPECT_EQ(host.progressPos, 49);
-    EXPECT_EQ(host.waitCursors, 1000);
+    EXPECT_EQ(host.waitCursors, 1);  // once per transfer, not per sector
     EXPECT_EQ(host.text(kCountLine), "Sector count: 1000");
     // The header carries the geometry edits as they were when the button was pressed.
     const auto h = MakeHdfHeader(false, 980, 16, 32);
@@ -266,9 +284,9 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
              t.host.dialogAnswers = {std::string("img256")};
          },
          {"Are you sure?"}, "512000 bytes (1000 sectors ) written to drive."},
-        // Calls: an image read (odd) and a drive write (even) per sector.
+        // The drive refuses its sector 2, and the request over it as a whole.
         {"drive refuses a sector",
-         [](Window& t) { t.mem.faults.failAt = 6; t.mem.faults.sticky = false; },
+         [](Window& t) { t.mem.faults.bad = {{kDrive, 2 * 512, 3 * 512, false, true, true}}; },
          {"Are you sure?", "Write to drive failed."}, "3584 bytes (7 sectors ) written to drive."},
         {"right click", [](Window& t) { t.host.rightClickAtPump = 3; },
          {"Are you sure?"}, "1536 bytes (3 sectors ) written to drive."},
@@ -384,14 +402,14 @@ TEST_F(MainWindowTransfers, EachCommandShowsItsStepsInOrder) {
     const std::vector<Case> cases = {
         {"read", [](Window&) {}, kReadFromDrive, "10",
          {readFace + ":2", "dialog", "repaint", "status:Reading from drive... Right click to abort",
-          "pos:0", "pump", "cursor", "step",
+          "pos:0", "cursor", "pump", "progress", "step",
           "status:10 sectors copied from drive into file of 5120 bytes.", readFace + ":1"}},
         {"read, drive cannot be opened", [](Window& t) { t.mem.Remove(kDrive); }, kReadFromDrive, "10",
          {readFace + ":2", "dialog", "repaint", "box:Access to drive denied", "box:Save file failed.",
           readFace + ":1"}},
         {"write", [](Window& t) { t.host.dialogAnswers = {std::string("img.raw")}; }, kWriteToDrive, "8",
          {writeFace + ":6", "dialog", "box:Are you sure?",
-          "status:Writing to drive... Right click to abort ", "pos:0", "pump", "cursor", "step",
+          "status:Writing to drive... Right click to abort ", "pos:0", "cursor", "pump", "progress", "step",
           "status:4096 bytes (8 sectors ) written to drive.", writeFace + ":5"}},
         {"write to a probable PC disk",
          [](Window& t) {
@@ -400,7 +418,7 @@ TEST_F(MainWindowTransfers, EachCommandShowsItsStepsInOrder) {
          },
          kWriteToDrive, "8",
          {writeFace + ":6", "dialog", "box:Are you sure?", "box:Probably PC disk!",
-          "status:Writing to drive... Right click to abort ", "pos:0", "pump", "cursor", "step",
+          "status:Writing to drive... Right click to abort ", "pos:0", "cursor", "pump", "progress", "step",
           "status:4096 bytes (8 sectors ) written to drive.", writeFace + ":5"}},
         {"convert",
          [](Window& t) {
@@ -408,8 +426,8 @@ TEST_F(MainWindowTransfers, EachCommandShowsItsStepsInOrder) {
              t.s.SourcePath = "img.raw";
          },
          kReadFromDrive, "8",
-         {readFace + ":2", "dialog", "status:File conversion... Right click to abort", "pos:0", "pump",
-          "cursor", "step", "status:8 sectors copied from img. file into file of 4224 bytes.",
+         {readFace + ":2", "dialog", "status:File conversion... Right click to abort", "pos:0", "cursor",
+          "pump", "progress", "step", "status:8 sectors copied from img. file into file of 4224 bytes.",
           readFace + ":1"}},
         {"create",
          [](Window& t) {
@@ -418,8 +436,8 @@ TEST_F(MainWindowTransfers, EachCommandShowsItsStepsInOrder) {
              t.host.SetText(kSectorsPerTrack, "1");
          },
          kCreateImage, "10",
-         {"dialog", "repaint", "status:Creating image file...", "pos:0", "cursor", "step",
-          "status:Image file of 5120 bytes created."}},
+         {"dialog", "repaint", "status:Creating image file...", "pos:0", "cursor", "progress",
+          "step", "status:Image file of 5120 bytes created."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 #include "tests/support/FilesFixture.h"
 
+#include <algorithm>
+
 #include "zonari/Catalogue.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeOpen.h"
@@ -76,6 +78,55 @@ Bytes TapHeader(uint8_t type, const std::string& name10, uint16_t length, uint16
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes TzxHeader(uint8_t major, uint8_t minor) {
+    Bytes h = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A};
+    h.push_back(major);
+    h.push_back(minor);
+    return h;
+}
+
+namespace {
+
+Bytes Le(uint32_t v, int bytes) {
+    Bytes b;
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return b;
+}
+
+Bytes BlockData(const Bytes& tapBlock) { return Bytes(tapBlock.begin() + 2, tapBlock.end()); }
+
+}  // namespace
+
+Bytes TzxStandard(const Bytes& tapBlock) {
+    const Bytes data = BlockData(tapBlock);
+    return Cat({{0x10}, Le(1000, 2), Le(static_cast<uint32_t>(data.size()), 2), data});
+}
+
+Bytes TzxTurbo(const Bytes& tapBlock) {
+    const Bytes data = BlockData(tapBlock);
+    const uint16_t pilot = data.empty() || data[0] >= 0x80 ? 3223 : 8063;
+    return Cat({{0x11}, Le(2168, 2), Le(667, 2), Le(735, 2), Le(855, 2), Le(1710, 2), Le(pilot, 2),
+                {8}, Le(1000, 2), Le(static_cast<uint32_t>(data.size()), 3), data});
+}
+
+Bytes TzxPureData(const Bytes& tapBlock) {
+    const Bytes data = BlockData(tapBlock);
+    return Cat({{0x14}, Le(855, 2), Le(1710, 2), {8}, Le(1000, 2),
+                Le(static_cast<uint32_t>(data.size()), 3), data});
+}
+
+Bytes TzxOfTap(const Bytes& tap) {
+    Bytes out = TzxHeader();
+    for (std::size_t at = 0; at + 2 <= tap.size();) {
+        const std::size_t len = tap[at] | (tap[at + 1] << 8);
+        const Bytes block(tap.begin() + at, tap.begin() + std::min(tap.size(), at + 2 + len));
+        const Bytes b = TzxStandard(block);
+        out.insert(out.end(), b.begin(), b.end());
+        at += 2 + len;
+    }
     return out;
 }
 

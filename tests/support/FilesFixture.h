@@ -1,5 +1,5 @@
 // Fixtures of the export and import tests: an open volume in memory, tape
-// blocks and Z80 code as the PC formats lay them out.
+// blocks (TAP, TZX) and Z80 code as the PC formats lay them out.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -40,6 +40,15 @@ Bytes TapBlock(uint8_t flag, const Bytes& body);
 // A 19-byte header block.
 Bytes TapHeader(uint8_t type, const std::string& name10, uint16_t length, uint16_t p1, uint16_t p2);
 Bytes Cat(std::initializer_list<Bytes> parts);
+
+// TZX images: the 10-byte header, and the data blocks that carry a TAP
+// block (given with its length first, as TapBlock makes it).
+Bytes TzxHeader(uint8_t major = 1, uint8_t minor = 20);
+Bytes TzxStandard(const Bytes& tapBlock);   // id 0x10, a pause of 1000 ms
+Bytes TzxTurbo(const Bytes& tapBlock);      // id 0x11, ROM timings
+Bytes TzxPureData(const Bytes& tapBlock);   // id 0x14, ROM timings
+// A TAP file's blocks as standard speed data blocks behind the header.
+Bytes TzxOfTap(const Bytes& tap);
 
 // The Z80 run-length code of data, as snapshot writers make it.
 Bytes CompressZ80(const uint8_t* data, std::size_t n);

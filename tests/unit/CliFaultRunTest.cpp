@@ -108,6 +108,20 @@ std::vector<uint8_t> Tape() {
     return tap;
 }
 
+// The same tape file as a TZX, behind a text block, named "tzx".
+std::vector<uint8_t> TzxTape() {
+    std::vector<uint8_t> tzx = {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20, 0x30, 2, 'h', 'i'};
+    const std::vector<uint8_t> tap = Tape();
+    for (std::size_t at = 0; at < tap.size();) {
+        const std::size_t len = tap[at] | (tap[at + 1] << 8);
+        tzx.insert(tzx.end(), {0x10, 0xE8, 0x03, tap[at], tap[at + 1]});
+        tzx.insert(tzx.end(), tap.begin() + at + 2, tap.begin() + at + 2 + len);
+        at += 2 + len;
+    }
+    std::copy_n("tzx ", 4, tzx.begin() + 14 + 5 + 2);
+    return tzx;
+}
+
 std::vector<FaultCase> Cases() {
     auto image = [](MemoryStorageProvider& s) { s.Put("card.hdf", HdfImage(2048)); };
     auto volume = [](MemoryStorageProvider& s) { s.Put("vol.img", Volume()); };
@@ -133,14 +147,15 @@ std::vector<FaultCase> Cases() {
          [disk, image](MemoryStorageProvider& s) { disk(s); image(s); }},
         {"convert", CmdConvert, {"card.hdf", "card.raw"}, image},
         {"create", CmdCreate, {"new.hdf", "--chs", "20/8/32"}, [](MemoryStorageProvider&) {}},
-        {"import", CmdImport, {"vol.img", "prog.tap", "pic.scr", "data.bin"},
+        {"import", CmdImport, {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin"},
          [volume](MemoryStorageProvider& s) {
              volume(s);
              s.Put("prog.tap", Tape());
+             s.Put("game.tzx", TzxTape());
              s.Put("pic.scr", std::vector<uint8_t>(6912, 0x47));
              s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
          },
-         {"prog.tap", "pic.scr", "data.bin"}},
+         {"prog.tap", "game.tzx", "pic.scr", "data.bin"}},
     };
 }
 

@@ -139,7 +139,9 @@ TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
     };
     const Case cases[] = {
         {"every read comes", 0, ""},
-        {"a read inside the medium fails", 60, "Error: Read from volume failed.\n"},
+        // The line after the box's text names the volume and the cause.
+        {"a read inside the medium fails", 60,
+         "Error: Read from volume failed.\nzxft: cannot read vol.img: Input/output error\n"},
     };
     for (const Case& c : cases) {
         const GuessRun r = RunGuessCommand(image, c.failAt);

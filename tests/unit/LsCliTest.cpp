@@ -166,12 +166,44 @@ TEST_F(LsCliTest, JsonGivesTheFieldsBehindTheLines) {
 
 TEST_F(LsCliTest, ControlBytesOfNamesDoNotReachTheTerminal) {
     auto b = Volume(Layout::Raw);
-    b->AddFile(1, std::string("\x1b[2J\x07\x7f" "ok", 8), 3, {1}, 5);
+    // In C: the last file of A runs one sector past A, over B's header.
+    b->AddFile(2, std::string("\x1b[2J\x07\x7f" "ok", 8), 3, {1}, 5);
     const std::string img = Write("v.img", b->Bytes());
-    CliRun r = Ls(img + " B --format raw --chs 145/1/4");
+    CliRun r = Ls(img + " C --format raw --chs 145/1/4");
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.Lines().size(), 2u);
     EXPECT_EQ(r.Lines()[0], "?[2J??ok         C 5    ,1");
+}
+
+// A RAW image read with another geometry than it was made with finds no
+// catalogue where the table points: ls says so and exits 1, rather than
+// listing nothing as "Used: 0 KB, Free: 0 KB".
+TEST_F(LsCliTest, AGeometryThatMissesTheCataloguesIsTold) {
+    const std::string img = Write("v.img", Volume(Layout::Raw)->Bytes());
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;  // a part of stderr; empty: stderr is empty
+    };
+    const Case cases[] = {
+        {img + " 0 --format raw --chs 145/1/4", 0, ""},
+        {img + " A --chs 145/1/4", 0, ""},
+        // The default of a RAW image, 8 heads x 32 sectors: A's catalogue
+        // would be at sector 256, past the file.
+        {img + " A", 1, "zonari A: its catalogue header reads letter 0x00 at cylinder 0, not A at "
+                        "cylinder 1: the geometry 2/8/32 is probably not the one the volume was "
+                        "made with (try zxft guess " + img + ", or give --chs C/H/S)"},
+        // Twice the sectors per cylinder: A's header is read from inside
+        // the screen file A holds (bytes of 1).
+        {img + " A --chs 145/2/4", 1, "zonari A: its catalogue header reads letter 0x01 at cylinder 257"},
+        {img + " C --chs 145/1/8 --json", 1, "zonari C: its catalogue header reads"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Ls(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        if (c.err.empty()) EXPECT_EQ(r.err, "") << c.args;
+        else EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+    }
 }
 
 TEST_F(LsCliTest, FailuresAndUsageErrors) {
@@ -183,7 +215,8 @@ TEST_F(LsCliTest, FailuresAndUsageErrors) {
     };
     const Case cases[] = {
         {(dir_ / "missing.img").string(), 1,
-         "zxft ls: cannot read " + (dir_ / "missing.img").string() + ": No such file or directory\n"},
+         "Error: File open failed.\nzxft ls: cannot read " + (dir_ / "missing.img").string() +
+             ": No such file or directory\n"},
         {img + " AB --format raw --chs 145/1/4", 2, "zxft ls: 'AB' is no zonari letter or digit"},
         {img + " '*' --format raw --chs 145/1/4", 2, "zxft ls: '*' is no zonari letter"},
         {img + " A B --format raw", 2, "zxft ls: surplus argument 'B'"},

@@ -72,7 +72,7 @@ TEST(TransferLoop, ProgressStepsAndCounter) {
         EXPECT_EQ(calls, c.total);
         EXPECT_EQ(fb.steps, c.steps) << c.total;
         EXPECT_EQ(fb.positions, std::vector<int>{0});
-        EXPECT_EQ(fb.waitCursors, static_cast<int>(c.total));
+        EXPECT_EQ(fb.waitCursors, c.total > 0 ? 1 : 0);  // once per transfer
     }
 }
 
@@ -157,36 +157,76 @@ TEST_F(TransferCore, ReadIntoEachFormatFromStartSector) {
 }
 
 TEST_F(TransferCore, ReadThatFailsOrComesShortAtEachCall) {
-    // Calls: 1 header write, then per sector a drive read and a file write.
+    // Call 1 writes the header; after it, wherever a call fails or comes
+    // short (once, or for good), the file holds only whole sectors the drive
+    // gave, each in its place, and the end text counts exactly those.
     const auto drive = PatternedSectors(12);
     s.ImageFormat = kFormatHdf;
     s.SectorCount = 6;
     const auto header = MakeHdfHeader(false, 980, 8, 32);
-    for (long k = 1; k <= 13; ++k) {
+    for (long k = 1; k <= 8; ++k) {
         for (bool shortCall : {false, true}) {
+            for (bool sticky : {false, true}) {
+                PutDrive(drive);
+                mem.faults = FaultPlan{};
+                (shortCall ? mem.faults.shortAt : mem.faults.failAt) = k;
+                mem.faults.sticky = sticky;
+                const auto r = ReadDriveToImage(s, svc, "out", fb);
+                SCOPED_TRACE(std::to_string(k) + (shortCall ? " short" : " fail") + (sticky ? " sticky" : ""));
+                EXPECT_EQ(counted.open, 0);
+                const auto file = File("out");
+                if (k == 1) {
+                    EXPECT_EQ(r.end, TransferEnd::TargetShort);
+                    EXPECT_EQ(r.headerBytes, shortCall ? 64u : 0u);
+                    continue;
+                }
+                ASSERT_GE(file.size(), 128u);
+                EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+                EXPECT_TRUE(std::equal(file.begin() + 128, file.end(), drive.begin()));
+                EXPECT_EQ(r.bytes, file.size() - 128);
+                EXPECT_EQ(r.sectors, r.bytes / 512);
+                EXPECT_EQ(r.targetShort, r.end == TransferEnd::TargetShort);
+                if (r.end == TransferEnd::Complete) EXPECT_EQ(r.sectors, 6u);
+                if (r.end == TransferEnd::ReadFailed) EXPECT_EQ(file.size() % 512, 128u);
+            }
+        }
+    }
+}
+
+// Where the drive cannot be read or the file takes no more, the read stops
+// at that very sector, whether the request over it moved the sectors before
+// it or nothing at all.
+TEST_F(TransferCore, ReadStopsAtTheSectorThatFails) {
+    const auto drive = PatternedSectors(12);
+    s.ImageFormat = kFormatHdf;
+    s.SectorCount = 6;
+    const auto header = MakeHdfHeader(false, 980, 8, 32);
+    struct Case { const char* what; bool onDrive, wholeCall; uint64_t into; };
+    for (const Case& c : {Case{"drive sector unreadable", true, false, 0},
+                          Case{"drive fails the whole request", true, true, 0},
+                          Case{"file full at the sector", false, false, 0},
+                          Case{"file full halfway into the sector", false, false, 256}}) {
+        for (uint32_t i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(i));
             PutDrive(drive);
             mem.faults = FaultPlan{};
-            (shortCall ? mem.faults.shortAt : mem.faults.failAt) = k;
-            const auto r = ReadDriveToImage(s, svc, "out", fb);
-            SCOPED_TRACE(std::to_string(k) + (shortCall ? " short" : " fail"));
-            EXPECT_EQ(counted.open, 0);
-            const auto file = File("out");
-            if (k == 1) {
-                EXPECT_EQ(r.end, TransferEnd::TargetShort);
-                EXPECT_EQ(r.headerBytes, shortCall ? 64u : 0u);
-                continue;
+            BadPlace bad;
+            if (c.onDrive) {
+                bad = {kDrive, i * 512ull, i * 512ull + 512, true, false, c.wholeCall};
+            } else {
+                bad = {"out", 128 + i * 512ull + c.into, UINT64_MAX, false, true, false};
             }
-            const uint32_t i = static_cast<uint32_t>((k - 2) / 2);  // sector of the call
-            const bool readCall = (k - 2) % 2 == 0;
+            mem.faults.bad = {bad};
+            const auto r = ReadDriveToImage(s, svc, "out", fb);
             EXPECT_EQ(r.sectors, i);
-            EXPECT_EQ(r.end, readCall ? TransferEnd::ReadFailed : TransferEnd::TargetShort);
-            EXPECT_EQ(r.targetShort, !readCall);
-            // Only whole sectors the drive gave are in the file, each in its place.
-            const std::size_t extra = !readCall && shortCall ? 256 : 0;
-            ASSERT_EQ(file.size(), 128 + i * 512 + extra);
+            EXPECT_EQ(r.end, c.onDrive ? TransferEnd::ReadFailed : TransferEnd::TargetShort);
+            EXPECT_EQ(r.targetShort, !c.onDrive);
+            const auto file = File("out");
+            ASSERT_EQ(file.size(), 128 + i * 512 + c.into);
             EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
             EXPECT_TRUE(std::equal(file.begin() + 128, file.end(), drive.begin()));
-            EXPECT_EQ(r.bytes, i * 512 + extra);
+            EXPECT_EQ(r.bytes, i * 512 + c.into);
+            EXPECT_EQ(counted.open, 0);
         }
     }
 }
@@ -265,14 +305,16 @@ TEST_F(TransferCore, WriteHdf256AtStartSector) {
     EXPECT_EQ(Slice(d, 1048576 - 512, 512), std::vector<uint8_t>(512, 0xEE));
     EXPECT_EQ(Slice(d, 1048576, 512000), Spread(data));
     EXPECT_EQ(Slice(d, 1048576 + 512000, 512), std::vector<uint8_t>(512, 0xEE));
-    // The desktop writes a physical drive in single calls of exactly 512 bytes.
+    // The desktop's single-sector steps reach the drive gathered: whole
+    // sectors, at most 1 MiB a call, here all 1000 in one.
     long driveWrites = 0;
     for (const auto& [path, n] : counted.writes)
         if (path == kDrive) {
-            EXPECT_EQ(n, 512u);
+            EXPECT_EQ(n % 512, 0u);
+            EXPECT_LE(n, 1048576u);
             ++driveWrites;
         }
-    EXPECT_EQ(driveWrites, 1000);
+    EXPECT_EQ(driveWrites, 1);
     EXPECT_EQ(counted.open, 0);
 }
 
@@ -299,36 +341,72 @@ TEST_F(TransferCore, WriteGoesOnPastARefusedSectorAndCountsOnlyWhatWent) {
     const auto data = PatternedSectors(6);
     mem.Put("img", data);
     s.SectorCount = 6;
-    // Calls: per sector an image read (odd) and a drive write (even).
-    for (long k = 1; k <= 12; ++k) {
-        for (bool sticky : {true, false}) {
+    const std::vector<uint8_t> untouched(512, 0xEE);
+    struct Case { const char* what; bool imageRead, wholeCall, gone; };
+    for (const Case& c : {Case{"image sector unreadable", true, false, false},
+                          Case{"drive refuses the sector", false, false, false},
+                          Case{"drive fails the whole request over it", false, true, false},
+                          Case{"drive gone from the sector on", false, true, true}}) {
+        for (uint32_t i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(i));
             PutDrive(std::vector<uint8_t>(6 * 512, 0xEE));
             mem.faults = FaultPlan{};
-            mem.faults.failAt = k;
-            mem.faults.sticky = sticky;
+            mem.faults.bad = {{c.imageRead ? "img" : kDrive, i * 512ull,
+                               c.gone ? UINT64_MAX : i * 512ull + 512, c.imageRead, !c.imageRead,
+                               c.wholeCall}};
             const auto r = WriteImageToDrive(s, svc, "img", fb);
-            SCOPED_TRACE(std::to_string(k) + (sticky ? " sticky" : " once"));
-            const uint32_t i = static_cast<uint32_t>((k - 1) / 2);
-            const bool readCall = k % 2 == 1;
             const auto d = File(kDrive);
-            if (readCall) {
+            if (c.imageRead) {
                 EXPECT_EQ(r.end, TransferEnd::ReadFailed);
                 EXPECT_EQ(r.sectors, i);
                 EXPECT_FALSE(r.targetShort);
-            } else if (sticky) {
-                // The drive is gone: the next image read fails as well.
+                EXPECT_EQ(Slice(d, i * 512, (6 - i) * 512), std::vector<uint8_t>((6 - i) * 512, 0xEE));
+            } else if (c.gone) {
                 EXPECT_EQ(r.sectors, i);
                 EXPECT_TRUE(r.targetShort);
             } else {
                 EXPECT_EQ(r.end, TransferEnd::Complete);
                 EXPECT_EQ(r.sectors, 5u);
+                EXPECT_TRUE(r.targetShort);
                 EXPECT_EQ(WriteEndText(r), "2560 bytes (5 sectors ) written to drive.");
-                EXPECT_EQ(Slice(d, i * 512, 512), std::vector<uint8_t>(512, 0xEE));  // the refused one
+                EXPECT_EQ(Slice(d, i * 512, 512), untouched);  // the refused one
                 EXPECT_EQ(Slice(d, (i + 1) * 512, (5 - i) * 512), Slice(data, (i + 1) * 512, (5 - i) * 512));
             }
             EXPECT_EQ(Slice(d, 0, i * 512), Slice(data, 0, i * 512));
             EXPECT_EQ(r.bytes, r.sectors * 512ull);
             EXPECT_EQ(counted.open, 0);
+        }
+    }
+}
+
+// Wherever a call fails (once or for good), the end text counts exactly
+// the sectors that reached the drive: each drive sector holds its image
+// sector or what it held before.
+TEST_F(TransferCore, WriteCountsWhatReachedTheDriveAtEachFailingCall) {
+    const auto data = PatternedSectors(6);
+    mem.Put("img", data);
+    s.SectorCount = 6;
+    for (long k = 1; k <= 10; ++k) {
+        for (bool sticky : {true, false}) {
+            SCOPED_TRACE(std::to_string(k) + (sticky ? " sticky" : " once"));
+            PutDrive(std::vector<uint8_t>(6 * 512, 0xEE));
+            mem.faults = FaultPlan{};
+            mem.faults.failAt = k;
+            mem.faults.sticky = sticky;
+            const auto r = WriteImageToDrive(s, svc, "img", fb);
+            const auto d = File(kDrive);
+            uint32_t reached = 0;
+            for (uint32_t i = 0; i < 6; ++i) {
+                const auto sector = Slice(d, i * 512, 512);
+                if (sector == Slice(data, i * 512, 512)) {
+                    ++reached;
+                } else {
+                    EXPECT_EQ(sector, std::vector<uint8_t>(512, 0xEE)) << i;
+                }
+            }
+            EXPECT_EQ(r.sectors, reached);
+            EXPECT_EQ(r.bytes, reached * 512ull);
+            EXPECT_EQ(r.targetShort, r.end != TransferEnd::ReadFailed && reached < 6);
         }
     }
 }
@@ -410,13 +488,12 @@ TEST_F(TransferCore, ConvertFailures) {
     mem.refuseCreate = true;
     EXPECT_EQ(ConvertImage(s, svc, "dst", fb).end, TransferEnd::ImageCreateFailed);
     mem.refuseCreate = false;
-    // Calls: header write, then a source read and a target write per block.
-    mem.faults.failAt = 4;  // the second source read
+    mem.faults.bad = {{"src", 512, UINT64_MAX, true, false, true}};  // the second source sector
     auto r = ConvertImage(s, svc, "dst", fb);
     EXPECT_EQ(r.end, TransferEnd::ReadFailed);
     EXPECT_EQ(r.sectors, 1u);
     mem.faults = FaultPlan{};
-    mem.faults.shortAt = 5;  // the second target write
+    mem.faults.bad = {{"dst", 128 + 512 + 256, UINT64_MAX, false, true, false}};  // full halfway into the second
     r = ConvertImage(s, svc, "dst", fb);
     EXPECT_EQ(r.end, TransferEnd::TargetShort);
     EXPECT_EQ(r.sectors, 1u);

@@ -1,0 +1,91 @@
+// What each operation's outcome shows, decided once for both front ends.
+// The desktop program puts `status` into its status line and shows every
+// notice meant for it as a message box, in order; the command line prints
+// `status` on stdout, a notice without an icon (news, not a failure) on
+// stdout too, every other notice as "CAPTION: TEXT" on stderr followed by
+// its detail, then its remarks, and exits 1 when `failed`.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Messages.h"
+#include "drives/Transfer.h"
+#include "init/LayoutPlan.h"
+#include "init/LayoutWriter.h"
+#include "zonari/Erase.h"
+#include "zonari/Export.h"
+#include "zonari/GuessGeometry.h"
+#include "zonari/Import.h"
+
+namespace zxft {
+
+struct Notice {
+    Msg code;
+    std::string caption;   // replaces the table's caption when set (a file's name)
+    // Replaces the table's text when set: a refusal that names its file and
+    // reason ("card.hdf: ..."), under the code's caption and icon.
+    std::string text;
+    // What the command line adds on the next line: the file and the
+    // system's words ("cannot write card.hdf: No space left on device").
+    std::string detail;
+    // The desktop program shows no box for it (it ends its command in
+    // silence there); the command line still says it.
+    bool lineOnly = false;
+};
+
+struct Outcome {
+    std::optional<std::string> status;   // the status line's new text
+    std::vector<Notice> notices;
+    // The command line's words where not everything asked for was done but
+    // the desktop program shows no box ("interrupted after 3 of 10 sectors").
+    std::vector<std::string> remarks;
+    bool failed = false;                 // the command line exits 1
+
+    Outcome& Add(Msg code, std::string caption = {}, std::string detail = {});
+};
+
+// "cannot VERB SUBJECT: CAUSE", or without the cause when none is known.
+std::string CannotText(const std::string& verb, const std::string& subject,
+                       const std::string& cause);
+
+// The four bulk transfers. source and target name what was read and what
+// was written (a drive by its name, an image by its path), for the details.
+enum class TransferKind { Read, Write, Convert, Create };
+Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
+                        const std::string& target);
+
+// Which writes ask before they are made, and what.
+enum class DataLossRisk {
+    MediumWrite,   // a write, an erase or an initialisation: "Are you sure?", then the PC disk
+    OpenBrowser,   // before the browser opens on a drive: the PC disk question only
+};
+// The questions to ask, in order; the first not answered OK ends the command.
+std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk);
+
+// The volume operations take the open volume's path (SourcePath) and its
+// first failure's cause (Volume.FailureCause) from s for the details.
+
+// One pick of an erase, shown as it is made; `pick` names the slot for the
+// command line.
+Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const SelectionItem& pick);
+// Whether an erase goes on after this step: a medium that failed once is
+// written no more in the command.
+bool EraseGoesOn(const EraseStep& step);
+
+Outcome GuessOutcome(const AppState& s, const GuessResult& r);
+// An export that ran; one whose file could not be created ends the
+// desktop's browser and is told by ExportCreateFailed.
+Outcome ExportOutcome(const AppState& s, const ExportResult& r);
+Outcome ExportCreateFailed(const ExportResult& r);
+// One PC file of an import (the names stored are the front end's to list).
+Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::string& path);
+// A volume whose buffered writes could not be pushed at the end of a command.
+Outcome VolumeFlushFailed(const AppState& s, const IoResult& flushed);
+
+// A plan checked before it is written (Fits shows nothing).
+Outcome PlanOutcome(PlanCheck check);
+Outcome InitOutcome(const AppState& s, const InitWriteReport& r);
+
+}  // namespace zxft

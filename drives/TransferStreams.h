@@ -1,0 +1,87 @@
+// Read ahead and write behind for the bulk transfers. A transfer still takes
+// and gives one step's sectors at a time, but the drive and the files see
+// requests of a whole buffer: on Windows a drive handle caches nothing, and
+// a card reader answers each request in about half a millisecond, however
+// small it is.
+//
+// When one request carries several steps and fails, it is narrowed down
+// sector by sector, so that each step's outcome is that of its own sectors:
+// a read stops at the first sector that cannot be read, a write finds the
+// very sector the drive refused. A request that meets the medium's end
+// needs no narrowing: the end is where it stopped.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Storage.h"
+
+namespace zxft::transfer_detail {
+
+class ReadAhead {
+public:
+    // Reads the bytes [start, start + length) of medium in requests of up to
+    // capacity bytes into buffer, never past end (0: the end is not known).
+    // narrow: a request that fails is read again unit by unit from the
+    // first unit that did not come whole.
+    ReadAhead(Storage& medium, uint64_t start, uint64_t length, uint64_t end, uint8_t* buffer,
+              std::size_t capacity, std::size_t unit, bool narrow);
+    // The next n bytes (n <= capacity): where they are, and in got how many
+    // of them came. Fewer than n where the medium ended or a read failed;
+    // nothing past got is ever the medium's, so the caller uses only those.
+    const uint8_t* Take(std::size_t n, std::size_t& got);
+    // The system's words for the read that failed, if one did.
+    const std::string& Cause() const { return cause_; }
+
+private:
+    void Fill();
+    Storage& medium_;
+    uint64_t next_;         // medium offset of the next byte to hand out
+    uint64_t stop_;         // start + length
+    uint64_t end_;
+    uint8_t* buffer_;
+    std::size_t capacity_, unit_;
+    bool narrow_;
+    uint64_t at_ = 0;       // medium offset of buffer_[0]
+    std::size_t held_ = 0;  // bytes of the medium in buffer_
+    bool ended_ = false;    // the medium gives nothing past at_ + held_
+    std::string cause_;
+};
+
+class WriteBehind {
+public:
+    // Writes to medium from byte start on, in requests of up to capacity
+    // bytes. goOn: a refused unit is left out and the rest still written (a
+    // drive); otherwise the first refused unit ends the writing (a file).
+    WriteBehind(Storage& medium, uint64_t start, uint8_t* buffer, std::size_t capacity,
+                std::size_t unit, bool narrow, bool goOn);
+    // Room for the next n bytes (n <= capacity), or nullptr once the writing
+    // has ended.
+    uint8_t* Room(std::size_t n);
+    // The n bytes put into Room go with the rest; a full buffer is written
+    // at once, so that a buffer of one step writes within that step.
+    void Commit(std::size_t n);
+    // Writes what is pending: at the end, on a stop and after a failure.
+    void Flush();
+
+    uint64_t AcceptedBytes() const { return acceptedBytes_; }  // the medium took them
+    uint64_t AcceptedUnits() const { return acceptedUnits_; }  // whole units it took
+    bool Refused() const { return refused_; }                  // some bytes were refused
+    bool Ended() const { return ended_; }                      // a file took no more
+    const std::string& Cause() const { return cause_; }        // of the first refusal
+
+private:
+    void Narrow(std::size_t from);
+    Storage& medium_;
+    uint64_t at_;              // medium offset of buffer_[0]
+    uint8_t* buffer_;
+    std::size_t capacity_, unit_;
+    bool narrow_, goOn_;
+    std::size_t pending_ = 0;
+    uint64_t acceptedBytes_ = 0, acceptedUnits_ = 0;
+    bool refused_ = false, ended_ = false;
+    std::string cause_;
+    void Refuse(const IoResult& r);
+};
+
+}  // namespace zxft::transfer_detail

@@ -1,0 +1,117 @@
+# TZX tapes on the command line. A TZX that tapeconv makes of each TAP
+# fixture imports to the same volume, output and exit code as the TAP. The
+# hand-built TZX fixtures (one per kind of block the import meets) import as
+# their row says; tzxlist reads the valid ones, and where tapeconv can turn
+# one into a TAP, that TAP stores the same bytes.
+set -u
+ZXFT=$1
+for tool in zmakebas pasmo tapeconv tzxlist od dd cmp; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/files_interop_helpers.sh"
+corpus="$here/../fuzz/corpus"
+files_interop_start
+
+make_volume empty.img
+
+# The TAP fixtures: those of the TAP reader's corpus, and two made by
+# zmakebas and pasmo.
+mkdir tap
+cp "$corpus"/tap/*.tap tap/
+printf '10 PRINT "HELLO"\n20 GO TO 10\n' > prog.bas
+zmakebas -a 10 -n prog -o tap/prog.tap prog.bas || fail "zmakebas"
+printf 'org 32768\nld a,2\nret\ndefb 1,2,3,0xed,0xed\n' > rocket.asm
+(cd tap && pasmo --tap ../rocket.asm rocket.tap) || fail "pasmo"
+
+# import_into IMAGE FILE: a fresh copy of the empty volume, FILE imported;
+# IMAGE.out, IMAGE.err and IMAGE.rc keep what zxft said.
+import_into() {
+    cp empty.img "$1"
+    vol import "$1" "$2" > "$1.out" 2> "$1.err"
+    echo $? > "$1.rc"
+}
+# stored_names OUT: the names an import's lines say the files went to
+# ("prog.tap: program prog -> P:prog" gives prog), comma-separated.
+stored_names() { sed 's/.* -> .://' "$1" | paste -sd,; }
+# same_import A B WHAT: both imports printed, exited and stored the same
+# (the lines name each its own PC file first).
+same_import() {
+    for f in "$1.out" "$2.out"; do sed 's/^[^:]*: //' "$f" > "$f.what"; done
+    for part in rc out.what err; do
+        cmp -s "$1.$part" "$2.$part" || fail "$3: $part differs: $(cat "$1.$part") / $(cat "$2.$part")"
+    done
+    cmp -s "$1" "$2" || fail "$3: the volumes differ"
+}
+
+converted=0
+for tap in tap/*.tap; do
+    name=$(basename "$tap" .tap)
+    mkdir -p tzx
+    if ! tapeconv "$tap" "tzx/$name.tzx" >/dev/null 2>&1; then
+        # A TAP cut inside a block has no TZX form.
+        [ "$name" = cut_block ] || fail "tapeconv refused $tap"
+        continue
+    fi
+    import_into tap.img "$tap"
+    import_into tzx.img "tzx/$name.tzx"
+    same_import tap.img tzx.img "$name"
+    converted=$((converted + 1))
+done
+[ "$converted" = 6 ] || fail "$converted TAP fixtures converted, not 6"
+
+# Hand-built fixtures: exit code, whether tzxlist reads it, the names stored
+# (comma-separated, trailing spaces dropped), and the line on stderr.
+rows=0
+while IFS='|' read -r fixture rc listed names err; do
+    [ -n "$fixture" ] || continue
+    f="$corpus/tzx/$fixture"
+    if [ "$listed" = yes ]; then
+        tzxlist "$f" >/dev/null 2>&1 || fail "$fixture: tzxlist cannot read it"
+    else
+        tzxlist "$f" >/dev/null 2>&1 && fail "$fixture: tzxlist reads it, so it is not faulty"
+    fi
+    import_into one.img "$f"
+    [ "$(cat one.img.rc)" = "$rc" ] || fail "$fixture: exit $(cat one.img.rc): $(cat one.img.err)"
+    got=$(stored_names one.img.out)
+    [ "$got" = "$names" ] || fail "$fixture: stored \"$got\", not \"$names\""
+    [ "$(cat one.img.err)" = "$err" ] || fail "$fixture: stderr \"$(cat one.img.err)\""
+    rows=$((rows + 1))
+done <<'TABLE'
+turbo.tzx|0|yes|turbo|
+pure_data.tzx|0|yes|turbo|
+text_group.tzx|0|yes|hello,hl1text_group|
+generalized.tzx|0|yes|turbo|
+direct_middle.tzx|1|yes|hello,hl1direct_midd|direct_middle.tzx: block 2: direct recording, not stored
+truncated.tzx|1|no|hello|Problem: Faulty TZX file: block 2 at offset 51 runs past the end of the file.
+unknown_block.tzx|1|no|hl1unknown_blo|Problem: Faulty TZX file: block 1 at offset 22 has the unknown id 0x41.
+version2.tzx|1|yes||File format error: Unknown TZX version 2.00: only version 1 tapes can be read.
+TABLE
+[ "$rows" = 8 ] || fail "$rows of the 8 fixtures checked"
+
+# Where tapeconv turns a fixture into a TAP (it drops what is no data
+# block), that TAP, under the same name, stores what the TZX stores.
+mkdir fromtzx
+for name in turbo pure_data text_group direct_middle; do
+    tapeconv "$corpus/tzx/$name.tzx" "fromtzx/$name.tap" >/dev/null 2>&1 || fail "tapeconv $name.tzx"
+    import_into tap.img "fromtzx/$name.tap"
+    import_into tzx.img "$corpus/tzx/$name.tzx"
+    cmp -s tap.img tzx.img || fail "$name: the TZX stores other bytes than tapeconv's TAP of it"
+done
+
+# The turbo block's 40 code bytes 1..40 are the file's data in zonari T.
+d=$(( ($(zonari_sector 19) + 4) * 512 ))
+import_into one.img "$corpus/tzx/turbo.tzx"
+[ "$(hexdump_at one.img $d 41)" = "$(printf '%02x' $(seq 1 40))00" ] || fail "turbo data"
+
+# Not a TZX tape: an SZX snapshot, and a .tzx of other bytes; the files
+# around them are imported, and the command exits 1.
+printf 'ZXST\x01\x04\x00\x00' > snap.szx
+head -c 100 /dev/zero > zeros.tzx
+cp empty.img many.img
+vol import many.img "$corpus/tzx/turbo.tzx" snap.szx zeros.tzx tap/prog.tap > many.out 2> many.err
+[ $? = 1 ] || fail "a refused file must give exit 1"
+[ "$(stored_names many.out)" = turbo,prog ] || fail "stored: $(cat many.out)"
+[ "$(cat many.err)" = "$(printf 'File format error: Not a TZX tape!\nFile format error: Not a TZX tape!')" ] ||
+    fail "not-TZX messages: $(cat many.err)"
+echo ok
