@@ -46,6 +46,8 @@ const MsgText& MessageFor(Msg code) {
         {"Incorrect SNA file!", "Stack in ROM...", MbIcon::Warning, false},
 
         {"Not last file!", "", MbIcon::Warning, false},
+        {"The zonari is damaged: nothing was written into it.", "Damaged zonari", MbIcon::Warning,
+         false},
 
         {"Write to volume failed.", "Error", MbIcon::Warning, false},
         {"Read from volume failed.", "Error", MbIcon::Warning, false},

@@ -49,6 +49,9 @@ enum class Msg {
     SnaStackInRom,
     // erase
     NotLastFile,           // caption: the 15-character name
+    // a zonari whose table entry or catalogue does not keep to its place;
+    // the text is the fault found ("zonari A: ...")
+    ZonariDamaged,
     // volume writes and reads that did not move every byte
     VolumeWriteFailed,
     VolumeReadFailed,

@@ -108,6 +108,7 @@ Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const Selecti
         case EraseOutcome::WriteFailed:
             o.Add(Msg::VolumeWriteFailed, {}, VolumeDetail(s, "write"));
             break;
+        case EraseOutcome::Damaged: o.Add(Msg::ZonariDamaged).notices.back().text = step.fault; break;
         case EraseOutcome::NotInCatalogue:
             o.remarks.push_back("slot " + std::to_string(pick.slot) + " of zonari " +
                                 ZonariLetter(pick.zonari) + " holds no file");
@@ -136,6 +137,7 @@ Outcome GuessOutcome(const AppState& s, const GuessResult& r) {
 Outcome ExportOutcome(const AppState& s, const ExportResult& r) {
     Outcome o;
     o.status = ExportStatusText(r);
+    for (const std::string& text : r.outside) o.Add(Msg::ZonariDamaged).notices.back().text = text;
     if (!r.failure) return o;
     if (*r.failure == Msg::PcFileWriteFailed)
         o.Add(*r.failure, {}, CannotText("write", r.failedPath, r.cause));

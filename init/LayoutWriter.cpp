@@ -130,8 +130,10 @@ bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
     uint8_t table[512];
     BuildZonariTable(st, table);
-    WriteCounted(s, 0, table, r);
+    // The copy first: sector 0 is what readers take, and it is the last
+    // sector of the layout to reach the medium.
     WriteCounted(s, 2, table, r);
+    WriteCounted(s, 0, table, r);
 }
 
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) {
@@ -154,15 +156,24 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
         s.Volume.VolumeHandle.reset();
         return r;
     }
-    WriteZonariTable(s, st, r);
-    WriteEmptyCatalogues(s, st, r);
-    if (s.Volume.VolumeHandle) {
-        const IoResult flushed = s.Volume.VolumeHandle->Flush();
-        if (!flushed.Ok()) {
-            r.flushFailed = true;
-            if (s.Volume.FailureCause.empty()) s.Volume.FailureCause = CauseOf(flushed);
-        }
+    // Ordered for a crash or a power loss after any write: the old table
+    // goes first, so that until the new one is written the medium reads as
+    // not initialised, never as a table over catalogues not yet written;
+    // the new table comes last, once every catalogue is on the medium.
+    static const uint8_t kZeros[512] = {};
+    if (!WriteVolumeSector(s.Volume, 0, kZeros) || !FlushVolume(s.Volume)) {
+        // The old table still stands: its catalogues must not be overwritten.
+        ++r.failedWrites;
+        r.cause = s.Volume.FailureCause;
+        s.Volume.VolumeHandle.reset();
+        return r;
     }
+    WriteEmptyCatalogues(s, st, r);
+    // A catalogue that did not reach the medium keeps the table away: the
+    // medium stays uninitialised rather than showing garbage as files.
+    if (r.failedWrites == 0 && !FlushVolume(s.Volume)) r.flushFailed = true;
+    if (r.failedWrites == 0 && !r.flushFailed) WriteZonariTable(s, st, r);
+    if (!FlushVolume(s.Volume)) r.flushFailed = true;
     r.cause = s.Volume.FailureCause;
     s.Volume.VolumeHandle.reset();
     return r;

@@ -65,8 +65,13 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 
 // With VolumeHandle open: fills VolumeAccess for SourceIndex and the plan's
 // ImageFormat (the header's data offset read again; a header that no longer
-// serves stops the writing before the first sector), writes the table and the catalogues, flushes and closes the handle. The
-// writing stops at the first sector the medium refuses; the report tells it.
+// serves stops the writing before the first sector), clears the old table,
+// writes the catalogues and then the table (its copy first), each step on
+// the medium before the next, flushes and closes the handle. A crash after
+// any write leaves the old layout or a medium that is not initialised. The
+// table is not written when a catalogue sector failed; the report tells
+// what failed (the clearing write is not counted among the layout's
+// sectors).
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.

@@ -9,7 +9,7 @@ packages=(
   wine wine64 fonts-wine xvfb xdotool x11-apps imagemagick
   fuse-emulator-utils zmakebas pasmo libspectrum-dev
   clang libclang-rt-14-dev
-  zip
+  zip e2fsprogs mount
 )
 if [ "${1:-}" = "--run" ]; then
   packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine)

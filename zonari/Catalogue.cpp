@@ -33,9 +33,13 @@ bool LoadCatalogue(AppState& s, int zonari) {
 }
 
 uint32_t CatalogueBytes(const AppState& s, int zonari) {
-    const uint32_t loaded = TableEntry(s, zonari).CatSectors;
+    const ZonariEntry e = TableEntry(s, zonari);
+    const uint32_t loaded = e.CatSectors;
     const uint32_t header = ReadCatHeader(s.Browser.CatBuffer.data()).CatSectors;
-    return std::min(loaded, header) * s.Volume.SectorSize;
+    // Sectors past the zonari's end belong to whatever lies there (the next
+    // zonari's catalogue, for a zonari of no cylinders), not to this one.
+    const uint32_t inside = e.SizeSectors;
+    return std::min({loaded, header, inside}) * s.Volume.SectorSize;
 }
 
 }  // namespace zxft

@@ -24,8 +24,9 @@ uint64_t ZonariFirstSector(const AppState& s, const ZonariEntry& e);
 bool LoadCatalogue(AppState& s, int zonari);
 
 // Bytes of CatBuffer that hold this catalogue: CatSectors of the loaded
-// header, never more than the sectors the table let LoadCatalogue read,
-// so no slot past the catalogue (or stale bytes of another) is ever taken.
+// header, never more than the sectors the table let LoadCatalogue read nor
+// than the zonari holds, so no slot past the catalogue (or stale bytes of
+// another) is ever taken.
 uint32_t CatalogueBytes(const AppState& s, int zonari);
 
 }  // namespace zxft

@@ -13,16 +13,20 @@ enum class EraseOutcome {
     NotLast,       // a later slot holds a file: nothing changed
     NotInCatalogue,// the slot lies outside the catalogue as it now reads: nothing changed
     ReadFailed,    // the catalogue did not come whole: nothing written
+    Damaged,       // the zonari does not keep to its place (text): nothing written
     WriteFailed,   // a sector was not taken by the medium
 };
 
 struct EraseStep {
     EraseOutcome outcome = EraseOutcome::NotInCatalogue;
     std::string name;   // the entry's 15-character Name as it stands (up to a zero byte)
+    std::string fault;  // Damaged: what is wrong, "zonari A: ..." 
 };
 
 // Loads the catalogue of the pick's zonari into CatBuffer and erases the
-// file in the pick's slot when it is the catalogue's last.
+// file in the pick's slot when it is the catalogue's last. The slot is
+// cleared on the medium before NextFree steps back, so a crash between the
+// two leaves the file's space unused, never a listed file over free space.
 EraseStep EraseCatalogueFile(AppState& s, const SelectionItem& pick);
 
 // "N files erased."

@@ -10,6 +10,7 @@
 #include "zonari/Tap.h"
 #include "zonari/Volume.h"
 #include "zonari/Z80Snapshot.h"
+#include "zonari/ZonariBounds.h"
 
 namespace zxft {
 
@@ -108,6 +109,16 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
         // A pick made before the catalogue changed may point past its end.
         if (at + kCatEntrySize > CatalogueBytes(s, item.zonari)) continue;
         const CatEntry e = ReadCatEntry(s.Browser.CatBuffer.data() + at);
+        // Sectors outside the zonari are another zonari's, the table's or
+        // nothing at all: they are not this file, whatever the entry says.
+        if (!FileInsideZonari(s, item.zonari, e)) {
+            r.outside.push_back(std::string("zonari ") + ZonariLetter(item.zonari) + ": file " +
+                                ExportBaseName(e) + " lies outside the zonari (sectors " +
+                                std::to_string(e.FileStart) + " to " +
+                                std::to_string(e.FileStart + e.FileSectors - 1) + " of " +
+                                std::to_string(TableEntry(s, item.zonari).SizeSectors) + ")");
+            continue;
+        }
 
         const std::size_t got = static_cast<std::size_t>(e.FileSectors) * ss;
         if (!ReadVolumeSectors(s.Volume,

@@ -25,6 +25,9 @@ struct ExportResult {
     // file that could not be written: failedPath names it).
     std::string cause;
     std::vector<std::string> saved;   // paths of the files saved, in order
+    // Files passed over because their sectors lie outside their zonari
+    // ("zonari A: file NAME lies outside the zonari"); the export goes on.
+    std::vector<std::string> outside;
 };
 
 // The entry's Name without its trailing spaces (a Name of spaces keeps one),

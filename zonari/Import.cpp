@@ -14,6 +14,7 @@
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/Z80Snapshot.h"
+#include "zonari/ZonariBounds.h"
 
 namespace zxft {
 
@@ -116,10 +117,29 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
         for (uint8_t& b : e.Name)
             if (b < 0x20 || b >= 0x80) b = '?';
 
+        // A zonari of no cylinders, as a plan may lay out, holds nothing;
+        // its catalogue's place is the next zonari's.
+        if (TableEntry(s, target).SizeSectors == 0) {
+            SaveNewEntry(s, e);
+            Refuse(r, Msg::NoPlaceInZonari);
+            return false;
+        }
+        if (const auto fault = TableFault(s, target)) {
+            SaveNewEntry(s, e);
+            Refuse(r, Msg::ZonariDamaged);
+            r.text = *fault;
+            return false;
+        }
         // A catalogue that did not read whole would be written back with
         // zeros where its entries were.
         if (!LoadCatalogue(s, target)) {
             Refuse(r, Msg::VolumeReadFailed);
+            return false;
+        }
+        if (const auto fault = CatalogueFault(s, target)) {
+            SaveNewEntry(s, e);
+            Refuse(r, Msg::ZonariDamaged);
+            r.text = *fault;
             return false;
         }
         uint8_t* cat = s.Browser.CatBuffer.data();
@@ -167,12 +187,16 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
             Refuse(r, Msg::VolumeWriteFailed);
             return false;
         }
+        // NextFree moves past the data before the slot names it: a crash
+        // between the two leaves the sectors unused, never an entry over
+        // space the next import would write.
         WriteCatEntry(cat + p, e);
         h.NextFree = static_cast<uint16_t>(h.NextFree + e.FileSectors);
         WriteCatHeader(cat, h);
         const uint32_t slotSector = p / ss;
-        if (!WriteVolumeSector(s.Volume, first + slotSector, cat + static_cast<std::size_t>(slotSector) * ss) ||
-            !WriteVolumeSector(s.Volume, first, cat)) {
+        if (!WriteVolumeSector(s.Volume, first, cat) || !FlushVolume(s.Volume) ||
+            !WriteVolumeSector(s.Volume, first + slotSector, cat + static_cast<std::size_t>(slotSector) * ss) ||
+            !FlushVolume(s.Volume)) {
             Refuse(r, Msg::VolumeWriteFailed);
             return false;
         }

@@ -99,6 +99,8 @@ bool WriteVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, const u
     return whole;
 }
 
+bool FlushVolume(VolumeAccess& v) { return !v.VolumeHandle || Note(v, v.VolumeHandle->Flush()); }
+
 bool ReadZonariTable(VolumeAccess& v, uint8_t* dst512) {
     if (v.EightBitDrive) return ReadVolumeSectors(v, 0, 1, dst512);
     if (!v.VolumeHandle) {

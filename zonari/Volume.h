@@ -50,6 +50,10 @@ bool WriteVolumeSector(VolumeAccess& v, uint64_t sector, const uint8_t* src);
 // device sector per logical sector on an 8-bit drive.
 bool WriteVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, const uint8_t* src);
 
+// Puts every write made so far on the medium before any later one: the
+// order a crash may cut. False when the medium reports a failure.
+bool FlushVolume(VolumeAccess& v);
+
 // Reads the zonari table as the browser does on open: the 256 even bytes of
 // device sector 0 on an 8-bit drive, otherwise 512 bytes from ImageOffset.
 bool ReadZonariTable(VolumeAccess& v, uint8_t* dst512);

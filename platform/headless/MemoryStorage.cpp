@@ -20,7 +20,10 @@ public:
         const auto& b = file_->bytes;
         const std::size_t there = offset >= b.size() ? 0 : std::min<uint64_t>(n, b.size() - offset);
         const std::size_t got = std::min(allowed, there);
-        if (got > 0) std::memcpy(buffer, b.data() + offset, got);
+        if (got > 0) {
+            std::memcpy(buffer, b.data() + offset, got);
+            Record(StorageRecord::Kind::Read, offset, got, nullptr);
+        }
         if (got == n) return IoResult::Moved(got);
         // The fault plan cut it before the end did: a failure.
         return got < there ? IoResult::Refused(got, faults_.cause) : IoResult::Ended(got);
@@ -47,6 +50,7 @@ public:
                 b.resize(offset + put);
             }
             std::memcpy(b.data() + offset, buffer, put);
+            Record(StorageRecord::Kind::Write, offset, put, static_cast<const uint8_t*>(buffer));
         }
         if (put == n) return IoResult::Moved(put);
         if (put < allowed) {
@@ -57,6 +61,11 @@ public:
     }
 
     IoResult Size() override { return IoResult::Moved(file_->bytes.size()); }
+
+    IoResult Flush() override {
+        Record(StorageRecord::Kind::Flush, 0, 0, nullptr);
+        return {};
+    }
 
     LengthSet SetLength(uint64_t bytes) override {
         if (!owner_.lengthens || !canWrite_ || file_->fixedSize) return LengthSet::NotSupported;
@@ -69,6 +78,17 @@ public:
     }
 
 private:
+    void Record(StorageRecord::Kind kind, uint64_t offset, std::size_t n, const uint8_t* bytes) {
+        if (!owner_.journaling) return;
+        StorageRecord r;
+        r.kind = kind;
+        r.path = path_;
+        r.offset = offset;
+        r.length = n;
+        if (bytes) r.bytes.assign(bytes, bytes + n);
+        owner_.journal.push_back(std::move(r));
+    }
+
     // The bytes of a call at offset that lie before the first bad place it touches.
     std::size_t Clip(uint64_t offset, std::size_t n, bool write) const {
         for (const BadPlace& p : faults_.bad) {

@@ -40,6 +40,18 @@ struct FaultPlan {
     std::vector<BadPlace> bad;      // places that fail by where they are
 };
 
+// One call that reached a file, kept in order while journaling is on, so a
+// test can rebuild the file as it stood after any write (a crash there) and
+// see which sectors an operation read and wrote.
+struct StorageRecord {
+    enum class Kind { Read, Write, Flush };
+    Kind kind = Kind::Write;
+    std::string path;
+    uint64_t offset = 0;
+    std::size_t length = 0;        // bytes moved
+    std::vector<uint8_t> bytes;    // a write's bytes as the file took them
+};
+
 class MemoryStorageProvider : public StorageProvider {
 public:
     struct File {
@@ -63,6 +75,8 @@ public:
     FaultPlan faults;
     std::vector<std::string> opened;   // every path opened, in order
     bool refuseCreate = false;         // Create fails for every path
+    bool journaling = false;           // record every read, write and flush in journal
+    std::vector<StorageRecord> journal;
     // Bytes the files may still grow by in all (a nearly full file system);
     // none: no limit.
     std::optional<uint64_t> roomLeft;

@@ -1,40 +1,28 @@
 #!/usr/bin/env bash
 # `zxft drives` and `zxft info` on images made by the Debian ZX tools, on
-# hand-made files and, where the test runs as root, on a loop device.
+# hand-made files.
 set -u
-ZXFT=${1:?usage: drives_info.sh PATH_TO_ZXFT}
+source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
+ZXFT=$(realpath "${1:?usage: drives_info.sh PATH_TO_ZXFT}")
+need createhdf
 work=$(mktemp -d)
-loopdev=""
-cleanup() {
-    [ -n "$loopdev" ] && losetup -d "$loopdev" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
 
 # expect_info NAME EXPECTED_OUTPUT ZXFT_ARGS...
 expect_info() {
     local name=$1 want=$2
     shift 2
-    local got
-    got=$("$ZXFT" info "$@" 2>"$work/err")
-    local rc=$?
-    [ $rc -eq 0 ] || fail "$name: exit $rc ($(cat "$work/err"))"
-    [ "$got" = "$want" ] || fail "$name: got
-$got
-wanted
-$want"
+    run "$name" 0 "$ZXFT" info "$@"
+    expect_out "$name" "$want"
 }
 
 # expect_exit NAME STATUS STDERR_LINE ZXFT_ARGS...
 expect_exit() {
     local name=$1 status=$2 line=$3
     shift 3
-    "$ZXFT" "$@" >"$work/out" 2>"$work/err"
-    local rc=$?
-    [ $rc -eq "$status" ] || fail "$name: exit $rc, wanted $status"
-    [ -z "$line" ] || grep -qxF -- "$line" "$work/err" || fail "$name: stderr lacks '$line': $(cat "$work/err")"
+    run "$name" "$status" "$ZXFT" "$@"
+    [ -z "$line" ] || grep -qxF -- "$line" err || fail "$name: stderr lacks the line '$line': $(cat err)"
 }
 
 # --- drives: one line per whole disk, in the drive list's format
@@ -56,31 +44,27 @@ if [ "$(uname -s)" = Linux ]; then
 fi
 
 # --- HDF images made by createhdf (fuse-emulator-utils)
-if command -v createhdf >/dev/null; then
-    createhdf -v 1.0 20 4 16 "$work/plain.hdf" >/dev/null
-    createhdf -c -v 1.0 20 4 16 "$work/compact.hdf" >/dev/null
-    expect_info "createhdf plain" "Source: File selected
+createhdf -v 1.0 20 4 16 "$work/plain.hdf" >/dev/null
+createhdf -c -v 1.0 20 4 16 "$work/compact.hdf" >/dev/null
+expect_info "createhdf plain" "Source: File selected
 Medium: 
 Format: HDF
 Geometry: 20/4/16
 Sector count: 1280" "$work/plain.hdf"
-    expect_info "createhdf -c" "Source: File selected
+expect_info "createhdf -c" "Source: File selected
 Medium: 
 Format: HDF256
 Geometry: 20/4/16
 Sector count: 1280" "$work/compact.hdf"
-    expect_info "createhdf -c with overrides" "Source: File selected
+expect_info "createhdf -c with overrides" "Source: File selected
 Medium: 
 Format: HDF256
 Geometry: 1/2/3
 Sector count: 7" "$work/compact.hdf" --chs 1/2/3 --count 7
-    # The header says HDF256: a --format that says otherwise is refused.
-    expect_exit "createhdf -c with a contradicting --format" 1 \
-        "zxft info: --format raw contradicts the HDF256 header of $work/compact.hdf" \
-        info "$work/compact.hdf" --format raw
-else
-    echo "note: createhdf missing (fuse-emulator-utils), HDF interop part skipped"
-fi
+# The header says HDF256: a --format that says otherwise is refused.
+expect_exit "createhdf -c with a contradicting --format" 1 \
+    "zxft info: --format raw contradicts the HDF256 header of $work/compact.hdf" \
+    info "$work/compact.hdf" --format raw
 
 # --- RAW files
 head -c 16777216 /dev/zero >"$work/card.raw"
@@ -125,30 +109,4 @@ expect_exit "bad --chs" 2 "" info "$work/card.raw" --chs 1/2
 expect_exit "bad --format" 2 "" info "$work/card.raw" --format hdf512
 expect_exit "bad --count" 2 "" info "$work/card.raw" --count 4294967296
 
-# --- a loop device standing in for a card (root only)
-if [ "$(uname -s)" != Linux ] || [ "$(id -u)" -ne 0 ] || ! command -v losetup >/dev/null; then
-    echo "note: not root on Linux, loop device part skipped"
-else
-    head -c 4194304 /dev/zero >"$work/card.img"
-    # Sector 0 of an 8-bit zonari medium read raw: A, B, C at 0, 12, 24; J, R at 444, 446.
-    for at in 0:A 12:B 24:C 444:J 446:R; do
-        printf '%s' "${at#*:}" | dd of="$work/card.img" bs=1 seek="${at%%:*}" conv=notrunc status=none
-    done
-    # The kernel's size (3 MiB), not the file's, is what counts.
-    if loopdev=$(losetup -f --show --sizelimit 3145728 "$work/card.img" 2>/dev/null); then
-        expect_info "loop device" "Source: Drive $loopdev selected
-Medium: Zonari DoS 8-bit
-Format: HDF256
-Geometry: 96/2/32
-Sector count: 6144
-Description: " "$loopdev"
-        "$ZXFT" drives | grep -qxF "$loopdev: 6144 sectors = 3 MB" ||
-            fail "drives does not list $loopdev: $("$ZXFT" drives)"
-    else
-        loopdev=""
-        echo "note: losetup failed, loop device part skipped"
-    fi
-fi
-
-[ $fails -eq 0 ] || { echo "$fails failure(s)"; exit 1; }
-echo "drives_info: all passed"
+checks_done drives_info

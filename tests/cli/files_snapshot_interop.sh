@@ -3,11 +3,9 @@
 # and the same RAM outside the stack frame.
 set -u
 ZXFT=$1
-for tool in snapconv snapdump pasmo od dd cmp; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/files_interop_helpers.sh"
+need snapconv snapdump pasmo od dd cmp
 files_interop_start
 
 make_volume vol.img

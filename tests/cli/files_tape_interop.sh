@@ -2,11 +2,9 @@
 # same tape blocks, which tzxlist reads.
 set -u
 ZXFT=$1
-for tool in zmakebas pasmo tzxlist od dd; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/files_interop_helpers.sh"
+need zmakebas pasmo tzxlist od dd
 files_interop_start
 
 make_volume vol.img
@@ -22,17 +20,17 @@ out=$(vol import vol.img prog.tap rocket.tap) || fail "import exit $?"
 # The catalogue entries: Type, Name, Length, Param1, Param2, FileStart 4, FileSectors 1.
 p=$(( $(zonari_sector 15) * 512 + 512 ))
 want="00$(printf 'prog           ' | od -An -tx1 | tr -d ' \n')1b000a001b0004000100000000000000"
-[ "$(hexdump_at vol.img $p 32)" = "$want" ] || fail "program entry $(hexdump_at vol.img $p 32)"
+[ "$(hex_at vol.img $p 32)" = "$want" ] || fail "program entry $(hex_at vol.img $p 32)"
 r=$(( $(zonari_sector 17) * 512 + 512 ))
 want="03$(printf 'rocket.tap     ' | od -An -tx1 | tr -d ' \n')08000080008004000100000000000000"
-[ "$(hexdump_at vol.img $r 32)" = "$want" ] || fail "code entry $(hexdump_at vol.img $r 32)"
+[ "$(hex_at vol.img $r 32)" = "$want" ] || fail "code entry $(hex_at vol.img $r 32)"
 
 # The data: the tape's data block without flag and checksum; 0x80 behind a program.
 d=$(( ($(zonari_sector 15) + 4) * 512 ))
-[ "$(hexdump_at vol.img $d 27)" = "$(hexdump_at prog.tap 24 27)" ] || fail "program data"
-[ "$(hexdump_at vol.img $((d + 27)) 1)" = "80" ] || fail "no 0x80 behind the program"
+[ "$(hex_at vol.img $d 27)" = "$(hex_at prog.tap 24 27)" ] || fail "program data"
+[ "$(hex_at vol.img $((d + 27)) 1)" = "80" ] || fail "no 0x80 behind the program"
 d=$(( ($(zonari_sector 17) + 4) * 512 ))
-[ "$(hexdump_at vol.img $d 8)" = "$(hexdump_at rocket.tap 24 8)" ] || fail "code data"
+[ "$(hex_at vol.img $d 8)" = "$(hex_at rocket.tap 24 8)" ] || fail "code data"
 
 # Export both into one TAP named after the first: the same blocks, in picking order.
 mkdir out

@@ -5,11 +5,9 @@
 # one into a TAP, that TAP stores the same bytes.
 set -u
 ZXFT=$1
-for tool in zmakebas pasmo tapeconv tzxlist od dd cmp; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/files_interop_helpers.sh"
+need zmakebas pasmo tapeconv tzxlist od dd cmp
 corpus="$here/../fuzz/corpus"
 files_interop_start
 
@@ -102,7 +100,7 @@ done
 # The turbo block's 40 code bytes 1..40 are the file's data in zonari T.
 d=$(( ($(zonari_sector 19) + 4) * 512 ))
 import_into one.img "$corpus/tzx/turbo.tzx"
-[ "$(hexdump_at one.img $d 41)" = "$(printf '%02x' $(seq 1 40))00" ] || fail "turbo data"
+[ "$(hex_at one.img $d 41)" = "$(printf '%02x' $(seq 1 40))00" ] || fail "turbo data"
 
 # Not a TZX tape: an SZX snapshot, and a .tzx of other bytes; the files
 # around them are imported, and the command exits 1.

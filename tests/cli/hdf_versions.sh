@@ -6,7 +6,7 @@
 # lies inside itself or past the end of the file is refused, nothing written.
 set -u
 ZXFT=${1:?path of zxft}
-. "$(dirname "$0")/../support/transfer_helpers.sh"
+. "$(dirname "$0")/../support/check_helpers.sh"
 for tool in createhdf raw2hdf; do
     command -v $tool >/dev/null || { echo "FAIL: $tool (fuse-emulator-utils) is missing"; exit 1; }
 done

@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # zxft plan, init, guess and erase as a user runs them.
 set -u
+source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
 Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 T=$(mktemp -d)
-LOOP=""
-cleanup() { [ -n "$LOOP" ] && losetup -d "$LOOP" 2>/dev/null; rm -rf "$T"; }
-trap cleanup EXIT
+trap 'rm -rf "$T"' EXIT
 cd "$T"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
-hexat() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
 
 # --- plan: the figures of 980/8/32
 out=$("$Z" plan --chs 980/8/32)
@@ -45,9 +40,9 @@ grep -q "DATA LOSS DANGER!: Are you sure?" err.txt || fail "init question on std
 out=$("$Z" init a.img --format raw --chs 980/8/32 --yes) || fail "init raw"
 echo "$out" | grep -qx "A: cylinder 1, sector 256, 61 CAT sectors, 14848 sectors" || fail "init says what it wrote"
 expect_eq "$(echo "$out" | tail -1)" "Zonaris written." "init end text"
-expect_eq "$(hexat a.img 0 18)" "4101003d003a000000000000423b003e003b" "raw table"
+expect_eq "$(hex_at a.img 0 18)" "4101003d003a000000000000423b003e003b" "raw table"
 cmp -s <(head -c 512 a.img) <(tail -c +1025 a.img | head -c 512) || fail "raw table copy at 1024"
-expect_eq "$(hexat a.img 131072 8)" "3d00003a3d410100" "raw A header"
+expect_eq "$(hex_at a.img 131072 8)" "3d00003a3d410100" "raw A header"
 
 # --- the same layout through plan --table and init --plan
 "$Z" plan --chs 980/8/32 --table > plan.txt
@@ -57,7 +52,7 @@ cmp -s a.img b.img || fail "plan --table fed to init --plan writes the same layo
 sed -i 's/^A 58 60$/A 57 10/' plan.txt
 : > c.img
 "$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null || fail "edited plan"
-expect_eq "$(hexat c.img 0 18)" "4101000b0039000000000000423a003e003b" "edited plan's table"
+expect_eq "$(hex_at c.img 0 18)" "4101000b0039000000000000423a003e003b" "edited plan's table"
 echo "Q 1 1" >> plan.txt
 "$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null 2>err.txt
 expect_eq "$?" 1 "plan with a zonari twice"
@@ -66,14 +61,14 @@ grep -q "given twice" err.txt || fail "plan file error names the fault"
 # --- HDF and HDF256 images: after the 128-byte header
 head -c 128 /dev/zero > h.hdf
 "$Z" init h.hdf --format hdf --chs 980/8/32 --yes >/dev/null || fail "init hdf"
-expect_eq "$(hexat h.hdf 128 6)" "4101003d003a" "hdf table"
-expect_eq "$(hexat h.hdf 131200 8)" "3d00003a3d410100" "hdf A header"
+expect_eq "$(hex_at h.hdf 128 6)" "4101003d003a" "hdf table"
+expect_eq "$(hex_at h.hdf 131200 8)" "3d00003a3d410100" "hdf A header"
 head -c 128 /dev/zero > h256.hdf
 "$Z" init h256.hdf --format hdf256 --chs 980/8/32 --yes >/dev/null || fail "init hdf256"
-expect_eq "$(hexat h256.hdf 128 12)" "4101003d003a423b003e003b" "hdf256 table"
-expect_eq "$(hexat h256.hdf 350 2)" "4a52" "hdf256 8-bit mark"
-expect_eq "$(hexat h256.hdf 640 6)" "4101003d003a" "hdf256 table copy"
-expect_eq "$(hexat h256.hdf 65664 8)" "3d00003a3d410100" "hdf256 A header"
+expect_eq "$(hex_at h256.hdf 128 12)" "4101003d003a423b003e003b" "hdf256 table"
+expect_eq "$(hex_at h256.hdf 350 2)" "4a52" "hdf256 8-bit mark"
+expect_eq "$(hex_at h256.hdf 640 6)" "4101003d003a" "hdf256 table copy"
+expect_eq "$(hex_at h256.hdf 65664 8)" "3d00003a3d410100" "hdf256 A header"
 
 # --- guess
 # The cylinders follow from the image's sector count, as the main window
@@ -111,30 +106,10 @@ expect_eq "$(cat err.txt)" "one            : Not last file!" "not last file mess
 expect_eq "$(cat out.txt)" "0 files erased." "nothing erased"
 out=$("$Z" erase a.img A:1 A:0 --format raw --chs 980/8/32 --yes) || fail "erase last first"
 expect_eq "$out" "2 files erased." "both erased"
-expect_eq "$(hexat a.img 131072 2)" "3d00" "NextFree back to CatSectors"
-expect_eq "$(hexat a.img $((131072 + 513)) 1)" "00" "entry cleared"
+expect_eq "$(hex_at a.img 131072 2)" "3d00" "NextFree back to CatSectors"
+expect_eq "$(hex_at a.img $((131072 + 513)) 1)" "00" "entry cleared"
 "$Z" erase a.img A:0 --format raw --chs 980/8/32 --yes >/dev/null 2>&1
 expect_eq "$?" 1 "erase of a slot that holds nothing"
 cmp -s <(head -c 512 a.img) <(head -c 512 b.img) || fail "erase leaves the table alone"
 
-# --- an 8-bit drive: a loop device stands in for the card
-if [ "$(id -u)" = 0 ] && command -v losetup >/dev/null; then
-  truncate -s $((40 * 68 * 512)) loop.img
-  LOOP=$(losetup -f --show loop.img 2>/dev/null) || LOOP=""
-fi
-if [ -n "$LOOP" ]; then
-  if "$Z" init "$LOOP" --format hdf256 --chs 40/4/17 --yes >/dev/null 2>&1 &&
-     [ "$(hexat "$LOOP" 444 3)" = "4a0052" ]; then
-    expect_eq "$(hexat "$LOOP" 0 6)" "410001000000" "8-bit drive table in even bytes"
-    expect_eq "$(hexat "$LOOP" 1024 6)" "410001000000" "8-bit drive table copy"
-    expect_eq "$("$Z" guess "$LOOP" --format hdf256 --chs 40/8/32 | tail -1)" "Geometry: 40/4/17" \
-      "guess on the 8-bit drive"
-  else
-    echo "skipped the loop device: this build takes $LOOP as an image file, not as a drive"
-  fi
-else
-  echo "skipped the loop device: needs root and losetup"
-fi
-
-[ "$failures" = 0 ] || exit 1
-echo "layout: all passed"
+checks_done layout

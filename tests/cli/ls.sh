@@ -1,30 +1,13 @@
 #!/usr/bin/env bash
 # zxft ls on loop devices standing in for a CompactFlash card: a 512-byte
 # volume and an 8-bit volume (256 bytes in the even bytes of each sector).
-# Needs root and losetup; skips (77) otherwise.
+# Needs root on Linux; skips (77) otherwise.
 set -u
-ZXFT=${1:?path of zxft}
-if [ "$(id -u)" != 0 ] || ! command -v losetup >/dev/null; then
-    echo "skipped: loop devices need root and losetup"
-    exit 77
-fi
-work=$(mktemp -d)
-cleanup() {
-    # attach runs in $(...), a subshell: every loop device over a file of
-    # this test's folder is detached.
-    for f in "$work"/*; do
-        for l in $(losetup -j "$f" -O NAME -n 2>/dev/null); do losetup -d "$l" 2>/dev/null; done
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail=0
-check() {  # what expected actual
-    if [ "$2" != "$3" ]; then
-        echo "FAIL: $1"; echo "  expected: $(printf %q "$2")"; echo "  got:      $(printf %q "$3")"
-        fail=1
-    fi
-}
+source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
+ZXFT=$(realpath "${1:?path of zxft}")
+need_loop_devices
+in_loop_workdir
+work=$T
 
 LETTERS=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789
 SPC=4            # sectors per cylinder: 1 head x 4 sectors
@@ -66,32 +49,28 @@ build() {
     put "$file" "$SPC" 0 $((2 + sectors)) 0
 }
 
-attach() { losetup -f --show "$1" || exit 1; }
 
 # The 512-byte volume.
 SS=512 EIGHT=0 build "$work/cf.img"
-dev=$(attach "$work/cf.img")
-out=$("$ZXFT" ls "$dev" --format raw --chs $((SECTORS / SPC))/1/4)
-check "512-byte zonari lines" "A:  32 KB" "$(echo "$out" | head -1)"
-check "512-byte zonari count" 36 "$(echo "$out" | wc -l | tr -d ' ')"
-check "512-byte last zonari" "9:  32 KB" "$(echo "$out" | tail -1)"
-out=$("$ZXFT" ls "$dev" A --format raw --chs $((SECTORS / SPC))/1/4)
-check "512-byte catalogue" "screen           C 16384,6912
-Used: 7 KB, Free: 24 KB" "$out"
+dev=$(attach "$work/cf.img") || { echo "FAIL: no loop device could be attached"; exit 1; }
+run "512-byte zonaris" 0 "$ZXFT" ls "$dev" --format raw --chs $((SECTORS / SPC))/1/4
+expect_eq "$(head -1 out)" "A:  32 KB" "512-byte zonari lines"
+expect_eq "$(wc -l <out | tr -d ' ')" 36 "512-byte zonari count"
+expect_eq "$(tail -1 out)" "9:  32 KB" "512-byte last zonari"
+run "512-byte catalogue" 0 "$ZXFT" ls "$dev" A --format raw --chs $((SECTORS / SPC))/1/4
+expect_out "512-byte catalogue" "screen           C 16384,6912
+Used: 7 KB, Free: 24 KB"
 
 # The 8-bit volume is a drive only when the target is opened as one.
 SS=256 EIGHT=1 build "$work/eight.img"
-dev=$(attach "$work/eight.img")
-if ! "$ZXFT" info "$dev" >/dev/null 2>&1; then
-    echo "note: zxft info does not open drives yet; the 8-bit drive part is skipped"
-else
-    out=$("$ZXFT" ls "$dev" --format hdf256 --chs $((SECTORS / SPC))/1/4)
-    check "8-bit zonari lines" "A:  16 KB" "$(echo "$out" | head -1)"
-    out=$("$ZXFT" ls "$dev" 0 --format hdf256 --chs $((SECTORS / SPC))/1/4)
-    check "8-bit empty catalogue" "Used: 0 KB, Free: 15 KB" "$out"
-    out=$("$ZXFT" ls "$dev" A --format hdf256 --chs $((SECTORS / SPC))/1/4)
-    check "8-bit catalogue" "screen           C 16384,6912
-Used: 6 KB, Free: 8 KB" "$out"
-fi
-[ $fail = 0 ] && echo "ls on loop devices: ok"
-exit $fail
+dev=$(attach "$work/eight.img") || { echo "FAIL: no loop device could be attached"; exit 1; }
+run "8-bit drive info" 0 "$ZXFT" info "$dev"
+expect_eq "$(grep '^Source:' out)" "Source: Drive $dev selected" "8-bit volume opened as a drive"
+run "8-bit zonaris" 0 "$ZXFT" ls "$dev" --format hdf256 --chs $((SECTORS / SPC))/1/4
+expect_eq "$(head -1 out)" "A:  16 KB" "8-bit zonari lines"
+run "8-bit empty catalogue" 0 "$ZXFT" ls "$dev" 0 --format hdf256 --chs $((SECTORS / SPC))/1/4
+expect_out "8-bit empty catalogue" "Used: 0 KB, Free: 15 KB"
+run "8-bit catalogue" 0 "$ZXFT" ls "$dev" A --format hdf256 --chs $((SECTORS / SPC))/1/4
+expect_out "8-bit catalogue" "screen           C 16384,6912
+Used: 6 KB, Free: 8 KB"
+checks_done "ls on loop devices"

@@ -2,14 +2,12 @@
 # One image of each kind through a whole life: create, init, import a tape,
 # ls, export (the tape comes back byte for byte), erase, guess.
 set -u
+source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
 Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-command -v zmakebas >/dev/null || { echo "zmakebas missing: skipped"; exit 77; }
+need zmakebas
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 cd "$T"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
 
 printf '10 PRINT "ROUND TRIP"\n20 GOTO 10\n' > prog.bas
 zmakebas -a 10 -n prog -o prog.tap prog.bas || { echo "zmakebas failed"; exit 1; }
@@ -38,5 +36,4 @@ done
 expect_eq "$("$Z" guess v17.img | head -1)" "68 guess... " "guess 17x4"
 expect_eq "$("$Z" guess v17.img | sed -n 2p | cut -d/ -f2-)" "4/17" "guess 17x4 geometry"
 
-[ $failures -eq 0 ] && echo "round trip: all passed"
-exit $((failures > 0))
+checks_done "round trip"

@@ -7,10 +7,10 @@ ZXFT=$(realpath "$1")
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 cd "$T"
-source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/transfer_helpers.sh"
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
+need createhdf raw2hdf script
 size_of() { stat -c %s "$1"; }
 # bytes of a file at an offset, as hex
-hex_at() { od -A n -t x1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
 # the even-offset bytes of a file (what HDF256 keeps of each device sector)
 even_bytes() { perl -e 'local $/; my $d = <STDIN>; print join("", map { substr($d, 2*$_, 1) } 0 .. length($d)/2 - 1)' <"$1"; }
 
@@ -45,18 +45,14 @@ run "create into a missing folder" 1 "$ZXFT" create no/such/dir.hdf --chs 1/1/1
 expect_err "create into a missing folder" "Error: Save file failed."
 
 # createhdf writes the same layout: header fields at the same offsets, zeros after
-if command -v createhdf >/dev/null; then
-  createhdf -v 1.0 -s 20 4 32 ref.hdf >/dev/null
-  [ "$(size_of ref.hdf)" = "$(size_of a.hdf)" ] || fail "create: size differs from createhdf"
-  for f in "0 11" "24 2" "28 1" "34 1"; do  # magic..offset, cylinders, heads, sectors
-    set -- $f
-    [ "$(hex_at a.hdf "$1" "$2")" = "$(hex_at ref.hdf "$1" "$2")" ] ||
-      fail "create: header bytes at $1 differ from createhdf"
-  done
-  cmp -s <(tail -c +129 a.hdf) <(tail -c +129 ref.hdf) || fail "create: data differs from createhdf"
-else
-  echo "note: createhdf not installed, interop of create skipped"
-fi
+createhdf -v 1.0 -s 20 4 32 ref.hdf >/dev/null
+[ "$(size_of ref.hdf)" = "$(size_of a.hdf)" ] || fail "create: size differs from createhdf"
+for f in "0 11" "24 2" "28 1" "34 1"; do  # magic..offset, cylinders, heads, sectors
+  set -- $f
+  [ "$(hex_at a.hdf "$1" "$2")" = "$(hex_at ref.hdf "$1" "$2")" ] ||
+    fail "create: header bytes at $1 differ from createhdf"
+done
+cmp -s <(tail -c +129 a.hdf) <(tail -c +129 ref.hdf) || fail "create: data differs from createhdf"
 
 # --- read: a file stands in for the drive
 head -c $((3000 * 512)) /dev/urandom >drive.bin
@@ -118,38 +114,34 @@ expect_err "write a probable PC disk without a terminal" "Are you sure?"
 # On a terminal the questions come in the desktop program's order, the
 # second only for a drive of more than 4,000,000 sectors, and a "no" to
 # either writes nothing.
-if command -v script >/dev/null; then
-  truncate -s $((4000000 * 512)) exact.bin
-  head -c 512 /dev/urandom >one.raw
-  # drive | answers | exit | asks "Probably PC disk!"
-  while read -r drive answers want pc; do
-    cp --sparse=always "$drive" probe.bin
-    printf '%s\n' ${answers//_/ } | script -qec "'$ZXFT' write one.raw probe.bin" /dev/null >tty 2>&1
-    rc=$?
-    name="terminal: $drive answered '$answers'"
-    [ "$rc" = "$want" ] || fail "$name: exit $rc, wanted $want: $(cat tty)"
-    grep -qF "DATA LOSS DANGER!: Are you sure?" tty || fail "$name: not asked Are you sure?"
-    if [ "$pc" = yes ]; then
-      grep -qF "Warning!: Probably PC disk!" tty || fail "$name: not asked Probably PC disk!"
-      tr -d '\r\n' <tty | grep -q 'Are you sure?.*Probably PC disk!' || fail "$name: questions out of order"
-    else
-      ! grep -qF "Probably PC disk!" tty || fail "$name: asked Probably PC disk!"
-    fi
-    if [ "$want" = 0 ]; then
-      cmp -s -n 512 probe.bin one.raw || fail "$name: not written"
-    else
-      cmp -s -n 512 probe.bin /dev/zero || fail "$name: written"
-    fi
-  done <<'EOF_CASES'
+truncate -s $((4000000 * 512)) exact.bin
+head -c 512 /dev/urandom >one.raw
+# drive | answers | exit | asks "Probably PC disk!"
+while read -r drive answers want pc; do
+  cp --sparse=always "$drive" probe.bin
+  printf '%s\n' ${answers//_/ } | script -qec "'$ZXFT' write one.raw probe.bin" /dev/null >tty 2>&1
+  rc=$?
+  name="terminal: $drive answered '$answers'"
+  [ "$rc" = "$want" ] || fail "$name: exit $rc, wanted $want: $(cat tty)"
+  grep -qF "DATA LOSS DANGER!: Are you sure?" tty || fail "$name: not asked Are you sure?"
+  if [ "$pc" = yes ]; then
+    grep -qF "Warning!: Probably PC disk!" tty || fail "$name: not asked Probably PC disk!"
+    tr -d '\r\n' <tty | grep -q 'Are you sure?.*Probably PC disk!' || fail "$name: questions out of order"
+  else
+    ! grep -qF "Probably PC disk!" tty || fail "$name: asked Probably PC disk!"
+  fi
+  if [ "$want" = 0 ]; then
+    cmp -s -n 512 probe.bin one.raw || fail "$name: not written"
+  else
+    cmp -s -n 512 probe.bin /dev/zero || fail "$name: written"
+  fi
+done <<'EOF_CASES'
 big.bin n 1 no
 big.bin y_n 1 yes
 big.bin y_y 0 yes
 exact.bin y 0 no
 EOF_CASES
-  rm -f probe.bin
-else
-  echo "note: script not installed, questions on a terminal skipped"
-fi
+rm -f probe.bin
 
 # --- convert
 run "convert raw to hdf" 0 "$ZXFT" convert r.raw c.hdf --count 3000 --chs 375/8/32
@@ -174,14 +166,10 @@ run "convert a missing source" 1 "$ZXFT" convert none.raw x.hdf
 expect_err "convert a missing source" "zxft convert: cannot read none.raw: No such file or directory"
 run "convert onto itself" 1 "$ZXFT" convert c.hdf c.hdf --format hdf --yes
 [ "$(size_of c.hdf)" = 1536128 ] || fail "convert onto itself damaged the source"
-if command -v raw2hdf >/dev/null; then
-  raw2hdf -v 1.0 drive.bin ref.hdf >/dev/null
-  [ "$(size_of ref.hdf)" = "$(size_of c.hdf)" ] || fail "convert: size differs from raw2hdf"
-  [ "$(hex_at ref.hdf 0 11)" = "$(hex_at c.hdf 0 11)" ] || fail "convert: header start differs from raw2hdf"
-  cmp -s <(tail -c +129 ref.hdf) <(tail -c +129 c.hdf) || fail "convert: data differs from raw2hdf"
-else
-  echo "note: raw2hdf not installed, interop of convert skipped"
-fi
+raw2hdf -v 1.0 drive.bin ref.hdf >/dev/null
+[ "$(size_of ref.hdf)" = "$(size_of c.hdf)" ] || fail "convert: size differs from raw2hdf"
+[ "$(hex_at ref.hdf 0 11)" = "$(hex_at c.hdf 0 11)" ] || fail "convert: header start differs from raw2hdf"
+cmp -s <(tail -c +129 ref.hdf) <(tail -c +129 c.hdf) || fail "convert: data differs from raw2hdf"
 
 # --- Ctrl-C ends a transfer between two blocks and says what was moved
 truncate -s 64G sparse.bin
@@ -199,5 +187,4 @@ else
   fail "interrupted read: exit $rc, wanted 1"
 fi
 
-[ $fails = 0 ] && echo "transfer: all passed"
-exit $((fails > 0))
+checks_done transfer

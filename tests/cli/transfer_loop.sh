@@ -5,33 +5,13 @@
 # Usage: transfer_loop.sh PATH_TO_ZXFT
 set -u
 ZXFT=$(realpath "$1")
-if [ "$(uname -s)" != Linux ] || [ "$(id -u)" != 0 ] || ! command -v losetup >/dev/null; then
-  echo "skipped: loop devices need root on Linux"
-  exit 77
-fi
-T=$(mktemp -d)
-MOUNTS=()
-cleanup() {
-  for m in "${MOUNTS[@]}"; do umount "$m" 2>/dev/null; done
-  # attach runs in $(...), a subshell whose LOOPS never reaches this one:
-  # every loop device over a file of this test's folder is detached.
-  for f in "$T"/*; do
-    for l in $(losetup -j "$f" -O NAME -n 2>/dev/null); do losetup -d "$l" 2>/dev/null; done
-  done
-  rm -rf "$T"
-}
-trap cleanup EXIT
-cd "$T"
-source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/transfer_helpers.sh"
-attach() {  # attach FILE [losetup options...] -> prints the device
-  losetup -f --show "$@"
-}
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
+need_loop_devices
+need mkfs.ext2 mount
+in_loop_workdir
 
 head -c $((16384 * 512)) /dev/urandom >card.img
-if ! LOOP=$(attach card.img); then
-  echo "skipped: no loop device could be attached"
-  exit 77
-fi
+LOOP=$(attach card.img) || { echo "FAIL: no loop device could be attached"; exit 1; }
 
 # --- read and write through the block device
 run "read loop" 0 "$ZXFT" read "$LOOP" whole.raw
@@ -51,46 +31,26 @@ expect_out "write through a symlink" "131072 bytes (256 sectors ) written to dri
 Verified 256 sectors."
 
 # --- a filesystem on the whole device, mounted: refused unless --force
-if command -v mkfs.ext2 >/dev/null; then
-  head -c $((8 * 1024 * 1024)) /dev/zero >fs.img
-  FSLOOP=$(attach fs.img)
-  mkfs.ext2 -q "$FSLOOP" && mkdir -p "mnt dir" && mount "$FSLOOP" "mnt dir" && MOUNTS+=("$T/mnt dir")
-  if [ ${#MOUNTS[@]} -gt 0 ]; then
-    before=$(md5sum <fs.img)
-    run "write a mounted drive" 1 "$ZXFT" write new.raw "$FSLOOP" --yes
-    expect_err "write a mounted drive" "mounted filesystem on $T/mnt dir"
-    [ "$(md5sum <fs.img)" = "$before" ] || fail "write a mounted drive: it was written"
-    ln -s "$FSLOOP" link
-    run "write a mounted drive by a symlink" 1 "$ZXFT" write new.raw link --yes
-    expect_err "write a mounted drive by a symlink" "mnt dir"
-    run "read a mounted drive" 0 "$ZXFT" read "$FSLOOP" fs.raw --count 16
-    # --force passes our check; the kernel may still refuse writes to a
-    # mounted device, and then the write must say it failed.
-    "$ZXFT" write new.raw "$FSLOOP" --start 8000 --count 8 --yes --force >out 2>err </dev/null
-    rc=$?
-    ! grep -q "mounted filesystem" err || fail "--force did not pass the mount check"
-    [ $rc = 0 ] || expect_err "write a mounted drive with --force" "Write to drive failed."
-  else
-    echo "note: could not mount a filesystem on a loop device; mount refusal skipped"
-  fi
-
-  # A partition of the drive mounted: the drive is refused, naming the mount point.
-  head -c $((16 * 1024 * 1024)) /dev/zero >parts.img
-  # One primary Linux partition from sector 2048 to the end, in a DOS table.
-  perl -e 'my $e = pack("C C3 C C3 V V", 0, 0,0,0, 0x83, 0,0,0, 2048, 32768 - 2048);
-           seek(STDOUT, 446, 0); print $e; seek(STDOUT, 510, 0); print "\x55\xAA";' 1<>parts.img
-  PLOOP=$(attach -P parts.img)
-  for _ in 1 2 3 4 5; do [ -b "${PLOOP}p1" ] && break; sleep 0.2; done
-  if [ -b "${PLOOP}p1" ] && mkfs.ext2 -q "${PLOOP}p1" && mkdir -p pmnt && mount "${PLOOP}p1" pmnt; then
-    MOUNTS+=("$T/pmnt")
-    run "write a drive with a mounted partition" 1 "$ZXFT" write new.raw "$PLOOP" --yes
-    expect_err "write a drive with a mounted partition" "mounted filesystem on $T/pmnt"
-  else
-    echo "note: no partition device for ${PLOOP}; partition refusal skipped"
-  fi
+head -c $((8 * 1024 * 1024)) /dev/zero >fs.img
+FSLOOP=$(attach fs.img)
+mkfs.ext2 -q "$FSLOOP" && mkdir -p "mnt dir" && mount "$FSLOOP" "mnt dir" && MOUNTS+=("$T/mnt dir")
+if [ ${#MOUNTS[@]} -gt 0 ]; then
+  before=$(md5sum <fs.img)
+  run "write a mounted drive" 1 "$ZXFT" write new.raw "$FSLOOP" --yes
+  expect_err "write a mounted drive" "mounted filesystem on $T/mnt dir"
+  [ "$(md5sum <fs.img)" = "$before" ] || fail "write a mounted drive: it was written"
+  ln -s "$FSLOOP" link
+  run "write a mounted drive by a symlink" 1 "$ZXFT" write new.raw link --yes
+  expect_err "write a mounted drive by a symlink" "mnt dir"
+  run "read a mounted drive" 0 "$ZXFT" read "$FSLOOP" fs.raw --count 16
+  # --force passes our check; the kernel may still refuse writes to a
+  # mounted device, and then the write must say it failed.
+  "$ZXFT" write new.raw "$FSLOOP" --start 8000 --count 8 --yes --force >out 2>err </dev/null
+  rc=$?
+  ! grep -q "mounted filesystem" err || fail "--force did not pass the mount check"
+  [ $rc = 0 ] || expect_err "write a mounted drive with --force" "Write to drive failed."
 else
-  echo "note: mkfs.ext2 not installed; mount refusal skipped"
+  fail "could not mount a filesystem on a loop device for the mount refusal"
 fi
 
-[ $fails = 0 ] && echo "transfer_loop: all passed"
-exit $((fails > 0))
+checks_done transfer_loop

@@ -4,14 +4,13 @@
 # picked, two TAP files imported through the real multi-select dialog, one
 # of them saved back to the PC as a TAP file equal to the one that went in,
 # then erased; a plain file picked twice is refused the second time in a
-# box; the browser is left by Exit.
+# box; a TZX tape with a direct recording is imported with one box telling
+# of the block passed over; the browser is left by Exit.
 #   tests/e2e/browser.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
 e2e_need_zxft
-command -v zmakebas >/dev/null || { echo "SKIP: zmakebas is not installed"; exit 77; }
-command -v pasmo >/dev/null || { echo "SKIP: pasmo is not installed"; exit 77; }
-BROWSER="Zonari DoS br."
+need zmakebas pasmo tzxlist tapeconv
 
 work="$E2E_TMP/files"
 mkdir -p "$work"
@@ -31,6 +30,9 @@ printf 'org 32768\nld a,7\nret\n' >"$E2E_TMP/code.asm"
 (cd "$work" && pasmo --tap "$E2E_TMP/code.asm" code2.tap) || fail "pasmo failed"
 cp "$work/game1.tap" "$E2E_TMP/game1.orig.tap"
 head -c 1000 /dev/urandom >"$work/jumper.bin"
+# game1.tap as a TZX, then a direct recording (block 2) of four samples.
+tapeconv "$work/game1.tap" "$work/game1.tzx" >/dev/null 2>&1 || fail "tapeconv failed"
+printf '\x15\x4f\x00\x00\x00\x08\x04\x00\x00\x00\xff\x00\xff' >>"$work/game1.tzx"
 
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
@@ -43,32 +45,32 @@ while read -r name file radio kb free format medium; do
     medium="${medium//_/ }"
     rm -f "$work/rocket.tap"
     drv click "$MAIN" "$radio"
-    drv press "$MAIN" 1000
+    drv press "$MAIN" "$mainwin_kOpenImage"
     e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$volume")"
     e2e_file_dialog_done Open
-    e2e_wait_text "$MAIN" 1019 "$medium" || fail "$name: the volume was not recognised"
+    e2e_wait_text "$MAIN" "$mainwin_kMediumLine" "$medium" || fail "$name: the volume was not recognised"
 
-    drv press "$MAIN" 1027
+    drv press "$MAIN" "$mainwin_kFileTransfer"
     drv wait-window "$BROWSER" 15 || fail "$name: no dialog \"$BROWSER\""
     [ "$(drv owner "$BROWSER")" = "$MAIN" ] || fail "$name: dialog 155 is not owned by the main window"
-    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 101)" = 36 ] && break; sleep 0.2; done
-    drv list-items "$BROWSER" 101 >"$E2E_TMP/zonaris"
+    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kZonariList")" = 36 ] && break; sleep 0.2; done
+    drv list-items "$BROWSER" "$browser_kZonariList" >"$E2E_TMP/zonaris"
     [ "$(wc -l <"$E2E_TMP/zonaris")" = 36 ] || fail "$name: list 101 has $(wc -l <"$E2E_TMP/zonaris") lines, not 36"
     for pair in "1=A:  $kb KB" "18=R:  $kb KB" "36=9:  0 KB"; do
         got="$(sed -n "${pair%%=*}p" "$E2E_TMP/zonaris")"
         [ "$got" = "${pair#*=}" ] || fail "$name: line ${pair%%=*} of list 101 reads \"$got\", not \"${pair#*=}\""
     done
-    [ "$(drv get-text "$BROWSER" 114)$(drv get-text "$BROWSER" 115)" = hlre ] || fail "$name: prefix edits 114, 115"
+    [ "$(drv get-text "$BROWSER" "$browser_kHeaderlessPrefix")$(drv get-text "$BROWSER" "$browser_kRenamePrefix")" = hlre ] || fail "$name: prefix edits 114, 115"
 
     # Zonari R, empty so far.
-    drv select "$BROWSER" 101 17
-    e2e_wait_text "$BROWSER" 112 "Used: 0 KB, Free: $free KB" || fail "$name: usage line of zonari R"
-    [ "$(drv list-count "$BROWSER" 102)" = 0 ] || fail "$name: the catalogue of the new zonari R is not empty"
+    drv select "$BROWSER" "$browser_kZonariList" 17
+    e2e_wait_text "$BROWSER" "$browser_kUsageLine" "Used: 0 KB, Free: $free KB" || fail "$name: usage line of zonari R"
+    [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")" = 0 ] || fail "$name: the catalogue of the new zonari R is not empty"
     [ "$name" = raw ] && e2e_shot "$BROWSER" browser
 
     # Both TAP files at once: the dialog is shown the folder first, then the
     # two names.
-    drv press "$BROWSER" 111
+    drv press "$BROWSER" "$browser_kImport"
     if [ "$name" = raw ]; then
         e2e_file_dialog_folder Open "$BROWSER" "$work" multi-select-dialog
     else
@@ -76,62 +78,72 @@ while read -r name file radio kb free format medium; do
     fi
     e2e_file_dialog Open "$BROWSER" '"game1.tap" "code2.tap"'
     e2e_file_dialog_done Open
-    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 103)" = 2 ] && break; sleep 0.2; done
-    drv list-items "$BROWSER" 103 >"$E2E_TMP/copied"
+    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 2 ] && break; sleep 0.2; done
+    drv list-items "$BROWSER" "$browser_kSelectedList" >"$E2E_TMP/copied"
     printf '%s\n' "rocket         " "code2.tap      " | diff - "$E2E_TMP/copied" >/dev/null ||
         fail "$name: list 103 after the import: $(paste -sd'|' "$E2E_TMP/copied")"
-    [ "$(drv get-text "$BROWSER" 110)" = code2.tap ] ||
-        fail "$name: status line 110 reads \"$(drv get-text "$BROWSER" 110)\" after the import"
+    [ "$(drv get-text "$BROWSER" "$browser_kStatusLine")" = code2.tap ] ||
+        fail "$name: status line 110 reads \"$(drv get-text "$BROWSER" "$browser_kStatusLine")\" after the import"
     # Zonari R is listed again: the program with its autostart parameter and
     # length from the tape header.
-    items="$(drv list-items "$BROWSER" 102)"
+    items="$(drv list-items "$BROWSER" "$browser_kCatalogueList")"
     [ "$items" = "rocket           B 32768,27" ] || fail "$name: list 102 after the import reads \"$items\""
     "$E2E_ZXFT" ls "$volume" C --format "$format" --chs 40/8/32 >"$E2E_TMP/ls-c" 2>&1 || { cat "$E2E_TMP/ls-c"; fail "$name: zxft ls C"; }
     grep -q "code2\.tap" "$E2E_TMP/ls-c" || { cat "$E2E_TMP/ls-c"; fail "$name: code2.tap is not in zonari C"; }
 
     # Saved back: the export lands in the folder the dialog last showed, as one
     # TAP file named after the tape file, equal to the tape that went in.
-    drv select "$BROWSER" 102 0
-    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" 103)" = 1 ] && break; sleep 0.2; done
-    [ "$(drv list-items "$BROWSER" 103)" = "rocket         " ] || fail "$name: the pick did not start a new selection"
-    drv press "$BROWSER" 108
-    e2e_wait_text "$BROWSER" 110 "1 TAP, 0 Z80/bin file saved." || fail "$name: status after Save sel."
+    drv select "$BROWSER" "$browser_kCatalogueList" 0
+    for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 1 ] && break; sleep 0.2; done
+    [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "rocket         " ] || fail "$name: the pick did not start a new selection"
+    drv press "$BROWSER" "$browser_kSaveSel"
+    e2e_wait_text "$BROWSER" "$browser_kStatusLine" "1 TAP, 0 Z80/bin file saved." || fail "$name: status after Save sel."
     [ -f "$work/rocket.tap" ] || fail "$name: no rocket.tap in the dialog's folder: $(ls "$work")"
     cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "$name: rocket.tap differs from the tape that was imported"
-    if command -v tzxlist >/dev/null; then
-        tzxlist "$work/rocket.tap" | grep -q 'Program: "rocket    "' || fail "$name: tzxlist does not list the program"
-    fi
+    tzxlist "$work/rocket.tap" | grep -q 'Program: "rocket    "' || fail "$name: tzxlist does not list the program"
 
     # Erased: the last (only) file of zonari R.
-    drv press "$BROWSER" 113
-    e2e_wait_text "$BROWSER" 110 "1 files erased." || fail "$name: status after Erase sel."
-    [ "$(drv list-count "$BROWSER" 102)" = 0 ] || fail "$name: the catalogue of R is not empty after the erase"
-    e2e_wait_text "$BROWSER" 112 "Used: 0 KB, Free: $free KB" || fail "$name: usage line after the erase"
+    drv press "$BROWSER" "$browser_kEraseSel"
+    e2e_wait_text "$BROWSER" "$browser_kStatusLine" "1 files erased." || fail "$name: status after Erase sel."
+    [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")" = 0 ] || fail "$name: the catalogue of R is not empty after the erase"
+    e2e_wait_text "$BROWSER" "$browser_kUsageLine" "Used: 0 KB, Free: $free KB" || fail "$name: usage line after the erase"
     "$E2E_ZXFT" ls "$volume" R --format "$format" --chs 40/8/32 >"$E2E_TMP/ls-r" 2>&1 || { cat "$E2E_TMP/ls-r"; fail "$name: zxft ls R"; }
     grep -q rocket "$E2E_TMP/ls-r" && { cat "$E2E_TMP/ls-r"; fail "$name: rocket is still in zonari R"; }
 
     if [ "$name" = raw ]; then
         # A plain file picked twice: the second is refused in a box owned by
         # the browser, captioned with the file's 15-character name.
-        drv press "$BROWSER" 111
+        drv press "$BROWSER" "$browser_kImport"
         e2e_file_dialog Open "$BROWSER" '"jumper.bin" "jumper.bin"'
         e2e_file_dialog_done Open
         e2e_box "$BROWSER" "jumper         " "Name already exists!" 1
-        e2e_wait_text "$BROWSER" 110 "jumper         " || fail "$name: status line after the refusal"
-        [ "$(drv list-items "$BROWSER" 103)" = "jumper         " ] || fail "$name: list 103 after the refusal"
+        e2e_wait_text "$BROWSER" "$browser_kStatusLine" "jumper         " || fail "$name: status line after the refusal"
+        [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "jumper         " ] || fail "$name: list 103 after the refusal"
+
+        # The TZX: its program goes into zonari R as the TAP's did; the
+        # direct recording is told in a box captioned with the file's name.
+        drv press "$BROWSER" "$browser_kImport"
+        e2e_file_dialog Open "$BROWSER" game1.tzx
+        e2e_file_dialog_done Open
+        e2e_box "$BROWSER" game1.tzx "block 2: direct recording, not stored" "$IDOK"
+        for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")" = 1 ] && break; sleep 0.2; done
+        [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "rocket         " ] || fail "$name: list 103 after the TZX"
+        items="$(drv list-items "$BROWSER" "$browser_kCatalogueList")"
+        [ "$items" = "rocket           B 32768,27" ] || fail "$name: list 102 after the TZX reads \"$items\""
+        [ "$(drv get-text "$BROWSER" "$browser_kStatusLine")" = game1.tzx ] || fail "$name: status line after the TZX"
     fi
 
-    drv press "$BROWSER" 109
+    drv press "$BROWSER" "$browser_kExit"
     drv wait-gone "$BROWSER" 10 || fail "$name: Exit did not close the browser"
-    e2e_wait_text "$MAIN" 104 40 || fail "$name: cylinders after the browser"
-    [ "$(drv get-text "$MAIN" 1011)" = 10240 ] || fail "$name: sector count after the browser"
+    e2e_wait_text "$MAIN" "$mainwin_kCylinders" 40 || fail "$name: cylinders after the browser"
+    [ "$(drv get-text "$MAIN" "$mainwin_kSectorCount")" = 10240 ] || fail "$name: sector count after the browser"
     rows=$((rows + 1))
-done <<'TABLE'
-raw volume.raw 1005 256 254 raw Zonari_DoS_CF_or_16-bit
-8-bit volume.hdf 1006 128 127 hdf256 Zonari_DoS_8-bit
+done <<TABLE
+raw volume.raw $mainwin_kRadioRaw 256 254 raw Zonari_DoS_CF_or_16-bit
+8-bit volume.hdf $mainwin_kRadioHdf 128 127 hdf256 Zonari_DoS_8-bit
 TABLE
 [ "$rows" = 2 ] || fail "only $rows of the 2 volumes were browsed"
-drv key "$MAIN" 27
+drv key "$MAIN" "$VK_ESCAPE"
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
-echo "PASS: browser (import of two TAP files, export, erase on a 512-byte and an 8-bit volume)"
+echo "PASS: browser (import of two TAP files and a TZX, export, erase on a 512-byte and an 8-bit volume)"

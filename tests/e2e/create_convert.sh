@@ -28,13 +28,13 @@ first=1
 rows=0
 while read -r radio c h s typed made size header; do
     drv click "$MAIN" "$radio"
-    for pair in 1014="$s" 103="$h" 104="$c"; do drv set-text "$MAIN" "${pair%%=*}" "${pair#*=}"; done
-    drv press "$MAIN" 1024
+    for pair in "$mainwin_kSectorsPerTrack=$s" "$mainwin_kHeads=$h" "$mainwin_kCylinders=$c"; do drv set-text "$MAIN" "${pair%%=*}" "${pair#*=}"; done
+    drv press "$MAIN" "$mainwin_kCreateImage"
     shot=""
     [ "$first" = 1 ] && shot=save-dialog && first=0
     e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/$typed")" $shot
     e2e_file_dialog_done "Save As"
-    e2e_wait_text "$MAIN" 1023 "Image file of $size bytes created." || fail "end text of creating $typed"
+    e2e_wait_text "$MAIN" "$mainwin_kStatusLine" "Image file of $size bytes created." || fail "end text of creating $typed"
     [ -f "$work/$made" ] || fail "no file $made after creating $typed: $(ls "$work")"
     [ "$(stat -c %s "$work/$made")" = "$size" ] || fail "$made has $(stat -c %s "$work/$made") bytes, not $size"
     if [ "$header" = - ]; then
@@ -46,10 +46,10 @@ while read -r radio c h s typed made size header; do
         zeros_from "$work/$made" 128 || fail "the sectors of $made are not all zeros"
     fi
     rows=$((rows + 1))
-done <<'TABLE'
-1007 2 2 32 small256.hdf small256.hdf 32896 01,02,00,02,20
-1005 3 2 32 plain.raw plain.raw 98304 -
-1006 4 2 17 noext noext.hdf 69760 00,04,00,02,11
+done <<TABLE
+$mainwin_kRadioHdf256 2 2 32 small256.hdf small256.hdf 32896 01,02,00,02,20
+$mainwin_kRadioRaw 3 2 32 plain.raw plain.raw 98304 -
+$mainwin_kRadioHdf 4 2 17 noext noext.hdf 69760 00,04,00,02,11
 TABLE
 
 # Conversions of an opened image into the other kind: a RAW image of 256
@@ -60,22 +60,22 @@ head -c $((256 * 512)) /dev/urandom >"$work/source.raw"
 while read -r source radio target size; do
     rows=$((rows + 1))
     drv click "$MAIN" "$radio"
-    drv press "$MAIN" 1000
+    drv press "$MAIN" "$mainwin_kOpenImage"
     e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$work/$source")"
     e2e_file_dialog_done Open
-    e2e_wait_text "$MAIN" 1011 256 || fail "$source did not open as 256 sectors"
-    drv set-text "$MAIN" 1023 RWinfo
-    drv press "$MAIN" 1003
+    e2e_wait_text "$MAIN" "$mainwin_kSectorCount" 256 || fail "$source did not open as 256 sectors"
+    drv set-text "$MAIN" "$mainwin_kStatusLine" RWinfo
+    drv press "$MAIN" "$mainwin_kReadFromDrive"
     e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/$target")"
     e2e_file_dialog_done "Save As"
-    e2e_wait_text "$MAIN" 1023 "256 sectors copied from img. file into file of $size bytes." ||
+    e2e_wait_text "$MAIN" "$mainwin_kStatusLine" "256 sectors copied from img. file into file of $size bytes." ||
         fail "end text of converting $source"
     [ "$(stat -c %s "$work/$target")" = "$size" ] || fail "$target has $(stat -c %s "$work/$target") bytes"
     # The source stays the source.
-    [ "$(drv get-text "$MAIN" 1018)" = "File selected" ] || fail "the source changed after converting $source"
-done <<'TABLE'
-source.raw 1005 converted.hdf 131200
-converted.hdf 1006 back.raw 131072
+    [ "$(drv get-text "$MAIN" "$mainwin_kSourceLine")" = "File selected" ] || fail "the source changed after converting $source"
+done <<TABLE
+source.raw $mainwin_kRadioRaw converted.hdf 131200
+converted.hdf $mainwin_kRadioHdf back.raw 131072
 TABLE
 [ "$rows" = 5 ] || fail "only $rows of the 5 images were made"
 # 256 sectors of 32 sectors per track and 8 heads: one cylinder.
@@ -84,7 +84,7 @@ TABLE
 cmp <(tail -c +129 "$work/converted.hdf") "$work/source.raw" || fail "the sectors of converted.hdf differ from source.raw"
 cmp "$work/back.raw" "$work/source.raw" || fail "back.raw differs from source.raw"
 
-drv key "$MAIN" 27
+drv key "$MAIN" "$VK_ESCAPE"
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
 echo "PASS: create and convert (three blank images, two conversions)"

@@ -8,6 +8,7 @@
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
 e2e_need_zxft
+need raw2hdf
 
 work="$E2E_TMP/open"
 mkdir -p "$work"
@@ -20,13 +21,10 @@ truncate -s $((40 * 8 * 32 * 512)) "$work/volume.raw"
 "$E2E_ZXFT" create "$work/volume256.hdf" --chs 40/8/32 --format hdf256 >"$E2E_TMP/create.log" 2>&1 &&
     "$E2E_ZXFT" init "$work/volume256.hdf" --format hdf256 --chs 40/8/32 --yes >>"$E2E_TMP/create.log" 2>&1 ||
     { cat "$E2E_TMP/create.log"; fail "zxft could not make the 8-bit volume"; }
-have_raw2hdf=0
-if command -v raw2hdf >/dev/null; then
-    # raw2hdf (fuse-emulator-utils) writes a 128-byte header of its own,
-    # with the geometry it picks for the size: 16 cylinders, 16 heads, 40
-    # sectors per track.
-    raw2hdf -v1.0 "$work/volume.raw" "$work/volume.hdf" >/dev/null 2>&1 && have_raw2hdf=1
-fi
+# raw2hdf (fuse-emulator-utils) writes a 128-byte header of its own, with
+# the geometry it picks for the size: 16 cylinders, 16 heads, 40 sectors
+# per track.
+raw2hdf -v1.0 "$work/volume.raw" "$work/volume.hdf" >/dev/null 2>&1 || fail "raw2hdf failed"
 
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
@@ -37,9 +35,8 @@ e2e_shot "$MAIN" main-window-start
 first=1
 rows=0
 while read -r file radio medium spt heads cyls count formats; do
-    [ "$file" = volume.hdf ] && [ "$have_raw2hdf" = 0 ] && { note "raw2hdf is missing: no HDF case"; continue; }
     drv click "$MAIN" "$radio"
-    drv press "$MAIN" 1000
+    drv press "$MAIN" "$mainwin_kOpenImage"
     if [ "$first" = 1 ]; then
         e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$work/$file")" open-dialog
         first=0
@@ -47,40 +44,40 @@ while read -r file radio medium spt heads cyls count formats; do
         e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$work/$file")"
     fi
     e2e_file_dialog_done Open
-    e2e_wait_text "$MAIN" 1018 "File selected" || fail "$file: line 1018"
-    e2e_wait_text "$MAIN" 1019 "${medium//_/ }" || fail "$file: medium line 1019"
-    for pair in 1014="$spt" 103="$heads" 104="$cyls" 1011="$count" 1010=0; do
+    e2e_wait_text "$MAIN" "$mainwin_kSourceLine" "File selected" || fail "$file: line 1018"
+    e2e_wait_text "$MAIN" "$mainwin_kMediumLine" "${medium//_/ }" || fail "$file: medium line 1019"
+    for pair in "$mainwin_kSectorsPerTrack=$spt" "$mainwin_kHeads=$heads" "$mainwin_kCylinders=$cyls" "$mainwin_kSectorCount=$count" "$mainwin_kStartSector=0"; do
         got="$(drv get-text "$MAIN" "${pair%%=*}")"
         [ "$got" = "${pair#*=}" ] || fail "$file: edit ${pair%%=*} reads \"$got\", not \"${pair#*=}\""
     done
-    [ "$(drv get-text "$MAIN" 1020)" = "Sector count: $count" ] ||
-        fail "$file: line 1020 reads \"$(drv get-text "$MAIN" 1020)\""
-    got="$(drv is-checked "$MAIN" 1005)$(drv is-checked "$MAIN" 1006)$(drv is-checked "$MAIN" 1007)"
+    [ "$(drv get-text "$MAIN" "$mainwin_kCountLine")" = "Sector count: $count" ] ||
+        fail "$file: line 1020 reads \"$(drv get-text "$MAIN" "$mainwin_kCountLine")\""
+    got="$(drv is-checked "$MAIN" "$mainwin_kRadioRaw")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf256")"
     [ "$got" = "$formats" ] || fail "$file: the format buttons read $got, not $formats"
-    [ "$(drv list-items "$MAIN" 1009 | wc -l)" = 10 ] || fail "$file: the drive list lost its lines"
+    [ "$(drv list-items "$MAIN" "$mainwin_kDriveList" | wc -l)" = 10 ] || fail "$file: the drive list lost its lines"
     rows=$((rows + 1))
-done <<'TABLE'
-volume.raw 1005 Zonari_DoS_CF_or_16-bit 32 8 40 10240 100
-volume.hdf 1006 Zonari_DoS_CF_or_16-bit 40 16 16 10240 010
-volume256.hdf 1006 Zonari_DoS_8-bit 32 8 40 10240 001
+done <<TABLE
+volume.raw $mainwin_kRadioRaw Zonari_DoS_CF_or_16-bit 32 8 40 10240 100
+volume.hdf $mainwin_kRadioHdf Zonari_DoS_CF_or_16-bit 40 16 16 10240 010
+volume256.hdf $mainwin_kRadioHdf Zonari_DoS_8-bit 32 8 40 10240 001
 TABLE
-[ "$rows" = $((2 + have_raw2hdf)) ] || fail "only $rows images were opened"
+[ "$rows" = 3 ] || fail "only $rows images were opened"
 e2e_shot "$MAIN" main-window-opened
 
 # Cancel in the open dialog leaves the source and every line as the last
 # image left them.
-texts() { for id in 1018 1019 1020 1014 103 104 1010 1011; do drv get-text "$MAIN" "$id"; done | paste -sd'|'; }
+texts() { for id in "$mainwin_kSourceLine" "$mainwin_kMediumLine" "$mainwin_kCountLine" "$mainwin_kSectorsPerTrack" "$mainwin_kHeads" "$mainwin_kCylinders" "$mainwin_kStartSector" "$mainwin_kSectorCount"; do drv get-text "$MAIN" "$id"; done | paste -sd'|'; }
 want="File selected|Zonari DoS 8-bit|Sector count: 10240|32|8|40|0|10240"
-drv press "$MAIN" 1000
+drv press "$MAIN" "$mainwin_kOpenImage"
 drv wait-window Open 15 || fail "no open dialog for the Cancel case"
 drv press Open 2
 e2e_file_dialog_done Open
 for i in $(seq 10); do got="$(texts)"; [ "$got" = "$want" ] && break; sleep 0.2; done
 [ "$got" = "$want" ] || fail "after Cancel in the open dialog the window reads $got, not $want"
-got="$(drv is-checked "$MAIN" 1005)$(drv is-checked "$MAIN" 1006)$(drv is-checked "$MAIN" 1007)"
+got="$(drv is-checked "$MAIN" "$mainwin_kRadioRaw")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf256")"
 [ "$got" = 001 ] || fail "after Cancel in the open dialog the format buttons read $got"
 
-drv key "$MAIN" 27
+drv key "$MAIN" "$VK_ESCAPE"
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
 echo "PASS: open image (RAW, HDF and HDF256 volumes recognised)"

@@ -75,6 +75,38 @@ put("volume", "hdf256-image", bytes([2, 0, 1, 4]) + hdf_header(True, 40, 1, 4) +
 put("volume", "eightbit-drive", bytes([2, 1, 1, 4]) + even(volume(6, 256)))
 
 
+# storeerase: format, heads, sectors per track, erase zonari, then the medium.
+# Volumes damaged as old cards are, one fault each in zonari A: every write
+# must still keep to a sound zonari.
+def damaged(kind):
+    vol = bytearray(volume(12, 512))
+    spc, sector = 4, 512
+    a = spc * sector                       # zonari A's header
+    if kind == "nextfree-in-cat":
+        struct.pack_into("<H", vol, a, 1)
+    elif kind == "nextfree-past-end":
+        struct.pack_into("<H", vol, a, 60)
+    elif kind == "header-claims-more":
+        struct.pack_into("<H", vol, a + 2, 400)
+    elif kind == "entry-in-cat":
+        struct.pack_into("<H", vol, a + sector + 22, 1)
+    elif kind == "entry-past-nextfree":
+        vol[a + sector + 24] = 255
+    elif kind == "table-on-table":
+        struct.pack_into("<H", vol, 1, 0)
+    elif kind == "table-overlap":
+        struct.pack_into("<H", vol, 4, 9)
+    elif kind == "table-shared":
+        struct.pack_into("<H", vol, 1, 2)
+    return bytes(vol)
+
+
+for kind in ["nextfree-in-cat", "nextfree-past-end", "header-claims-more", "entry-in-cat",
+             "entry-past-nextfree", "table-on-table", "table-overlap", "table-shared"]:
+    put("storeerase", "damaged-" + kind, bytes([0, 1, 4, 0]) + damaged(kind))
+    put("volume", "damaged-" + kind, bytes([0, 0, 1, 4]) + damaged(kind))
+
+
 # tzx: hand-built TZX tapes, one for each kind of block the import meets.
 # The command-line tests import them and check that tzxlist reads the valid
 # ones, so they are real TZX files.

@@ -1,11 +1,17 @@
 // Storing files into, and erasing files from, an arbitrary volume: the
 // catalogue bounds, the space test, the slot search and the erase rule must
-// hold whatever the table and the catalogues say, and no write may land
-// outside the medium. Input: format (byte 0), heads and sectors per track
-// (bytes 1, 2), the zonari the erases pick (byte 3), then the medium.
+// hold whatever the table and the catalogues say. Every write must land
+// inside one zonari whose table entry keeps to its place (judged apart from
+// the code under test), never on the table, and an erase must leave
+// NextFree between the catalogue and the zonari's end. Input: format
+// (byte 0), heads and sectors per track (bytes 1, 2), the zonari the
+// erases pick (byte 3), then the medium.
 #include <cstdint>
+#include <cstdlib>
 
+#include "common/Bytes.h"
 #include "platform/headless/MemoryStorage.h"
+#include "tests/support/VolumeInvariants.h"
 #include "zonari/Erase.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeOpen.h"
@@ -20,6 +26,22 @@ std::vector<uint8_t> Tape() {
                               4, 0, 10, 0, 4, 0, 0x00, 6, 0, 0xFF, 1, 2, 3, 4, 0xFF,
                               5, 0, 0xFF, 9, 9, 9, 0xFF};
     return t;
+}
+
+// Aborts (a finding) when a write of the journal lies outside every sound
+// zonari or on the table.
+void CheckWrites(const std::vector<uint8_t>& before, const test::MediumLayout& m,
+                 const std::vector<StorageRecord>& journal) {
+    const auto places = test::ZonariPlaces(before, m);
+    for (const StorageRecord& w : journal) {
+        if (w.kind != StorageRecord::Kind::Write || w.path != "fuzz.img") continue;
+        const auto [from, end] = test::WrittenSectors(m, w.offset, w.length);
+        if (from < 3) std::abort();
+        bool inside = false;
+        for (const auto& p : places)
+            if (p.sound && from >= p.first && end <= p.first + p.sizeSectors) inside = true;
+        if (!inside) std::abort();
+    }
 }
 
 }  // namespace
@@ -44,8 +66,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage.Put("screen.scr", std::vector<uint8_t>(6912, 0x38));
     storage.Put("b.bin", std::vector<uint8_t>(700, 0x42));
     if (!OpenVolumeAccess(s, services)) return 0;
-    for (const char* name : {"abc.tap", "screen.scr", "b.bin", "abc.tap"})
+    const test::MediumLayout m = test::MediumLayout::Of(s);
+    storage.journaling = true;
+    for (const char* name : {"abc.tap", "screen.scr", "b.bin", "abc.tap"}) {
+        const std::vector<uint8_t> before = storage.Get(s.SourcePath)->bytes;
+        storage.journal.clear();
         ImportOneFile(s, storage, name, name);
-    for (int slot = 40; slot >= 0; --slot) EraseCatalogueFile(s, SelectionItem{slot, eraseZonari});
+        CheckWrites(before, m, storage.journal);
+    }
+    for (int slot = 40; slot >= 0; --slot) {
+        const std::vector<uint8_t> before = storage.Get(s.SourcePath)->bytes;
+        storage.journal.clear();
+        const EraseStep step = EraseCatalogueFile(s, SelectionItem{slot, eraseZonari});
+        CheckWrites(before, m, storage.journal);
+        if (step.outcome == EraseOutcome::Erased) {
+            const test::ZonariPlace p = test::ZonariPlaces(before, m)[eraseZonari];
+            const uint16_t next =
+                GetLe16(test::LogicalSector(storage.Get(s.SourcePath)->bytes, m, p.first).data());
+            if (next < p.catSectors || next > p.sizeSectors) std::abort();
+        }
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 // Input: format (byte 0), drive or image (byte 1), heads and sectors per
 // track (bytes 2, 3), then the bytes of the medium.
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.SourcePath = "fuzz.img";
         storage.Put(s.SourcePath, medium, true);
     }
+    storage.journaling = true;
     Browser browser(s, services);
     HeadlessHost host(&browser);
     host.Init();
@@ -44,5 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     host.Press(browser::kZonarisLabel);
     host.Press(browser::kExit);
+    // Looking writes nothing.
+    for (const StorageRecord& r : storage.journal)
+        if (r.kind == StorageRecord::Kind::Write) std::abort();
     return 0;
 }

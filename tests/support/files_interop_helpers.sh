@@ -1,4 +1,6 @@
-# Helpers for the export/import interop scripts (sourced, not run).
+# Helpers for the export/import interop scripts (sourced, not run), over
+# the shared checks; here the first failure ends the script.
+source "$(dirname "${BASH_SOURCE[0]}")/check_helpers.sh"
 
 # files_interop_start: works in a fresh folder removed at the end; fail ends
 # the script; vol runs zxft on the make_volume geometry ($ZXFT is the binary).
@@ -12,9 +14,6 @@ vol() { "$ZXFT" "$@" --format raw --chs "$VOL_CHS"; }
 
 # zonari_sector Z: first sector of zonari index Z in a make_volume image.
 zonari_sector() { echo $(( (1 + $1 * 8) * 64 )); }
-
-# hexdump_at FILE OFFSET COUNT: the bytes as one line of hex.
-hexdump_at() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
 
 # le16 N: two little-endian bytes as printf escapes.
 le16() { printf '\\x%02x\\x%02x' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )); }

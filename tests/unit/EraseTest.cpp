@@ -12,9 +12,10 @@ using test::LayoutRig;
 using test::VolumeBuilder;
 
 // Zonari A (3 catalogue sectors) with files f0, f1 and f2; zonari B with a
-// full one-sector catalogue.
+// full one-sector catalogue. The medium holds the whole of B (sectors 1280
+// to 2279), as a drive must.
 VolumeBuilder ThreeFiles(Layout layout) {
-    VolumeBuilder b(layout, 2048);
+    VolumeBuilder b(layout, 2304);
     b.AddZonari(0, 1, 3, 1000);
     b.AddZonari(1, 5, 2, 1000);
     for (int i = 0; i < 3; ++i)

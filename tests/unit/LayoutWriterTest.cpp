@@ -155,19 +155,29 @@ TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {
     }
 }
 
-TEST(LayoutWriter, AFailedWriteIsCountedAndEndsTheWriting) {
+TEST(LayoutWriter, AFailedCatalogueWriteKeepsTheNewTableOff) {
     LayoutRig rig;
-    rig.Select(Layout::Raw, {}, 980, 8, 32);
+    rig.Select(Layout::Raw, std::vector<uint8_t>(2048, 'A'), 980, 8, 32);
     const InitState st = DefaultPlan(rig.s);
-    rig.storage.faults.failAt = 2;   // the copy of the table
+    rig.storage.faults.failAt = 2;   // zonari A's header, after the old table was cleared
     rig.storage.faults.sticky = false;
     const InitWriteReport r = Init(rig, st);
     EXPECT_FALSE(r.Complete());
-    EXPECT_EQ(r.failedWrites, 1u);
-    EXPECT_EQ(r.sectorsWritten, 1u);
+    EXPECT_GE(r.failedWrites, 1u);
+    // Neither the old table nor a new one over a missing catalogue.
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(rig.Bytes()[i], 0) << "table byte " << i;
+    EXPECT_EQ(rig.Bytes()[1024], 'A');   // nor its copy
+}
+
+TEST(LayoutWriter, AFailedClearingWriteLeavesTheOldLayoutAlone) {
+    LayoutRig rig;
+    rig.Select(Layout::Raw, std::vector<uint8_t>(4096, kFill), 980, 8, 32);
+    rig.storage.faults.failAt = 1;
+    rig.storage.faults.sticky = false;
+    const InitWriteReport r = Init(rig, DefaultPlan(rig.s));
+    EXPECT_FALSE(r.Complete());
     EXPECT_EQ(rig.storage.faults.writesAfterFault, 0);
-    EXPECT_EQ(rig.Bytes()[0], 'A');
-    EXPECT_EQ(rig.Bytes().size(), 512u);   // nothing behind the table was written
+    EXPECT_EQ(rig.Bytes(), std::vector<uint8_t>(4096, kFill));
 }
 
 TEST(LayoutWriter, NoSourceOpensNothing) {

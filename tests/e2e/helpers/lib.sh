@@ -13,9 +13,36 @@
 # Everything started here is stopped by its pid when the script ends, also
 # on failure. Exit 77 tells ctest the test was skipped.
 
+# need TOOL... (a skip of the whole test) from the shared checks; the
+# failures here end the script.
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/check_helpers.sh"
+
 E2E_WIN_BUILD="$(cd "${1:?usage: $0 WINDOWS_BUILD_FOLDER}" 2>/dev/null && pwd)" || {
     echo "SKIP: no Windows build folder at $1"; exit 77; }
 MAIN="Vorn & ZX file transfer V 1.04"
+BROWSER="Zonari DoS br."
+INIT="Disk initialization - creating Zonaris"
+IDOK=1 IDCANCEL=2 VK_ESCAPE=27 WM_DEVICECHANGE=537
+
+# The controls of the three templates by the names the controllers give
+# them in app/MainWindowIds.h, zonari/BrowserIds.h and init/InitDialogIds.h:
+# mainwin::kDriveList is $mainwin_kDriveList, browser::kZonariList
+# $browser_kZonariList, initdlg::kPlanList $initdlg_kPlanList.
+e2e_load_ids() {
+    local src ns header name value n
+    src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+    for ns in mainwin:app/MainWindowIds.h browser:zonari/BrowserIds.h initdlg:init/InitDialogIds.h; do
+        header="$src/${ns#*:}"
+        [ -f "$header" ] || { echo "FAIL: no control ids at $header"; exit 1; }
+        n=0
+        while read -r name value; do
+            printf -v "${ns%%:*}_$name" %s "$value"
+            n=$((n + 1))
+        done < <(sed -n 's/^inline constexpr int \(k[A-Za-z0-9]*\) = \([0-9][0-9]*\);.*/\1 \2/p' "$header")
+        [ "$n" -gt 0 ] || { echo "FAIL: no control ids read from $header"; exit 1; }
+    done
+}
+e2e_load_ids
 E2E_NAME="$(basename "$0" .sh)"
 E2E_OUT="$E2E_WIN_BUILD/e2e-out"
 E2E_GUI="$E2E_WIN_BUILD/zxft-gui.exe"
@@ -24,9 +51,7 @@ E2E_DRIVER="$E2E_WIN_BUILD/zxft-e2e-driver.exe"
 # native build beside the Windows build, if there is one.
 E2E_ZXFT="${2:-$(dirname "$E2E_WIN_BUILD")/build/zxft}"
 
-for tool in wine wineserver Xvfb xwd convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need wine wineserver Xvfb xwd convert xdotool
 for exe in "$E2E_GUI" "$E2E_DRIVER"; do
     [ -f "$exe" ] || { echo "SKIP: $exe is not built (make windows)"; exit 77; }
 done

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A card whose catalogue header was damaged: import and erase into that
+# zonari are refused with the fault named, exit 1, and the image does not
+# change by a byte; other zonaris still take files; ls and export still
+# give what lies inside the zonari.
+set -u
+Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+cd "$T"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+
+"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
+"$Z" init v.img --yes >/dev/null || fail "init"
+head -c 700 /dev/urandom > apple.bin
+head -c 900 /dev/urandom > banana.bin
+cp apple.bin avocado.bin
+expect_eq "$("$Z" import v.img apple.bin)" "apple.bin: bytes apple -> A:apple" "import into a sound zonari"
+# Zonari A's header is sector 256 (cylinder 1 of 8 x 32): NextFree = 1.
+printf '\x01\x00' | dd of=v.img bs=1 seek=$((256 * 512)) conv=notrunc status=none
+cp v.img before.img
+
+out=$("$Z" import v.img avocado.bin banana.bin 2>err); rc=$?
+expect_eq "$rc" "1" "import into the damaged zonari: exit"
+expect_eq "$(cat err)" "Damaged zonari: zonari A: next free sector 1 lies in the catalogue" "import refusal"
+expect_eq "$out" "banana.bin: bytes banana -> B:banana" "the next file goes to its sound zonari"
+# The table and zonari A (sectors 0 to 1023) are as they were; banana went to B.
+cmp -s <(head -c $((1024 * 512)) v.img) <(head -c $((1024 * 512)) before.img) ||
+  fail "zonari A changed although the import was refused"
+
+cp v.img before.img
+"$Z" erase v.img A:0 --yes >/dev/null 2>err; rc=$?
+expect_eq "$rc" "1" "erase in the damaged zonari: exit"
+expect_eq "$(cat err)" "Damaged zonari: zonari A: next free sector 1 lies in the catalogue" "erase refusal"
+cmp -s v.img before.img || fail "erase changed the image"
+
+expect_eq "$("$Z" ls v.img A | head -1 | cut -c1-24)" "apple            C 25000" "ls still lists the file"
+mkdir out
+"$Z" export v.img A:0 --bin -C out >/dev/null || fail "export of a file inside the zonari"
+cmp -s apple.bin out/apple.bin || fail "exported file differs"
+
+# An entry pointing past the zonari's end (A has 768 sectors): not read.
+printf '\xff\x02' | dd of=v.img bs=1 seek=$((257 * 512 + 22)) conv=notrunc status=none
+"$Z" export v.img A:0 --bin -C out2 >/dev/null 2>err; rc=$?
+expect_eq "$rc" "1" "export of a file outside its zonari: exit"
+expect_eq "$(cat err)" "Damaged zonari: zonari A: file apple lies outside the zonari (sectors 767 to 768 of 768)" \
+  "export refusal"
+[ -e out2/apple.bin ] && fail "a file outside its zonari was exported"
+
+[ $failures -eq 0 ] && echo "damaged volume: all passed"
+exit $((failures > 0))

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# `zxft info` and `zxft drives` on a loop device standing in for a card: the
+# kernel's size of the device counts, not its file's. Needs root on Linux;
+# skips (77) otherwise.
+set -u
+source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
+ZXFT=$(realpath "${1:?usage: drives_info_loop.sh PATH_TO_ZXFT}")
+need_loop_devices
+in_loop_workdir
+
+head -c 4194304 /dev/zero >card.img
+# Sector 0 of an 8-bit zonari medium read raw: A, B, C at 0, 12, 24; J, R at 444, 446.
+for at in 0:A 12:B 24:C 444:J 446:R; do
+    printf '%s' "${at#*:}" | dd of=card.img bs=1 seek="${at%%:*}" conv=notrunc status=none
+done
+loopdev=$(attach --sizelimit 3145728 card.img) || { echo "FAIL: no loop device could be attached"; exit 1; }
+run "loop device" 0 "$ZXFT" info "$loopdev"
+expect_out "loop device" "Source: Drive $loopdev selected
+Medium: Zonari DoS 8-bit
+Format: HDF256
+Geometry: 96/2/32
+Sector count: 6144
+Description: "
+run "drives" 0 "$ZXFT" drives
+grep -qxF "$loopdev: 6144 sectors = 3 MB" out || fail "drives does not list $loopdev: $(cat out)"
+checks_done drives_info_loop

@@ -1,0 +1,39 @@
+// Whether a zonari keeps to its place before anything is written into it.
+// An old card's table entry, catalogue header or entries can say anything;
+// a write that trusted them would land on the catalogue, on another zonari
+// or on the table. Each test names what is wrong, in the user's words
+// ("zonari A: next free sector 1 lies in the catalogue").
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/AppState.h"
+#include "zonari/VolumeFormat.h"
+
+namespace zxft {
+
+// Logical sectors 0 to 2: the zonari table and its copy.
+inline constexpr uint64_t kTableSectors = 3;
+
+// Logical sectors a drive holds; nothing for an image file, which grows to
+// take what is written past its end, and for a medium that does not tell.
+std::optional<uint64_t> DriveVolumeSectors(const AppState& s);
+
+// What is wrong with the table entry of zonari z (0 to 35) in SectorBuffer:
+// no catalogue sector, a catalogue larger than the zonari, a zonari on the
+// table, past the end of the drive, or over another zonari. Nothing when
+// it is sound.
+std::optional<std::string> TableFault(const AppState& s, int z);
+
+// What is wrong with the catalogue of zonari z in CatBuffer (loaded by
+// LoadCatalogue): a header that does not belong to the table entry or
+// claims more than it gives, a NextFree in the catalogue or past the end,
+// entries outside the used sectors or over each other.
+std::optional<std::string> CatalogueFault(const AppState& s, int z);
+
+// Whether the file's sectors lie after the catalogue and inside the zonari
+// as the table gives it, the test before a file is read for export.
+bool FileInsideZonari(const AppState& s, int z, const CatEntry& e);
+
+}  // namespace zxft
