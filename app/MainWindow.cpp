@@ -111,9 +111,12 @@ void MainWindow::OpenInitDialog(UiHost& host) {
     host.RunModal(initdlg::kTemplate, dialog);
 }
 
-void MainWindow::Help(UiHost& host) { host.ShellOpen("help\\help.htm"); }
+void MainWindow::Help(UiHost& host) {
+    if (!host.ShellOpen("help\\help.htm")) ShowMessage(host, Msg::HelpNotOpened);
+}
 
-void MainWindow::HomePage(UiHost& host) { host.ShellOpen(homePage); }
+// The home page is a convenience: a shell that cannot open it says so itself.
+void MainWindow::HomePage(UiHost& host) { (void)host.ShellOpen(homePage); }
 
 void MainWindow::Quit(UiHost& host) { host.ExitProcess(0); }
 

@@ -18,6 +18,8 @@ const MsgText& MessageFor(Msg code) {
         {"Read failed: the transfer ended early.", "Error", MbIcon::Warning, false},
         {"The geometry holds more than 4294967295 sectors.", "Error", MbIcon::Warning, false},
         {"The source and the target are the same file.", "Error", MbIcon::Warning, false},
+        {"The help page help\\help.htm could not be opened: no program opens .htm files, or the "
+         "page is missing.", "Help", MbIcon::Warning, false},
 
         {"File load error!", "Problem", MbIcon::Warning, false},
         {"Incorrect SCR file!", "File format error", MbIcon::Warning, false},

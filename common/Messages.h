@@ -23,6 +23,7 @@ enum class Msg {
     TransferReadFailed,    // a read came short before the end of the source
     GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
     SameSourceAndTarget,   // a transfer whose target is its own source file
+    HelpNotOpened,         // the shell could not open the help page
     // import
     FileLoadError,
     IncorrectScr,

@@ -106,7 +106,8 @@ public:
     virtual void CentreOnDesktop() = 0;
     virtual void SetIcons(int iconId) = 0;
     virtual void Sleep(unsigned milliseconds) = 0;
-    virtual void ShellOpen(const std::string& target) = 0;
+    // False when the shell could not open it (no program for its kind).
+    virtual bool ShellOpen(const std::string& target) = 0;
     virtual void ExitProcess(int code) = 0;
 };
 

@@ -42,6 +42,7 @@ public:
     std::deque<MbAnswer> boxAnswers;                      // default: Ok
     std::deque<std::optional<std::string>> dialogAnswers; // default: cancelled
     bool failProgressBar = false;
+    bool shellFails = false;  // ShellOpen finds no program for what it opens
     // Called for each modal dialog with a host of its own. When unset, the
     // dialog is initialised and closed with IDCANCEL.
     std::function<void(int templateId, HeadlessHost& child, DialogController& c)> onModal;
@@ -111,7 +112,10 @@ public:
     void CentreOnDesktop() override { centred = true; }
     void SetIcons(int id) override { iconId = id; }
     void Sleep(unsigned ms) override { sleptMs += ms; }
-    void ShellOpen(const std::string& target) override { shellOpened.push_back(target); }
+    bool ShellOpen(const std::string& target) override {
+        shellOpened.push_back(target);
+        return !shellFails;
+    }
     void ExitProcess(int code) override { exitCode = code; }
 
     // The buffer an explorer-style multi-select dialog returns.

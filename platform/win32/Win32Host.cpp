@@ -194,8 +194,10 @@ void Win32Host::SetIcons(int iconId) {
 
 void Win32Host::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
 
-void Win32Host::ShellOpen(const std::string& target) {
-    ShellExecuteA(dialog_, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+bool Win32Host::ShellOpen(const std::string& target) {
+    // Values up to 32 are the shell's errors (SE_ERR_NOASSOC, file not found...).
+    const HINSTANCE r = ShellExecuteA(dialog_, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(r) > 32;
 }
 
 void Win32Host::ExitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }

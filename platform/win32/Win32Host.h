@@ -56,7 +56,7 @@ public:
     void CentreOnDesktop() override;
     void SetIcons(int iconId) override;
     void Sleep(unsigned milliseconds) override;
-    void ShellOpen(const std::string& target) override;
+    bool ShellOpen(const std::string& target) override;
     void ExitProcess(int code) override;
 
 private:

@@ -43,6 +43,16 @@ run "create over a file with --yes" 0 "$ZXFT" create keep.hdf --chs 1/1/1 --yes
 run "create without chs" 2 "$ZXFT" create x.hdf
 run "create into a missing folder" 1 "$ZXFT" create no/such/dir.hdf --chs 1/1/1
 expect_err "create into a missing folder" "Error: Save file failed."
+# A 4 GiB blank image is a sparse file where the file system can leave holes:
+# it takes (nearly) no room and no time.
+run "create 4 GiB" 0 "$ZXFT" create big.hdf --chs 8192/16/64
+expect_out "create 4 GiB" "Image file of 4294967424 bytes created."
+[ "$(size_of big.hdf)" = 4294967424 ] || fail "create 4 GiB: $(size_of big.hdf) bytes"
+if [ "$(stat -c %b big.hdf)" -gt 2048 ] && [ "$(stat -f -c %T .)" != msdos ]; then
+  fail "create 4 GiB: $(stat -c %b big.hdf) blocks of room taken, the file is not sparse"
+fi
+[ -z "$(tail -c 4096 big.hdf | tr -d '\0')" ] || fail "create 4 GiB: the end of the file is not zeros"
+rm -f big.hdf
 
 # createhdf writes the same layout: header fields at the same offsets, zeros after
 createhdf -v 1.0 -s 20 4 32 ref.hdf >/dev/null

@@ -21,6 +21,13 @@ for pair in volume.raw=raw volume.hdf=hdf256; do
     "$E2E_ZXFT" init "$work/${pair%%=*}" --format "${pair#*=}" --chs 40/8/32 --yes >"$E2E_TMP/init.log" 2>&1 ||
         { cat "$E2E_TMP/init.log"; fail "zxft init could not make ${pair%%=*}"; }
 done
+# A version 1.1 image as createhdf makes it by default (data at byte 534),
+# initialised by zxft, opened with RAW on: its header makes it HDF.
+command -v createhdf >/dev/null || fail "createhdf (fuse-emulator-utils) is missing"
+createhdf 40 8 32 "$work/volume11.hdf" >/dev/null 2>&1 &&
+    "$E2E_ZXFT" init "$work/volume11.hdf" --yes >"$E2E_TMP/init.log" 2>&1 ||
+    { cat "$E2E_TMP/init.log"; fail "createhdf and zxft could not make the version 1.1 image"; }
+head -c 534 "$work/volume11.hdf" >"$E2E_TMP/header11"
 # A BASIC program "rocket" (zonari R) in game1.tap, and a code file named
 # "code2.tap" by pasmo (zonari C) in code2.tap.
 printf '10 PRINT "HELLO"\n20 GO TO 10\n' >"$E2E_TMP/rocket.bas"
@@ -49,6 +56,10 @@ while read -r name file radio kb free format medium; do
     e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$volume")"
     e2e_file_dialog_done Open
     e2e_wait_text "$MAIN" "$mainwin_kMediumLine" "$medium" || fail "$name: the volume was not recognised"
+    if [ "$name" = v1.1 ]; then
+        got="$(drv is-checked "$MAIN" "$mainwin_kRadioRaw")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf256")"
+        [ "$got" = 010 ] || fail "$name: the header did not set the format buttons to HDF ($got)"
+    fi
 
     drv press "$MAIN" "$mainwin_kFileTransfer"
     drv wait-window "$BROWSER" 15 || fail "$name: no dialog \"$BROWSER\""
@@ -141,9 +152,11 @@ while read -r name file radio kb free format medium; do
 done <<TABLE
 raw volume.raw $mainwin_kRadioRaw 256 254 raw Zonari_DoS_CF_or_16-bit
 8-bit volume.hdf $mainwin_kRadioHdf 128 127 hdf256 Zonari_DoS_8-bit
+v1.1 volume11.hdf $mainwin_kRadioRaw 256 254 hdf Zonari_DoS_CF_or_16-bit
 TABLE
-[ "$rows" = 2 ] || fail "only $rows of the 2 volumes were browsed"
+[ "$rows" = 3 ] || fail "only $rows of the 3 volumes were browsed"
+cmp -s -n 534 "$work/volume11.hdf" "$E2E_TMP/header11" || fail "the version 1.1 header was written over"
 drv key "$MAIN" "$VK_ESCAPE"
 e2e_finish 20 || fail "the program did not end after Escape"
 [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
-echo "PASS: browser (import of two TAP files and a TZX, export, erase on a 512-byte and an 8-bit volume)"
+echo "PASS: browser (import of two TAP files and a TZX, export, erase on a 512-byte, an 8-bit and a version 1.1 volume)"

@@ -21,6 +21,14 @@ truncate -s $((40 * 8 * 32 * 512)) "$work/volume.raw"
 "$E2E_ZXFT" create "$work/volume256.hdf" --chs 40/8/32 --format hdf256 >"$E2E_TMP/create.log" 2>&1 &&
     "$E2E_ZXFT" init "$work/volume256.hdf" --format hdf256 --chs 40/8/32 --yes >>"$E2E_TMP/create.log" 2>&1 ||
     { cat "$E2E_TMP/create.log"; fail "zxft could not make the 8-bit volume"; }
+# createhdf's own images, version 1.1 (data at byte 534), of 512-byte and
+# of compact 256-byte sectors, initialised by zxft: their headers, not the
+# format button left on RAW, decide how they are read.
+createhdf 40 8 32 "$work/volume11.hdf" >/dev/null 2>&1 &&
+    createhdf -c 40 8 32 "$work/compact11.hdf" >/dev/null 2>&1 &&
+    "$E2E_ZXFT" init "$work/volume11.hdf" --yes >>"$E2E_TMP/create.log" 2>&1 &&
+    "$E2E_ZXFT" init "$work/compact11.hdf" --yes >>"$E2E_TMP/create.log" 2>&1 ||
+    { cat "$E2E_TMP/create.log"; fail "createhdf and zxft could not make the version 1.1 volumes"; }
 # raw2hdf (fuse-emulator-utils) writes a 128-byte header of its own, with
 # the geometry it picks for the size: 16 cylinders, 16 heads, 40 sectors
 # per track.
@@ -30,6 +38,7 @@ e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
 e2e_shot "$MAIN" main-window-start
 
+# (The version 1.1 images are opened with RAW on: the header decides.)
 # file, radio button to set, then what the window shows: line 1019, edits
 # 1014 103 104 1011, line 1020, and the format buttons RAW HDF HDF256.
 first=1
@@ -59,9 +68,11 @@ while read -r file radio medium spt heads cyls count formats; do
 done <<TABLE
 volume.raw $mainwin_kRadioRaw Zonari_DoS_CF_or_16-bit 32 8 40 10240 100
 volume.hdf $mainwin_kRadioHdf Zonari_DoS_CF_or_16-bit 40 16 16 10240 010
+volume11.hdf $mainwin_kRadioRaw Zonari_DoS_CF_or_16-bit 32 8 40 10240 010
 volume256.hdf $mainwin_kRadioHdf Zonari_DoS_8-bit 32 8 40 10240 001
+compact11.hdf $mainwin_kRadioRaw Zonari_DoS_8-bit 32 8 40 10240 001
 TABLE
-[ "$rows" = 3 ] || fail "only $rows images were opened"
+[ "$rows" = 5 ] || fail "only $rows images were opened"
 e2e_shot "$MAIN" main-window-opened
 
 # Cancel in the open dialog leaves the source and every line as the last

@@ -14,13 +14,16 @@ def put(target, name, data):
         f.write(data)
 
 
-def hdf_header(sectors256, cyl, heads, spt):
-    h = bytearray(128)
+def hdf_header(sectors256, cyl, heads, spt, version=0x10, offset=None):
+    """Version 0x10 is 128 bytes long, 0x11 534 (the whole identify block);
+    offset is the data-offset field, by default the header's own length."""
+    length = 534 if version == 0x11 else 128
+    h = bytearray(length)
     h[0:6] = b"RS-IDE"
     h[6] = 0x1A
-    h[7] = 0x10
+    h[7] = version
     h[8] = 1 if sectors256 else 0
-    h[9] = 0x80
+    struct.pack_into("<H", h, 9, length if offset is None else offset)
     struct.pack_into("<HHHHHHHH", h, 0x16, 0x848A, cyl & 0xFFFF, 0, heads & 0xFF, 0, 512, spt & 0xFF, 3)
     return bytes(h)
 
@@ -48,6 +51,11 @@ put("recognition", "mbr", bytes(510) + b"\x55\xaa" + bytes(128))
 put("recognition", "zonari", table(12).ljust(640, b"\0"))
 put("recognition", "zonari-8bit-drive", even(table(6)).ljust(640, b"\0"))
 put("recognition", "hdf256-zonari", (hdf_header(True, 40, 8, 32) + table(6)).ljust(640, b"\0"))
+# Headers as createhdf writes them by default (version 1.1, data at 534),
+# and data offsets that lie inside the header or past the end of the file.
+put("recognition", "hdf-v11-zonari", (hdf_header(False, 40, 8, 32, 0x11) + table(12)).ljust(1046, b"\0"))
+put("recognition", "hdf-offset-inside", (hdf_header(False, 40, 8, 32, 0x11, 128) + table(12)).ljust(1046, b"\0"))
+put("recognition", "hdf-offset-past-end", (hdf_header(True, 40, 8, 32, 0x10, 0xFFFF) + table(6)).ljust(640, b"\0"))
 
 # volume: format, drive flag, heads, sectors per track, then the medium
 def volume(entry_size, sector, spc_heads=1, spt=4):
@@ -73,6 +81,13 @@ def volume(entry_size, sector, spc_heads=1, spt=4):
 put("volume", "raw", bytes([0, 0, 1, 4]) + volume(12, 512))
 put("volume", "hdf256-image", bytes([2, 0, 1, 4]) + hdf_header(True, 40, 1, 4) + volume(6, 256))
 put("volume", "eightbit-drive", bytes([2, 1, 1, 4]) + even(volume(6, 256)))
+put("volume", "hdf-v11-image", bytes([1, 0, 1, 4]) + hdf_header(False, 40, 1, 4, 0x11) + volume(12, 512))
+put("volume", "hdf256-v11-image", bytes([2, 0, 1, 4]) + hdf_header(True, 40, 1, 4, 0x11) + volume(6, 256))
+put("volume", "hdf-offset-inside", bytes([1, 0, 1, 4]) + hdf_header(False, 40, 1, 4, 0x11, 300) + volume(12, 512))
+put("volume", "hdf-offset-past-end", bytes([1, 0, 1, 4]) + hdf_header(False, 1, 1, 4, 0x10, 0xFFF0) + volume(12, 512)[:4096])
+
+# storeerase: format, heads, sectors per track, zonari, then the medium
+put("storeerase", "hdf-v11-image", bytes([1, 1, 4, 0]) + hdf_header(False, 40, 1, 4, 0x11) + volume(12, 512))
 
 
 # storeerase: format, heads, sectors per track, erase zonari, then the medium.

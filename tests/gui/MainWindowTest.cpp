@@ -476,6 +476,79 @@ TEST_F(MainWindowTest, OpenImageMakesItTheSource) {
     EXPECT_EQ(host.faces, (std::vector<std::pair<int, int>>{{kOpenImage, 12}, {kOpenImage, 11}}));
 }
 
+// An image whose RS-IDE header is version 1.1 (data at byte 534, as
+// createhdf writes by default) is read from there, as the kind its flag
+// names, whatever button was on; the buttons follow the header. A header
+// whose offset cannot be right is refused in a box and changes nothing.
+TEST_F(MainWindowTest, OpenImageTakesKindAndDataStartFromTheHeader) {
+    Start();
+    auto v11 = [](bool s256, uint16_t offset, std::size_t dataBytes) {
+        auto header = MakeHdfHeader(s256, 20, 4, 16);
+        std::vector<uint8_t> f(header.begin(), header.end());
+        f[0x07] = 0x11;
+        f[0x09] = static_cast<uint8_t>(offset);
+        f[0x0A] = static_cast<uint8_t>(offset >> 8);
+        f.resize(534 + dataBytes, 0);
+        return f;
+    };
+    std::vector<uint8_t> hdf = v11(false, 534, 512 * 1280);
+    for (auto [at, c] : {std::pair{0, 'A'}, {12, 'B'}, {24, 'C'}}) hdf[534 + at] = c;
+    std::vector<uint8_t> compact = v11(true, 534, 256 * 1280);
+    for (auto [at, c] : {std::pair{0, 'A'}, {6, 'B'}, {12, 'C'}}) compact[534 + at] = c;
+
+    struct Case {
+        std::string what;
+        int radio;
+        std::vector<uint8_t> bytes;
+        std::string medium, count;
+        bool raw, hdf, hdf256;
+    };
+    const Case cases[] = {
+        {"version 1.1 HDF opened with RAW on", kRadioRaw, hdf, "Zonari DoS CF or 16-bit", "1280",
+         false, true, false},
+        {"version 1.1 HDF256 opened with HDF on", kRadioHdf, compact, "Zonari DoS 8-bit", "1280",
+         false, false, true},
+        {"version 1.1 HDF256 without marks opened with RAW on", kRadioRaw, v11(true, 534, 256 * 10),
+         " ", "10", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.ClickRadio(c.radio, kRadios);
+        storage.Put("C:\\images\\card.hdf", c.bytes);
+        host.dialogAnswers.push_back(std::string("C:\\images\\card.hdf"));
+        host.boxes.clear();
+        host.Press(kOpenImage);
+        EXPECT_TRUE(host.boxes.empty());
+        EXPECT_EQ(host.text(kMediumLine), c.medium);
+        EXPECT_EQ(host.text(kSectorCount), c.count);
+        EXPECT_EQ(host.IsChecked(kRadioRaw), c.raw);
+        EXPECT_EQ(host.IsChecked(kRadioHdf), c.hdf);
+        EXPECT_EQ(host.IsChecked(kRadioHdf256), c.hdf256);
+    }
+
+    const struct {
+        uint16_t offset;
+        std::string text;
+    } refused[] = {
+        {128, "C:\\images\\bad.hdf: The HDF header puts the sector data at byte 128, inside the "
+              "header's own 534 bytes."},
+        {60000, "C:\\images\\bad.hdf: The HDF header puts the sector data at byte 60000, past the "
+                "end of the file (5654 bytes)."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.offset);
+        storage.Put("C:\\images\\bad.hdf", v11(false, r.offset, 512 * 10));
+        host.dialogAnswers.push_back(std::string("C:\\images\\bad.hdf"));
+        host.boxes.clear();
+        host.Press(kOpenImage);
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_EQ(host.boxes[0].text, r.text);
+        EXPECT_EQ(host.boxes[0].caption, "Error");
+        EXPECT_EQ(s.SourcePath, "C:\\images\\card.hdf");  // the last image stays the source
+        EXPECT_EQ(host.text(kSectorCount), "10");
+    }
+}
+
 // The medium tests look at the data start of the kind chosen: byte 0 of a
 // RAW dump, byte 128 (past the header) of an HDF or HDF256 image.
 TEST_F(MainWindowTest, OpenImageRecognisesTheMediumAtTheDataStartOfItsKind) {
@@ -569,6 +642,19 @@ TEST_F(MainWindowTest, HelpHomePageQuitAndEnter) {
         host.Press(id);
         EXPECT_EQ(host.exitCode, 0);
     }
+}
+
+// With no program for .htm files the shell opens nothing: a box says so,
+// rather than the button seeming to do nothing.
+TEST_F(MainWindowTest, HelpThatCannotOpenSaysSo) {
+    Start();
+    host.shellFails = true;
+    host.Press(kHelp);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_NE(host.boxes[0].text.find("help\\help.htm could not be opened"), std::string::npos);
+    EXPECT_EQ(host.boxes[0].caption, "Help");
+    EXPECT_EQ(host.boxes[0].icon, MbIcon::Warning);
+    EXPECT_FALSE(host.boxes[0].ownerless);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ using test::CountingStorageProvider;
 using test::PatternedSectors;
 
 const std::string kDrive = "\\\\.\\PhysicalDrive2";
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n) {
+    return {b.begin() + from, b.begin() + from + n};
+}
 const std::vector<int> kRadios = {kRadioRaw, kRadioHdf, kRadioHdf256};
 using Faces = std::vector<std::pair<int, int>>;
 
@@ -35,8 +39,10 @@ public:
     using HeadlessHost::HeadlessHost;
     void SetText(int id, const std::string& text) override {
         // The running texts ("37% - ...") only the first time.
-        if (id == kStatusLine && text.find("% - ") != std::string::npos)
+        if (id == kStatusLine && text.find("% - ") != std::string::npos) {
             Once("progress");
+            running.push_back(text);
+        }
         else if (id == kStatusLine)
             log.push_back("status:" + text);
         HeadlessHost::SetText(id, text);
@@ -74,6 +80,7 @@ public:
         return HeadlessHost::PumpOne();
     }
     std::vector<std::string> log;
+    std::vector<std::string> running;  // every running text of line 1023
 
 private:
     void Once(const std::string& e) {
@@ -512,6 +519,96 @@ TEST_F(MainWindowTransfers, StopLeavesTheBarWhereItWas) {
     EXPECT_EQ(host.text(kStatusLine), "50 sectors copied from drive into file of 25600 bytes.");
     EXPECT_EQ(host.progressSteps, 24);
     EXPECT_EQ(host.progressPos, 24);
+}
+
+// A right click in the middle of a request of 2048 sectors: what the end
+// text counts is exactly what reached the target, the sectors before the
+// stop whole and in place, nothing after them. Also when the window is
+// looked at only every few milliseconds (the headless clock moving 1 ms a
+// reading): the click waits for the next look and stops the transfer there.
+TEST_F(MainWindowTransfers, AStopInTheMiddleLeavesExactlyTheCountedSectors) {
+    struct Case { const char* what; int button; bool paced; };
+    for (const Case& c : {Case{"read", kReadFromDrive, false}, Case{"write", kWriteToDrive, false},
+                          Case{"convert", kReadFromDrive, false}, Case{"write, paced", kWriteToDrive, true},
+                          Case{"read, paced", kReadFromDrive, true}}) {
+        SCOPED_TRACE(c.what);
+        Window t;
+        const bool convert = std::string(c.what) == "convert";
+        const auto image = PatternedSectors(3000, 512, 9);
+        t.mem.Put("img.raw", image);
+        if (convert) {
+            t.s.SourceIndex = kSourceImage;
+            t.s.SourcePath = "img.raw";
+        }
+        const auto driveBefore = t.File(kDrive);
+        t.host.SetText(kSectorCount, "3000");
+        t.host.dialogAnswers = {std::string(c.button == kWriteToDrive ? "img.raw" : "out.raw")};
+        if (c.paced) t.host.clockStepMs = 1;
+        t.host.rightClickAtPump = 625;
+        t.host.Press(c.button);
+        // The count the end text gives.
+        const std::string status = t.host.text(kStatusLine);
+        const std::size_t at = c.button == kWriteToDrive ? status.find('(') + 1 : 0;
+        const uint32_t n = static_cast<uint32_t>(std::stoul(status.substr(at)));
+        SCOPED_TRACE(status);
+        if (c.paced) {
+            EXPECT_GT(n, 625u);   // fewer looks than sectors ...
+            EXPECT_LT(n, 3000u);  // ... and the click still stopped it
+        } else {
+            EXPECT_EQ(n, 625u);
+        }
+        if (c.button == kWriteToDrive) {
+            EXPECT_EQ(status, std::to_string(n * 512) + " bytes (" + std::to_string(n) +
+                                  " sectors ) written to drive.");
+            const auto d = t.File(kDrive);
+            EXPECT_EQ(Slice(d, 0, n * 512), Slice(image, 0, n * 512));
+            EXPECT_EQ(Slice(d, n * 512, d.size() - n * 512), Slice(driveBefore, n * 512, d.size() - n * 512));
+        } else {
+            const auto& source = convert ? image : driveBefore;
+            const std::size_t header = convert ? 128 : 0;
+            const auto f = t.File("out.raw");
+            ASSERT_EQ(f.size(), header + n * 512);
+            EXPECT_EQ(Slice(f, header, n * 512), Slice(source, 0, n * 512));
+        }
+        EXPECT_TRUE(t.BoxTexts().empty() || t.BoxTexts() == std::vector<std::string>{"Are you sure?"});
+        EXPECT_EQ(t.counted.open, 0);
+    }
+}
+
+// The window is looked at every few milliseconds, not before every sector;
+// a message that was there makes it look again at the next sector, and the
+// wait cursor, set once, is set again after each message dispatched.
+TEST_F(MainWindowTransfers, TheWindowIsLookedAtEveryFewMilliseconds) {
+    struct Case { uint64_t msPerReading; std::size_t commands; long minPumps, maxPumps; };
+    for (const Case& c : {Case{0, 0, 1, 1}, Case{0, 3, 4, 4}, Case{1, 0, 250, 1100}}) {
+        SCOPED_TRACE(c.msPerReading);
+        Window t;
+        t.host.SetText(kSectorCount, "4000");
+        t.host.dialogAnswers = {std::string("out.raw")};
+        t.host.clockStepMs = c.msPerReading;
+        t.host.commandsDuringPump.assign(c.commands, kSizeFromChs);
+        t.host.Press(kReadFromDrive);
+        EXPECT_EQ(t.host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
+        EXPECT_GE(t.host.pumps, c.minPumps);
+        EXPECT_LE(t.host.pumps, c.maxPumps);
+        EXPECT_EQ(t.host.waitCursors, 1 + static_cast<int>(c.commands));
+    }
+}
+
+// While it runs, line 1023 tells how far it is, once per whole percent,
+// and that a right click stops it; the end text then takes its place.
+TEST_F(MainWindowTransfers, TheStatusLineShowsHowFarATransferIs) {
+    host.SetText(kSectorCount, "4000");
+    host.dialogAnswers = {std::string("out.raw")};
+    host.Press(kReadFromDrive);
+    ASSERT_EQ(host.running.size(), 101u);  // 0% to 100%
+    for (std::size_t k = 0; k < host.running.size(); ++k) {
+        const std::string& t = host.running[k];
+        EXPECT_EQ(t.rfind(std::to_string(k) + "% - ", 0), 0u) << t;
+        EXPECT_NE(t.find(" of 2048 KB"), std::string::npos) << t;
+        EXPECT_EQ(t.substr(t.size() - 23), " - Right click to abort") << t;
+    }
+    EXPECT_EQ(host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
 }
 
 // ---- Create img. and Size acc. to CHS

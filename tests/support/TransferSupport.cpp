@@ -12,6 +12,7 @@ public:
     }
     ~CountedStorage() override { --owner_.open; }
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        owner_.reads.push_back({path_, offset, n});
         return inner_->ReadAt(offset, buffer, n);
     }
     IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
@@ -20,6 +21,7 @@ public:
     }
     IoResult Size() override { return inner_->Size(); }
     IoResult Flush() override { return inner_->Flush(); }
+    LengthSet SetLength(uint64_t bytes) override { return inner_->SetLength(bytes); }
 
 private:
     std::unique_ptr<Storage> inner_;

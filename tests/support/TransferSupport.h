@@ -24,6 +24,12 @@ public:
     int open = 0;
     std::vector<std::pair<std::string, OpenMode>> opens;
     std::vector<std::pair<std::string, std::size_t>> writes;  // path, bytes asked
+    struct Read {
+        std::string path;
+        uint64_t offset;
+        std::size_t bytes;
+    };
+    std::vector<Read> reads;
 
 private:
     MemoryStorageProvider& inner_;

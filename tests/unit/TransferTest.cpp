@@ -89,6 +89,20 @@ TEST(TransferLoop, StopAndEndingStepAreNotCounted) {
               6u);
 }
 
+TEST(ProgressText, PercentAmountAndRate) {
+    struct Case { uint64_t done, total, ms; std::string text; };
+    for (const Case& c : {
+             // 1,480,000,000 of 4,000,000,000 bytes in 70.476 s
+             Case{2890625, 7812500, 70476, "37% - 1480 of 4000 MB, 21 MB/s"},
+             Case{100, 1000, 100, "10% - 51 of 512 KB"},  // too soon for a rate
+             Case{1000, 20000000, 1000, "0% - 0 of 10240 MB, 512 KB/s"},
+             Case{7812500, 7812500, 250, "100% - 4000 of 4000 MB, 16000 MB/s"},
+             Case{0, 0, 0, "100% - 0 of 0 KB"},
+         }) {
+        EXPECT_EQ(ProgressText(c.done, c.total, c.ms), c.text);
+    }
+}
+
 TEST(SizeFromChs, WrapsLikeTheCountFieldAndSaysSo) {
     struct Case { uint32_t c, h, s, count; bool fits; };
     for (Case k : {Case{980, 8, 32, 250880, true}, Case{65535, 255, 255, 4261413375u, true},
@@ -285,6 +299,35 @@ TEST_F(TransferCore, BlocksMatchSingleSectors) {
             EXPECT_EQ(File(kDrive), drive1);
         }
     }
+}
+
+// The desktop's single-sector steps reach the drive and the file as
+// requests of 1 MiB, the last clipped to the count, and none is asked past
+// the drive's end.
+TEST_F(TransferCore, ReadRequestsAreGatheredAndClippedToTheDrive) {
+    PutDrive(PatternedSectors(3000));
+    s.SectorCount = 5000;
+    s.StartSector = 100;
+    auto r = ReadDriveToImage(s, svc, "out", fb);
+    EXPECT_EQ(r.end, TransferEnd::SourceEnded);
+    EXPECT_EQ(r.sectors, 2900u);
+    std::vector<std::pair<uint64_t, std::size_t>> driveReads;
+    for (const auto& rd : counted.reads)
+        if (rd.path == kDrive) driveReads.emplace_back(rd.offset, rd.bytes);
+    EXPECT_EQ(driveReads, (std::vector<std::pair<uint64_t, std::size_t>>{{100 * 512, 2048 * 512},
+                                                                          {2148 * 512, 852 * 512}}));
+    std::vector<std::size_t> fileWrites;
+    for (const auto& [path, n] : counted.writes)
+        if (path == "out") fileWrites.push_back(n);
+    EXPECT_EQ(fileWrites, (std::vector<std::size_t>{2048 * 512, 852 * 512}));
+    EXPECT_EQ(File("out"), Slice(File(kDrive), 100 * 512, 2900 * 512));
+
+    counted.reads.clear();
+    s.StartSector = 0;
+    s.SectorCount = 10;
+    r = ReadDriveToImage(s, svc, "out", fb);
+    ASSERT_EQ(counted.reads.size(), 1u);
+    EXPECT_EQ(counted.reads[0].bytes, 10u * 512);  // no more than the count
 }
 
 // ---- writing a drive
@@ -529,6 +572,32 @@ TEST_F(TransferCore, CreateImages) {
     s.Cylinders = 100, s.Heads = 1, s.SectorsPerTrack = 1;
     CreateBlankImage(s, svc, "new", fb);
     EXPECT_EQ(fb.steps, 49);
+}
+
+// Where the file can be lengthened (a sparse file), no zeros are written:
+// the same file, the same end text, the bar as full as after writing them;
+// with too little room left the file keeps only its header.
+TEST_F(TransferCore, CreateLengthensTheFileWhereItCan) {
+    mem.lengthens = true;
+    s.ImageFormat = kFormatHdf256;
+    s.Cylinders = 2, s.Heads = 2, s.SectorsPerTrack = 32;
+    RecordingFeedback f;
+    auto r = CreateBlankImage(s, svc, "new", f);
+    EXPECT_EQ(CreateEndText(r), "Image file of 32896 bytes created.");
+    const auto file = File("new");
+    const auto h = MakeHdfHeader(true, 2, 2, 32);
+    ASSERT_EQ(file.size(), 32896u);
+    EXPECT_TRUE(std::equal(h.begin(), h.end(), file.begin()));
+    EXPECT_EQ(std::count(file.begin() + 128, file.end(), 0), 32768);
+    EXPECT_EQ(f.steps, 49);
+    for (const auto& [path, n] : counted.writes) EXPECT_EQ(n, 128u) << path;  // the header alone
+
+    mem.roomLeft = 128 + 1000;  // the header and not quite two sectors
+    r = CreateBlankImage(s, svc, "new", f);
+    EXPECT_EQ(r.end, TransferEnd::TargetShort);
+    EXPECT_TRUE(r.targetShort);
+    EXPECT_EQ(CreateEndText(r), "Image file of 128 bytes created.");
+    EXPECT_EQ(File("new").size(), 128u);
 }
 
 TEST_F(TransferCore, CreateRefusesAWrappingGeometryBeforeTouchingTheFile) {
