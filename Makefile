@@ -1,16 +1,21 @@
 # make run   builds the desktop program and starts it (under wine off Windows)
 # make test  installs what is missing, builds both targets and runs every test
+# make install [PREFIX=/usr/local] [DESTDIR=]  installs zxft, its manual page,
+#            completions and help; make uninstall removes what it installed
+# make dist  the Windows zip, the Linux tarball and the .deb in dist/
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 NATIVE := build
 WIN    := build-win
 ASAN   := build-asan
 FUZZ   := build-fuzz
+PREFIX ?= /usr/local
+DESTDIR ?=
 # Seconds each fuzz target runs: briefly in make test, as long as asked in make fuzz.
 FUZZ_SECONDS ?= 600
 TEST_FUZZ_SECONDS ?= 15
 
 .PHONY: all deps native windows sanitize fuzz-build test test-native test-sanitize test-fuzz \
-        run fuzz bench dist clean
+        run fuzz bench dist install uninstall clean
 
 all: native windows
 
@@ -58,6 +63,15 @@ bench: native windows
 
 dist: windows native
 	bash tools/make-dist.sh $(WIN) $(NATIVE)
+
+install: native
+	cmake -S . -B $(NATIVE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE)
+
+# The files of the last make install, as CMake's manifest lists them.
+uninstall:
+	@test -f $(NATIVE)/install_manifest.txt || { echo "no install manifest in $(NATIVE)"; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(NATIVE)/install_manifest.txt | tr '\n' '\0' | xargs -0 rm -fv --
 
 run:
 	@bash tools/install-deps.sh --run

@@ -115,6 +115,9 @@ int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Servic
                bool stdinIsTerminal, bool stderrIsTerminal);
 // The whole program: zxft ARGS.
 int Main(int argc, char** argv);
+// Runs run(argc, argv); when standard output could not take everything it
+// printed, says so with the system's cause and turns a success into exit 1.
+int WithStandardOutputChecked(int (*run)(int, char**), int argc, char** argv);
 
 // Commands. Each gets the context with its arguments parsed.
 int CmdDrives(Context& ctx);

@@ -138,6 +138,13 @@ int CmdImport(Context& ctx) {
     for (std::size_t i = 1; i < pos.size(); ++i) {
         const std::string& path = pos[i];
         const std::string name = path == "-" ? std::string("stdin.tap") : FileNameOf(path);
+        // The desktop's open dialog offers only the kinds it takes; a name
+        // given here that is of none is told, and the others still go in.
+        if (path != "-" && ImportKindOf(name) == ImportKind::None) {
+            Failed(SkippedKindText(name));
+            exit = kExitFailed;
+            continue;
+        }
         const ImportResult r = ImportOneFile(s, files, path, name);
         const ImportKind kind = ImportKindOf(name);
         for (const PlacedFile& f : r.placed)

@@ -76,7 +76,9 @@ int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Servic
     return rc;
 }
 
-int Main(int argc, char** argv) {
+namespace {
+
+int RunMain(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << GeneralHelp();
         return kExitUsage;
@@ -110,5 +112,9 @@ int Main(int argc, char** argv) {
     return RunCommand(*spec, argc, argv, 2, PlatformServices(), StdinIsTerminal(),
                       StderrIsTerminal());
 }
+
+}  // namespace
+
+int Main(int argc, char** argv) { return WithStandardOutputChecked(RunMain, argc, argv); }
 
 }  // namespace zxft::cli

@@ -46,6 +46,7 @@ const MsgText& MessageFor(Msg code) {
         {"Incorrect Z80 file!", "Stack in ROM...", MbIcon::Warning, false},
         {"Incorrect SNA file!", "File format error", MbIcon::Warning, false},
         {"Incorrect SNA file!", "Stack in ROM...", MbIcon::Warning, false},
+        {"Only 48K snapshots can be stored!", "Not a 48K snapshot", MbIcon::Warning, false},
 
         {"Not last file!", "", MbIcon::Warning, false},
         {"The zonari is damaged: nothing was written into it.", "Damaged zonari", MbIcon::Warning,

@@ -48,6 +48,7 @@ enum class Msg {
     Z80StackInRom,
     IncorrectSna,
     SnaStackInRom,
+    Only48K,               // a snapshot of another machine (128K, +3, 16K, Timex ...)
     // erase
     NotLastFile,           // caption: the 15-character name
     // a zonari whose table entry or catalogue does not keep to its place;

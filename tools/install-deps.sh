@@ -10,6 +10,7 @@ packages=(
   fuse-emulator-utils zmakebas pasmo libspectrum-dev
   clang libclang-rt-14-dev
   zip e2fsprogs mount
+  dpkg-dev lintian man-db binutils zsh
 )
 if [ "${1:-}" = "--run" ]; then
   packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine)

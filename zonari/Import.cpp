@@ -92,6 +92,10 @@ ImportKind ImportKindOf(const std::string& name) {
     }
 }
 
+std::string SkippedKindText(const std::string& name) {
+    return "skipped " + name + ": not a tape, screen, snapshot or plain file";
+}
+
 std::string BaseName(const std::string& name) {
     const std::size_t n = std::min<std::size_t>(name.size(), kNameLength);
     std::string b = n > 4 ? name.substr(0, n - 4) : std::string();
@@ -242,7 +246,15 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
                     ImportKind kind, ImportResult& r) {
     const bool z80 = kind == ImportKind::Z80;
     // The size tests come before the file is read, as the readers' first step.
-    if (z80 && size > kZ80MaxFileSize) return Refuse(r, Msg::TooLongZ80);
+    if (z80 && size > kZ80MaxFileSize) {
+        // Too long for a 48K file; its header tells whether it is one of
+        // another machine, which is what the user needs to hear.
+        uint8_t head[40] = {};
+        const IoResult got = file.ReadAt(0, head, sizeof head);
+        if (got.bytes == sizeof head && Z80IsOtherMachine(head, sizeof head)) return Refuse(r, Msg::Only48K);
+        return Refuse(r, Msg::TooLongZ80);
+    }
+    if (!z80 && IsSna128Size(static_cast<std::size_t>(size))) return Refuse(r, Msg::Only48K);
     if (!z80 && size != kSnaFileSize) return Refuse(r, Msg::IncorrectSna);
     if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
     uint16_t registerAddress = 0;

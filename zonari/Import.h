@@ -18,6 +18,11 @@ enum class ImportKind { None, Scr, Bin, Tap, Tzx, Sna, Z80 };
 // The kind that the last character of the name gives.
 ImportKind ImportKindOf(const std::string& name);
 
+// What the command line says of a named file whose kind the last
+// character does not give: "skipped NAME: not a tape, screen, snapshot or
+// plain file".
+std::string SkippedKindText(const std::string& name);
+
 // The 15-character name made from a PC file's name (without its folder).
 std::string BaseName(const std::string& name);
 

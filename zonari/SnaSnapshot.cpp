@@ -10,6 +10,7 @@ namespace zxft {
 
 std::optional<Msg> ReadSnaSnapshot(const uint8_t* file, std::size_t size, uint8_t* ram,
                                    uint16_t& registerAddress) {
+    if (IsSna128Size(size)) return Msg::Only48K;
     if (size != kSnaFileSize) return Msg::IncorrectSna;
     std::memcpy(ram, file + kSnaHeaderSize, kRamSize);
     const uint16_t sp = GetLe16(file + 23);

@@ -94,6 +94,18 @@ long PageStart(uint8_t page) {
 
 }  // namespace
 
+bool Z80IsOtherMachine(const uint8_t* file, std::size_t size) {
+    if (size < 35 || GetLe16(file + 6) != 0) return false;
+    const uint8_t extra = file[30];
+    const uint8_t mode = file[34];
+    // Version 2 (23 extra bytes): 0 48K, 1 48K with Interface 1, 2 SamRam
+    // (a 48K with its own ROM); version 3 also 3, 48K with M.G.T.
+    const bool fortyEight = extra == 23 ? mode <= 2 : mode <= 3;
+    // Bit 7 of byte 37 turns the 48K into a 16K.
+    const bool sixteen = size > 37 && (file[37] & 0x80) != 0;
+    return !fortyEight || sixteen;
+}
+
 std::optional<Msg> ReadZ80Snapshot(const uint8_t* file, std::size_t size, uint8_t* ram,
                                    uint16_t& registerAddress) {
     if (size > kZ80MaxFileSize) return Msg::TooLongZ80;
@@ -111,15 +123,23 @@ std::optional<Msg> ReadZ80Snapshot(const uint8_t* file, std::size_t size, uint8_
     } else {
         if (size < 32) return Msg::IncorrectZ80;
         const uint8_t extra = file[30];
-        if (extra != 23 && extra != 54) return Msg::UnknownZ80;
+        // 23: version 2; 54: version 3; 55: version 3 with the +3's port 0x1FFD byte.
+        if (extra != 23 && extra != 54 && extra != 55) return Msg::UnknownZ80;
         std::size_t block = kZ80HeaderSize + 2 + extra;
         if (size < block) return Msg::IncorrectZ80;  // ends inside its own header
+        // Pages 4, 5 and 8 of another machine are not its memory as a 48K.
+        if (Z80IsOtherMachine(file, size)) return Msg::Only48K;
         pc = GetLe16(file + 32);
         while (block < size) {
             if (block + 3 > size) return Msg::IncorrectZ80;
-            const std::size_t n = GetLe16(file + block);
+            std::size_t n = GetLe16(file + block);
             const long start = PageStart(file[block + 2]);
-            if (start >= 0) {
+            // A length of 0xFFFF: the page's 16384 bytes follow as they are.
+            if (n == 0xFFFF) {
+                n = 16384;
+                if (block + 3 + n > size) return Msg::IncorrectZ80;
+                if (start >= 0) std::memcpy(ram + start, file + block + 3, n);
+            } else if (start >= 0) {
                 // The code of a page is read up to the end of its block and
                 // never into the next block's length and page bytes.
                 const std::size_t limit = std::min(size, block + 3 + n);

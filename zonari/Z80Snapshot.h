@@ -9,7 +9,10 @@
 
 namespace zxft {
 
-inline constexpr std::size_t kZ80MaxFileSize = 49200;
+// The largest Z80 file read: what the file buffer holds. A 48K file of
+// three uncompressed pages after the longest additional header is 49,248
+// bytes; room is left for pages of other kinds, which are passed over.
+inline constexpr std::size_t kZ80MaxFileSize = 255 * 512;
 inline constexpr std::size_t kZ80HeaderSize = 30;
 
 struct UnpackResult {
@@ -25,6 +28,12 @@ struct UnpackResult {
 // version 1 end mark, or nothing) belongs to what comes next.
 UnpackResult UnpackZ80Data(const uint8_t* in, std::size_t inSize, std::size_t inputPos,
                            uint8_t* out, std::size_t outStart, std::size_t outEnd);
+
+// Whether the first bytes of a Z80 file (at least 38, or the whole file
+// when shorter) are of a machine other than a 48K Spectrum: a version 2 or
+// 3 hardware mode of a 128K, +2, +3, Pentagon, Timex ... machine, or the
+// 48K modified into a 16K. Version 1 files are always 48K.
+bool Z80IsOtherMachine(const uint8_t* file, std::size_t size);
 
 // Reads a whole Z80 file (file, size) into ram, the 48K image from ZX
 // address 16384, and pushes the registers into it. Returns the refusal, or

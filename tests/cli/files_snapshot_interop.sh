@@ -1,6 +1,7 @@
-# An SNA and the Z80 files snapconv makes of it import; exported .z80 files
-# read by snapdump show the same registers (R and the interrupt mode aside)
-# and the same RAM outside the stack frame.
+# An SNA and the Z80 files snapconv makes of it import (the uncompressed one,
+# longer than 49,200 bytes, too); exported .z80 files read by snapdump show
+# the same registers (R and the interrupt mode aside) and the same RAM
+# outside the stack frame. Snapshots of a 128K are refused, nothing written.
 set -u
 ZXFT=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -17,13 +18,23 @@ snapconv -c game.sna comp.z80 2>/dev/null || fail "snapconv -c"
 snapconv -n game.sna nocomp.z80 2>/dev/null || fail "snapconv -n"
 make_z80v1 v1.z80 code.bin
 
-out=$(vol import vol.img game.sna dflt.z80 comp.z80 v1.z80) || fail "import exit $?"
-[ "$out" = "$(printf 'game.sna: snapshot game -> G:game\ndflt.z80: snapshot dflt -> D:dflt\ncomp.z80: snapshot comp -> C:comp\nv1.z80: snapshot v1 -> V:v1')" ] ||
+[ "$(stat -c %s nocomp.z80)" -gt 49200 ] || fail "snapconv -n made a short file"
+out=$(vol import vol.img game.sna dflt.z80 comp.z80 v1.z80 nocomp.z80) || fail "import exit $?"
+[ "$out" = "$(printf 'game.sna: snapshot game -> G:game\ndflt.z80: snapshot dflt -> D:dflt\ncomp.z80: snapshot comp -> C:comp\nv1.z80: snapshot v1 -> V:v1\nnocomp.z80: snapshot nocomp -> N:nocomp')" ] ||
     fail "import printed: $out"
 
-[ "$(stat -c %s nocomp.z80)" -gt 49200 ] || fail "snapconv -n made a short file"
-vol import vol.img nocomp.z80 2>err >/dev/null && fail "the uncompressed Z80 was taken"
-grep -qx 'Error: Too long Z80 file!' err || fail "message: $(cat err)"
+# A 128K SNA (the 48K layout, PC, port 0x7FFD, TR-DOS flag, five more
+# banks) and the Z80 snapconv makes of it: refused, the volume unchanged.
+cp game.sna big.sna
+printf '\x00\x80\x10\x00' >> big.sna
+head -c $((5 * 16384)) /dev/zero >> big.sna
+[ "$(stat -c %s big.sna)" = 131103 ] || fail "128K SNA size"
+snapconv big.sna big.z80 2>/dev/null || fail "snapconv of the 128K SNA"
+cp vol.img before.img
+vol import vol.img big.sna big.z80 2>err >/dev/null && fail "a 128K snapshot was taken"
+[ "$(grep -cx 'Not a 48K snapshot: Only 48K snapshots can be stored!' err)" = 2 ] ||
+    fail "128K refusals: $(cat err)"
+cmp -s vol.img before.img || fail "a refused 128K snapshot changed the volume"
 
 # Registers as snapdump shows them, without R and IM.
 regs() { snapdump "$1" | sed -n '/^REGISTERS/,/^halted/p' | grep -Ev '^(R|IM):'; }
@@ -40,10 +51,10 @@ outside_frame() {
 }
 
 mkdir out
-[ "$(vol export vol.img G:0 D:0 C:0 V:0 -C out)" = "0 TAP, 4 Z80/bin file saved." ] ||
+[ "$(vol export vol.img G:0 D:0 C:0 V:0 N:0 -C out)" = "0 TAP, 5 Z80/bin file saved." ] ||
     fail "export status"
 ram game.sna > game.ram || fail "snapdump -m game.sna"
-for z in game dflt comp; do
+for z in game dflt comp nocomp; do
     [ "$(regs out/$z.z80)" = "$(regs game.sna)" ] || {
         diff <(regs game.sna) <(regs out/$z.z80)
         fail "registers of $z"

@@ -112,4 +112,11 @@ vol import many.img "$corpus/tzx/turbo.tzx" snap.szx zeros.tzx tap/prog.tap > ma
 [ "$(stored_names many.out)" = turbo,prog ] || fail "stored: $(cat many.out)"
 [ "$(cat many.err)" = "$(printf 'File format error: Not a TZX tape!\nFile format error: Not a TZX tape!')" ] ||
     fail "not-TZX messages: $(cat many.err)"
+# Two blocks passed over: a line for each, under the file's name.
+cp "$corpus/tzx/direct_middle.tzx" two.tzx
+printf '\x15\x4f\x00\x00\x00\x08\x02\x00\x00\x00\xff' >> two.tzx
+import_into one.img two.tzx
+[ "$(cat one.img.rc)" = 1 ] || fail "two passed over: exit $(cat one.img.rc)"
+[ "$(cat one.img.err)" = "$(printf 'two.tzx: block 2: direct recording, not stored\ntwo.tzx: block 4: direct recording, not stored')" ] ||
+    fail "two passed over: $(cat one.img.err)"
 echo ok

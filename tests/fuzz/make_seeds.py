@@ -202,3 +202,30 @@ put("tzx", "truncated.tzx", tzx_header() + standard(h_prog) + standard(d_prog) +
 put("tzx", "unknown_block.tzx", tzx_header() + standard(loose) + b"\x41" + struct.pack("<I", 2) + b"ab"
     + standard(loose))
 put("tzx", "version2.tzx", tzx_header(2, 0) + standard(loose))
+
+
+# z80 and sna: snapshots as emulators write them, 48K and not.
+def z80_uncompressed(extra, mode, byte37=0):
+    h = bytearray(30)
+    struct.pack_into("<HH", h, 8, 0xFF00, 0)
+    h[8:10] = struct.pack("<H", 0xFF00)
+    add = bytearray(2 + extra)
+    add[0] = extra
+    struct.pack_into("<H", add, 2, 0x8000)
+    add[4] = mode
+    add[7] = byte37
+    out = bytes(h) + bytes(add)
+    for page in (8, 4, 5):
+        out += b"\xff\xff" + bytes([page]) + bytes((page * 7 + i) & 0xFF for i in range(16384))
+    return out
+
+
+put("z80", "v3-uncompressed-48k", z80_uncompressed(54, 0))
+put("z80", "v3-55-uncompressed-48k", z80_uncompressed(55, 0))
+put("z80", "v2-uncompressed-48k", z80_uncompressed(23, 0))
+put("z80", "v3-128k", z80_uncompressed(54, 4))
+put("z80", "v2-128k", z80_uncompressed(23, 3))
+put("z80", "v3-16k", z80_uncompressed(54, 0, 0x80))
+sna128 = bytearray(131103)
+struct.pack_into("<H", sna128, 23, 0x8000)
+put("sna", "sna-128k", bytes(sna128))

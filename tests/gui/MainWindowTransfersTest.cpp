@@ -394,6 +394,33 @@ TEST_F(MainWindowTransfers, ConvertOutcomes) {
     }
 }
 
+// The save dialog may be given the opened image itself, under its own name
+// or another one (a link, a different spelling): creating the target would
+// cut the source to nothing before a byte of it was read.
+TEST_F(MainWindowTransfers, ConvertOntoItsOwnSourceIsRefusedAndLeavesItWhole) {
+    for (const char* target : {"src.raw", "./src.raw"}) {
+        SCOPED_TRACE(target);
+        Window t;
+        const auto source = PatternedSectors(8);
+        t.mem.Put("src.raw", source);
+        t.mem.Alias("./src.raw", "src.raw");
+        t.s.SourceIndex = kSourceImage;
+        t.s.SourcePath = "src.raw";
+        t.host.SetText(kSectorCount, "8");
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.Format(kRadioRaw);
+        t.host.dialogAnswers = {std::string(target)};
+        t.host.Press(kReadFromDrive);
+        ASSERT_EQ(t.host.boxes.size(), 1u);
+        EXPECT_EQ(t.host.boxes[0].text, "The source and the target are the same file.");
+        EXPECT_EQ(t.host.boxes[0].caption, "Error");
+        EXPECT_EQ(t.File("src.raw"), source);
+        EXPECT_EQ(t.host.text(kStatusLine), "RWinfo");
+        for (const auto& [path, mode] : t.counted.opens) EXPECT_NE(mode, OpenMode::Create) << path;
+        EXPECT_EQ(t.counted.open, 0);
+    }
+}
+
 // ---- the order of what each command shows
 
 TEST_F(MainWindowTransfers, EachCommandShowsItsStepsInOrder) {

@@ -6,6 +6,7 @@
 #include "tests/support/FilesFixture.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeFormat.h"
+#include "zonari/Z80Snapshot.h"
 
 namespace zxft {
 namespace {
@@ -293,7 +294,21 @@ TEST(Import, Snapshots) {
     EXPECT_EQ(e.FileSectors, 96);
     EXPECT_EQ(e.RegisterAddress, 0x8000 - 22);
     EXPECT_EQ(Import(w, "gbad.sna", Bytes(49180)).refusal, Msg::IncorrectSna);
-    EXPECT_EQ(Import(w, "glong.z80", Bytes(49201)).refusal, Msg::TooLongZ80);
+    EXPECT_EQ(Import(w, "glong.z80", Bytes(kZ80MaxFileSize + 1)).refusal, Msg::TooLongZ80);
+
+    // Snapshots of other machines, refused before anything is written.
+    const Bytes before = w.VolumeBytes();
+    Bytes z128(kZ80MaxFileSize + 1, 0);   // a long version 3 file of a 128K
+    z128[30] = 54;
+    z128[34] = 4;
+    Bytes z128short(40000, 0);            // and one short enough to be read
+    z128short[30] = 54;
+    z128short[34] = 4;
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
+             {"g128.sna", Bytes(131103)}, {"g128p.sna", Bytes(147487)}, {"g128.z80", z128},
+             {"g128s.z80", z128short}})
+        EXPECT_EQ(Import(w, name, bytes).refusal, Msg::Only48K) << name;
+    EXPECT_EQ(w.VolumeBytes(), before);
 }
 
 }  // namespace

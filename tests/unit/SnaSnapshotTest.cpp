@@ -48,7 +48,9 @@ TEST(ReadSnaSnapshot, Refusals) {
         {"SP 16407", Sna(16407), Msg::SnaStackInRom},
         {"SP 0", Sna(0), Msg::SnaStackInRom},
         {"one byte short", std::vector<uint8_t>(kSnaFileSize - 1), Msg::IncorrectSna},
-        {"a 128K SNA", std::vector<uint8_t>(131103), Msg::IncorrectSna},
+        {"a 128K SNA", std::vector<uint8_t>(131103), Msg::Only48K},
+        {"a 128K SNA with the paged bank twice", std::vector<uint8_t>(147487), Msg::Only48K},
+        {"a 128K SNA one byte short", std::vector<uint8_t>(131102), Msg::IncorrectSna},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> ram(kRamSize, 0);

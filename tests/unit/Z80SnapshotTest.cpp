@@ -88,6 +88,25 @@ Bytes Z80v3(const Bytes& ram, uint16_t sp, uint8_t extra = 54, int lengthSkew = 
     return f;
 }
 
+// A version 2 or 3 file as emulators write it: hardware mode `mode` (byte
+// 34), byte 37 (bit 7 makes a 48K a 16K), pages 8, 4, 5 stored without
+// compression (length 0xFFFF), as snapconv -n and others leave them.
+Bytes Z80Uncompressed(const Bytes& ram, uint16_t sp, uint8_t extra, uint8_t mode, uint8_t byte37 = 0) {
+    Bytes f = Z80Header(0, sp);
+    Bytes add(2 + extra, 0);
+    add[0] = extra;
+    PutLe16(&add[2], 0x8000);
+    add[4] = mode;
+    add[7] = byte37;
+    f.insert(f.end(), add.begin(), add.end());
+    for (auto [page, start] : {std::pair<uint8_t, std::size_t>{8, 0}, {4, 16384}, {5, 32768}}) {
+        const uint8_t b[3] = {0xFF, 0xFF, page};
+        f.insert(f.end(), b, b + 3);
+        f.insert(f.end(), ram.begin() + start, ram.begin() + start + 16384);
+    }
+    return f;
+}
+
 Bytes PatternRam() {
     Bytes ram(kRamSize, 0);
     for (std::size_t i = 0; i < 300; ++i) ram[i] = static_cast<uint8_t>(i * 7);
@@ -122,7 +141,7 @@ TEST(ReadZ80Snapshot, Refusals) {
     const Bytes ram = PatternRam();
     Bytes v1(Z80Header(0x8000, 0xFF00));
     v1.insert(v1.end(), ram.begin(), ram.end());  // uncompressed: 49182 bytes
-    Bytes tooLong(49201, 0);
+    Bytes tooLong(kZ80MaxFileSize + 1, 0);
     Bytes exact = Z80Header(0x8000, 0xFF00, 0x20);
     Bytes code = test::CompressZ80(ram.data(), kRamSize);
     exact.insert(exact.end(), code.begin(), code.end());
@@ -131,6 +150,8 @@ TEST(ReadZ80Snapshot, Refusals) {
     cutShort.insert(cutShort.end(), code.begin(), code.begin() + code.size() / 2);
     Bytes v1Short(Z80Header(0x8000, 0xFF00));
     v1Short.resize(30 + 1000);
+    Bytes uncompressedCut = Z80Uncompressed(ram, 0xFF00, 54, 0);
+    uncompressedCut.pop_back();
     Bytes truncatedBlock = Z80v3(ram, 0xFF00);
     truncatedBlock.resize(truncatedBlock.size() - 10);
 
@@ -141,9 +162,11 @@ TEST(ReadZ80Snapshot, Refusals) {
     } cases[] = {
         {"uncompressed version 1", v1, std::nullopt},
         {"exactly 49200 bytes", exact, std::nullopt},
-        {"one byte more", tooLong, Msg::TooLongZ80},
+        {"longer than the file buffer", tooLong, Msg::TooLongZ80},
         {"additional header 23", Z80v3(ram, 0xFF00, 23), std::nullopt},
-        {"additional header 55", Z80v3(ram, 0xFF00, 55), Msg::UnknownZ80},
+        {"additional header 55", Z80v3(ram, 0xFF00, 55), std::nullopt},
+        {"additional header 56", Z80v3(ram, 0xFF00, 56), Msg::UnknownZ80},
+        {"uncompressed page cut", uncompressedCut, Msg::IncorrectZ80},
         {"block length one more", Z80v3(ram, 0xFF00, 54, 1), Msg::IncorrectZ80},
         {"block length one less", Z80v3(ram, 0xFF00, 54, -1), Msg::IncorrectZ80},
         {"last block cut", truncatedBlock, Msg::IncorrectZ80},
@@ -158,6 +181,60 @@ TEST(ReadZ80Snapshot, Refusals) {
         Bytes out(kRamSize, 0);
         uint16_t reg = 0;
         EXPECT_EQ(ReadZ80Snapshot(c.file.data(), c.file.size(), out.data(), reg), c.want) << c.what;
+    }
+}
+
+// Which machines a version 2 or 3 file may be of: only the 48K (with
+// Interface 1, SamRam or M.G.T.) has its memory in pages 8, 4 and 5 alone.
+TEST(ReadZ80Snapshot, OnlySnapshotsOfA48KMachine) {
+    const Bytes ram = PatternRam();
+    struct Case {
+        const char* what;
+        uint8_t extra, mode, byte37;
+        std::optional<Msg> want;
+    } cases[] = {
+        {"v2 48K", 23, 0, 0, std::nullopt},
+        {"v2 48K + Interface 1", 23, 1, 0, std::nullopt},
+        {"v2 SamRam", 23, 2, 0, std::nullopt},
+        {"v2 128K", 23, 3, 0, Msg::Only48K},
+        {"v2 128K + Interface 1", 23, 4, 0, Msg::Only48K},
+        {"v3 48K", 54, 0, 0, std::nullopt},
+        {"v3 48K + M.G.T.", 54, 3, 0, std::nullopt},
+        {"v3 128K", 54, 4, 0, Msg::Only48K},
+        {"v3 +3", 55, 7, 0, Msg::Only48K},
+        {"v3 Pentagon", 54, 9, 0, Msg::Only48K},
+        {"v3 +2A", 54, 13, 0, Msg::Only48K},
+        {"v3 TC2048", 54, 14, 0, Msg::Only48K},
+        {"v3 48K made a 16K", 54, 0, 0x80, Msg::Only48K},
+        {"v3 48K with R emulation on", 54, 0, 0x01, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Bytes f = Z80Uncompressed(ram, 0xFF00, c.extra, c.mode, c.byte37);
+        Bytes out(kRamSize, 0);
+        uint16_t reg = 0;
+        EXPECT_EQ(ReadZ80Snapshot(f.data(), f.size(), out.data(), reg), c.want) << c.what;
+        EXPECT_EQ(Z80IsOtherMachine(f.data(), f.size()), c.want.has_value()) << c.what;
+    }
+}
+
+// The uncompressed version 3 file of 49,247 bytes (and 49,248 with the
+// 55-byte header) comes in whole: the RAM as it is and the registers.
+TEST(ReadZ80Snapshot, UncompressedPagesLongerThan49200Bytes) {
+    const Bytes ram = PatternRam();
+    for (uint8_t extra : {uint8_t(54), uint8_t(55), uint8_t(23)}) {
+        const Bytes f = Z80Uncompressed(ram, 0xFF00, extra, 0);
+        EXPECT_EQ(f.size(), 30u + 2 + extra + 3 * 16387);
+        Bytes out(kRamSize, 0xAA);
+        uint16_t reg = 0;
+        ASSERT_FALSE(ReadZ80Snapshot(f.data(), f.size(), out.data(), reg)) << int(extra);
+        EXPECT_EQ(reg, 0xFF00 - 24);
+        EXPECT_EQ(out[reg - kRamStart + 22], 0x00);   // PC 0x8000 from the additional header
+        EXPECT_EQ(out[reg - kRamStart + 23], 0x80);
+        EXPECT_EQ(out[reg - kRamStart + 21], 0x24);   // A
+        for (std::size_t i = 0; i < kRamSize; ++i)
+            if (i < reg - kRamStart - 2u || i >= reg - kRamStart + 24u) {
+                ASSERT_EQ(out[i], ram[i]) << "RAM byte " << i << " of the " << int(extra) << " header";
+            }
     }
 }
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Named files of no kind the import takes are told on stderr, the others are
+# still imported, and the exit status is 1.
+set -u
+Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+cd "$T"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+
+"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
+"$Z" init v.img --yes >/dev/null || fail "init"
+head -c 700 /dev/urandom > apple.bin
+head -c 900 /dev/urandom > banana.bin
+echo "some notes" > notes.doc
+echo "read me" > readme
+out=$("$Z" import v.img apple.bin notes.doc readme banana.bin 2>err); rc=$?
+expect_eq "$rc" "1" "exit"
+expect_eq "$out" "$(printf 'apple.bin: bytes apple -> A:apple\nbanana.bin: bytes banana -> B:banana')" "stored"
+expect_eq "$(cat err)" "$(printf 'zxft import: skipped notes.doc: not a tape, screen, snapshot or plain file\nzxft import: skipped readme: not a tape, screen, snapshot or plain file')" "skipped lines"
+expect_eq "$("$Z" ls v.img B | head -1 | cut -c1-6)" "banana" "the file after the skipped ones"
+
+[ $failures -eq 0 ] && echo "import skipped: all passed"
+exit $((failures > 0))
