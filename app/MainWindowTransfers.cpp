@@ -2,8 +2,10 @@
 // image as the source), "Write to drive", "Create img." and "Size acc. to
 // CHS". The work is in drives/Transfer; this file asks the questions, shows
 // the boxes and writes the status texts.
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ImageFileDialog.h"
 #include "app/ShowMessage.h"
@@ -11,6 +13,9 @@
 #include "app/MainWindowIds.h"
 #include "app/PressedFace.h"
 #include "app/ShowOutcome.h"
+#include "drives/DriveDiscovery.h"
+#include "drives/DrivePath.h"
+#include "drives/TargetClaims.h"
 #include "drives/Transfer.h"
 
 namespace zxft {
@@ -78,6 +83,28 @@ private:
     uint64_t lastLook_ = 0, percent_ = 0;
 };
 
+// The claims of one command, taken in order; the first refusal is shown in
+// a box and nothing more is claimed.
+class CommandClaims {
+public:
+    CommandClaims(UiHost& host, StorageProvider& storage) : host_(host), storage_(storage) {}
+    bool Take(const std::string& path, ClaimMode mode) {
+        if (path.empty()) return true;
+        ClaimOutcome c = ClaimTarget(storage_, path, ClaimRequest{mode});
+        if (c.refused) {
+            ShowMessageText(host_, Msg::TargetRefused, c.text);
+            return false;
+        }
+        if (c.claim) held_.push_back(std::move(c.claim));
+        return true;
+    }
+
+private:
+    UiHost& host_;
+    StorageProvider& storage_;
+    std::vector<std::unique_ptr<TargetClaim>> held_;
+};
+
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
@@ -91,6 +118,10 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, targetKind);
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
+            CommandClaims claims(host, svc_.storage);
+            if (!claims.Take(s_.SourcePath, ClaimMode::Read) ||
+                !claims.Take(*path, ClaimMode::Write))
+                return;
             TransferResult r;
             {
                 TransferGuard busy(*this);
@@ -101,12 +132,22 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                         kStatusLine);
         }
     } else {
+        // An empty slot has nothing to read: no name is asked, no file made.
+        if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
+            ShowMessage(host, Msg::NoDriveInSlot);
+            return;
+        }
         ReadImageFormat(host);
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
         d.pathMustExist = true;
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
             host.Repaint();
+            CommandClaims claims(host, svc_.storage);
+            if (IsDriveSource(s_.SourceIndex) &&
+                (!claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Read) ||
+                 !claims.Take(*path, ClaimMode::Write)))
+                return;
             TransferResult r;
             {
                 TransferGuard busy(*this);
@@ -122,12 +163,23 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
 void MainWindow::WriteToDriveCommand(UiHost& host) {
     PressedFace face(host, kWriteToDrive, kBmpWritePressed, kBmpWriteNormal);
     ReadRangeFields(host);  // the geometry plays no part in a write
+    if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
+        ShowMessage(host, Msg::NoDriveInSlot);
+        return;
+    }
     ReadImageFormat(host);
     FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Open, s_.ImageFormat);
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
     if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
+        // The drive to itself: no other program's lock, and on Windows its
+        // volumes locked and dismounted, for as long as the write runs.
+        CommandClaims claims(host, svc_.storage);
+        if (IsDriveSource(s_.SourceIndex) &&
+            (!claims.Take(*path, ClaimMode::Read) ||
+             !claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Write)))
+            return;
         TransferResult r;
         {
             TransferGuard busy(*this);
@@ -149,6 +201,8 @@ void MainWindow::CreateBlankImage(UiHost& host) {
     // Read before the file is created, so that a geometry too large to count
     // is refused before an existing file the user agreed to replace is cut.
     ReadGeometryFields(host);
+    CommandClaims claims(host, svc_.storage);
+    if (!claims.Take(*path, ClaimMode::Write)) return;
     HostFeedback fb(host, false);
     const TransferResult r = zxft::CreateBlankImage(s_, svc_, *path, fb);
     // A file that cannot be created ends the command without a box.

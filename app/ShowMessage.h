@@ -21,6 +21,18 @@ inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption =
     return host.MessageBox(r);
 }
 
+// A box of the table with a text of the moment in place of the table's
+// (a path, a size): caption, icon and buttons stay the table's.
+inline MbAnswer ShowMessageText(UiHost& host, Msg code, const std::string& text) {
+    const MsgText& m = MessageFor(code);
+    MessageBoxRequest r;
+    r.text = text;
+    r.caption = m.caption;
+    r.icon = m.icon;
+    r.okCancel = m.okCancel;
+    return host.MessageBox(r);
+}
+
 // A box of the program's own making, for a refusal whose text names what
 // was wrong: caption and icon of "File open failed.".
 inline void ShowRefusal(UiHost& host, const std::string& text) {

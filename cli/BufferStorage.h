@@ -28,8 +28,15 @@ class CapturingProvider : public StorageProvider {
 public:
     explicit CapturingProvider(StorageProvider& inner) : inner_(inner) {}
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    // Nothing is there yet in memory: no PC file is replaced.
+    TargetKind KindOf(const std::string& path) override {
+        (void)path;
+        return TargetKind::Missing;
+    }
+    std::string FolderName(const std::string& folder) override { return inner_.FolderName(folder); }
     std::optional<FileIdentity> Identify(const std::string& path) override {
-        return inner_.Identify(path);
+        (void)path;
+        return std::nullopt;
     }
     struct Created {
         std::string path;
@@ -49,6 +56,14 @@ public:
         : inner_(inner), path_(std::move(path)),
           bytes_(std::make_shared<std::vector<uint8_t>>(std::move(bytes))) {}
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    TargetKind KindOf(const std::string& path) override {
+        return path == path_ ? TargetKind::File : inner_.KindOf(path);
+    }
+    std::string FolderName(const std::string& folder) override { return inner_.FolderName(folder); }
+    std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
+                                       bool sharedDevice, ClaimResult& why) override {
+        return inner_.Claim(path, mode, wait, sharedDevice, why);
+    }
     std::optional<FileIdentity> Identify(const std::string& path) override {
         return path == path_ ? std::nullopt : inner_.Identify(path);
     }

@@ -1,6 +1,7 @@
 // The command line's shared pieces: arguments, the target, output.
 #pragma once
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,7 +47,19 @@ struct Context {
     // Exit status for a failed OpenTarget: kExitUsage when an option was
     // malformed, kExitFailed when the target could not be opened.
     int targetFailure = kExitFailed;
+    // The locks of this run on its images and drives, held until it ends.
+    std::vector<std::unique_ptr<TargetClaim>> claims;
+    // The command takes --force: a drive with a mounted filesystem or
+    // another holder may be written when it is given.
+    bool takesForce = false;
 };
+
+// Claims path for the rest of the run (see TargetClaims): a path that is no
+// file or drive, a lock held elsewhere (unless --wait), or, for writing a
+// block device, a disk that is mounted or held is refused with a message.
+// A path that does not exist yet is let through for the open to report.
+// sharedDevice writes a device despite a mount or holder (write --force).
+bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool sharedDevice = false);
 
 // What opening a target showed, for `info` and for the defaults of the others.
 struct TargetInfo {
@@ -61,8 +74,11 @@ struct TargetInfo {
 
 // Opens TARGET as the desktop program would (an image through the open
 // dialog, a drive through the drive list), then applies --format, --chs,
-// --start and --count. On failure prints the message and returns false.
-bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr);
+// --start and --count. The target is claimed first (ClaimPath) for mode;
+// a --chs that describes no disk is refused. On failure prints the message
+// and returns false.
+bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr,
+                ClaimMode mode = ClaimMode::Read);
 
 // OpenTarget, then the target opened as a zonari volume as the browser
 // opens it (the table in SectorBuffer): for reading and writing when the

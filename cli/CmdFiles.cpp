@@ -56,14 +56,11 @@ std::string KindWord(ImportKind kind, uint8_t type) {
 }
 
 // The folder of -C, made with its parents when it is not there.
-bool MakeFolder(const std::string& folder) {
+bool MakeFolder(StorageProvider& storage, const std::string& folder) {
     if (folder.empty()) return true;
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return true;
-    if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder, ec))
-        return true;
-    Failed("cannot create the folder " + folder + ": " +
-           (ec ? ec.message() : std::string("a file of that name is in the way")));
+    const IoResult made = storage.MakeFolders(folder);
+    if (made.Ok()) return true;
+    Failed("cannot create the folder " + folder + ": " + CauseOf(made));
     return false;
 }
 
@@ -91,10 +88,16 @@ int CmdExport(Context& ctx) {
     AppState& s = ctx.state;
 
     const std::string folder = ctx.args.Option("C").value_or("");
-    if (!MakeFolder(folder)) return kExitFailed;
+    if (!toStdout && !MakeFolder(ctx.services->storage, folder)) return kExitFailed;
+    const bool overwrite = ctx.args.Has("overwrite");
+    const AskReplace ask = [&](const std::string& path) {
+        if (overwrite) return ReplaceAnswer::Replace;
+        Failed(path + " already exists (not replaced: use --overwrite)");
+        return ReplaceAnswer::Skip;
+    };
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
-    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"));
+    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"), ask);
     if (r.createFailed) return Show(ExportCreateFailed(r));
     Outcome o = ExportOutcome(s, r);
     if (toStdout) {
@@ -110,7 +113,8 @@ int CmdExport(Context& ctx) {
         }
         return kExitOk;
     }
-    return Show(o);
+    const int rc = Show(o);
+    return r.kept.empty() ? rc : kExitFailed;
 }
 
 int CmdImport(Context& ctx) {

@@ -8,6 +8,7 @@
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "drives/DriveList.h"
+#include "drives/Geometry.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "init/PlanTable.h"
@@ -134,6 +135,7 @@ int CmdPlan(Context& ctx) {
         if (!chs) return Usage("plan without a TARGET needs --chs C/H/S");
         if (!ParseChs(*chs, s.Cylinders, s.Heads, s.SectorsPerTrack))
             return Usage("--chs takes C/H/S");
+        if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
         if (auto f = ctx.args.Option("format"); f && !ParseFormat(*f, s.ImageFormat))
             return Usage("--format takes raw, hdf or hdf256");
     }
@@ -161,7 +163,9 @@ int CmdInit(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() != 1) return Usage("init needs one TARGET");
     AppState& s = ctx.state;
-    if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
+    // The whole run with the medium to itself, from the plan to the last sector.
+    if (!OpenTarget(ctx, pos[0], nullptr, ClaimMode::Write)) return ctx.targetFailure;
+    if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
     InitState st = DefaultPlan(s);
     int rc = kExitOk;
     if (!DataAtOption(ctx, st, rc)) return rc;
@@ -179,9 +183,16 @@ int CmdInit(Context& ctx) {
     if (!OpenInitTarget(s, *ctx.services, &refusal))
         return refusal.empty() ? Report(Msg::AccessDeniedWarning)
                                : ReportRefusal(s.SourcePath, refusal);
-    if (const PlanCheck c = CheckPlanFitsTarget(s, st); c != PlanCheck::Fits) {
+    uint64_t holds = 0;
+    if (const PlanCheck c = CheckPlanFitsTarget(s, st, ctx.args.Has("grow"), &holds);
+        c != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
-        return Show(PlanOutcome(c));
+        const bool drive = IsDriveSource(s.SourceIndex);
+        ReportText("zxft", "the zonaris reach up to sector " + std::to_string(PlanEndSector(st)) +
+                               ", the " + (drive ? "drive" : "image") + " holds " +
+                               std::to_string(holds) + " sectors" +
+                               (drive ? "" : " (--grow lets the image file grow)"));
+        return Show(PlanOutcome(c, !drive));
     }
     const InitWriteReport r = WriteLayout(s, st);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -13,8 +14,10 @@
 #include "cli/Progress.h"
 #include "common/CaseFold.h"
 #include "common/FormatTraits.h"
-#include "drives/ImageLayout.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
+#include "drives/ImageLayout.h"
+#include "drives/Geometry.h"
 #include "drives/Transfer.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
@@ -161,9 +164,9 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
 }
 
 // Opens DRIVE as the drive list would; a file stands in for a whole drive.
-bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive,
+bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, ClaimMode mode,
                TargetInfo* info = nullptr) {
-    if (!OpenTarget(ctx, drive, info)) return false;
+    if (!OpenTarget(ctx, drive, info, mode)) return false;
     // A file comes back opened as an image: its format and geometry stay as
     // the desktop would show them; its range is the whole file from byte 0.
     AppState& s = ctx.state;
@@ -186,6 +189,12 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive,
     ApplyFormatAndChs(ctx);
     if (!ApplyRange(ctx, drive)) {
         ctx.targetFailure = kExitUsage;
+        return false;
+    }
+    // A slot without a drive (a card reader without a card) has nothing to
+    // read or write: refused before any file is made.
+    if (IsDriveSource(s.SourceIndex) && !SlotHasDrive(s, s.SourceIndex)) {
+        ctx.targetFailure = Failed(drive + ": " + MessageFor(Msg::NoDriveInSlot).text);
         return false;
     }
     return true;
@@ -214,7 +223,7 @@ int CmdRead(Context& ctx) {
     ctx.args.options.erase("format");
     TransferServices ts(*ctx.services);
     TargetInfo info;
-    if (!OpenDrive(ctx, ts, p[0], &info)) return ctx.targetFailure;
+    if (!OpenDrive(ctx, ts, p[0], ClaimMode::Read, &info)) return ctx.targetFailure;
     if (info.headerFormat) {
         // An image with a header is no copy of a disk: its sectors start
         // behind the header. It is converted, as convert does, into RAW.
@@ -225,8 +234,9 @@ int CmdRead(Context& ctx) {
         return RunConvert(ctx, p[0], p[1]);
     }
     if (format) ctx.args.options["format"] = *format;
-    if (!NewImageFormat(ctx, p[1], ctx.state.ImageFormat)) return kExitFailed;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
+    if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
+    if (!NewImageFormat(ctx, p[1], ctx.state.ImageFormat)) return kExitFailed;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
@@ -243,14 +253,17 @@ int CmdWrite(Context& ctx) {
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     const std::string& imagePath = p[0];
     if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
+    ctx.takesForce = true;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
+    // The drive is claimed for writing: no other program's lock, and no
+    // mounted filesystem or other holder unless --force.
     TargetInfo target;
-    if (!OpenDrive(ctx, ts, p[1], &target)) return ctx.targetFailure;
+    if (!OpenDrive(ctx, ts, p[1], ClaimMode::Write, &target)) return ctx.targetFailure;
     // Raw sectors over an image's header would leave an image that no
     // longer says where its sectors are.
     if (target.headerFormat)
@@ -259,14 +272,11 @@ int CmdWrite(Context& ctx) {
                       "(convert makes images of images)");
     AppState& s = ctx.state;
     s.ImageFormat = format;
+    // The source of a write is the image: without --count all of it is
+    // written, and a drive too small for it is refused, not filled.
+    if (!ctx.args.Option("count")) s.SectorCount = 0xFFFFFFFFu;
 
     const std::string device = DriveDevicePath(s, ts.services, s.SourceIndex);
-    if (!ctx.args.Has("force")) {
-        const auto points = MountsOnDevice(device);
-        if (!points.empty())
-            return Failed(device + " has a mounted filesystem on " + points.front() +
-                          " (unmount it, or use --force)");
-    }
     if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::MediumWrite))) return kExitFailed;
     {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
@@ -326,6 +336,7 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
         return Failed(source + " is " + FormatName(ctx.state.ImageFormat) + " and converts to " +
                       FormatName(makes) + ", but the name " + target + " says " + FormatName(*named));
     if (!ConfirmReplace(ctx, target)) return kExitFailed;
+    if (!ClaimPath(ctx, target, ClaimMode::Write)) return ctx.targetFailure;
     {
         auto file = ctx.services->storage.Open(source, OpenMode::Read);
         const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
@@ -363,7 +374,9 @@ int CmdCreate(Context& ctx) {
     s.ImageFormat = FormatFromName(p[0]).value_or(kFormatRaw);
     ApplyFormatAndChs(ctx);
     if (!ChsProductFits(s)) return Report(Msg::GeometryTooLarge);
+    if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
     if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
+    if (!ClaimPath(ctx, p[0], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);

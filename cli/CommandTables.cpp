@@ -24,6 +24,8 @@ const OptionSpec kProgress{"progress", '\0', "", ValueKind::None, 0, 0,
                            "draw the progress bar on stderr also when it is no terminal"};
 const OptionSpec kQuiet{"quiet", 'q', "", ValueKind::None, 0, 0, "print errors only"};
 const OptionSpec kHelp{"help", 'h', "", ValueKind::None, 0, 0, "show this help"};
+const OptionSpec kWait{"wait", '\0', "", ValueKind::None, 0, 0,
+                       "wait for another program's lock on the image or drive instead of refusing"};
 const OptionSpec kDataAt{"data-at", '\0', "N", ValueKind::Number, 1, 255,
                          "cylinder zonari A begins at, 1 to 255"};
 
@@ -47,7 +49,7 @@ std::vector<CommandSpec> MakeTables() {
          With({kFormat, kChs,
                {"count", '\0', "N", ValueKind::Number, 0, kMaxSector,
                 "sector count to show instead, as typed into the count field"},
-               kJson}),
+               kJson, kWait}),
          {"zxft info card.hdf", "zxft info /dev/sdb --json"}},
         {"read", "SOURCE IMAGE", 2, 2, "read a drive into a new image",
          "Reads a sector range of the drive SOURCE into a new RAW, HDF or HDF256 image.\n"
@@ -55,7 +57,7 @@ std::vector<CommandSpec> MakeTables() {
          "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
          "is converted into RAW, as convert does; a file without a header is read as the\n"
          "disk it is a copy of.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress}),
+         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
          {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb part.raw --start 2048 --count 2048"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
@@ -64,19 +66,19 @@ std::vector<CommandSpec> MakeTables() {
                {"verify", '\0', "", ValueKind::None, 0, 0,
                 "read every written sector back and compare it with the image"},
                {"force", '\0', "", ValueKind::None, 0, 0, "write also a drive with a mounted partition"},
-               kYes, kProgress}),
+               kYes, kProgress, kWait}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
          "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
          "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress}),
+         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
          {"zxft convert card.raw card.hdf", "zxft convert card.hdf card.raw"}},
         {"create", "IMAGE", 1, 1, "create a zero-filled image",
          "Creates a zero-filled image of the geometry; HDF for a name ending in .hdf,\n"
          "else RAW, unless --format says otherwise.",
          With({{"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0,
                 "cylinders/heads/sectors per track of the new image", true},
-               kFormat, kYes, kProgress}),
+               kFormat, kYes, kProgress, kWait}),
          {"zxft create card.hdf --chs 980/16/32", "zxft create small.raw --chs 20/8/32"}},
         {"size", "", 0, 0, "sector count from a geometry",
          "Prints the sector count of the geometry, as \"Set\" in the main window does.",
@@ -86,7 +88,7 @@ std::vector<CommandSpec> MakeTables() {
         {"ls", "TARGET [Z]", 1, 2, "list the zonaris, or one zonari's catalogue",
          "Without Z the 36 zonari lines of the browser; with a zonari letter or digit Z\n"
          "its catalogue lines, then the usage line.",
-         With({kFormat, kChs, kJson}),
+         With({kFormat, kChs, kJson, kWait}),
          {"zxft ls card.hdf", "zxft ls /dev/sdb R --json"}},
         {"export", "TARGET SEL...", 2, -1, "save selected files to the PC",
          "Saves the selected files as one TAP, Z80 snapshots or .bin files into DIR\n"
@@ -94,40 +96,48 @@ std::vector<CommandSpec> MakeTables() {
          "then one without regard to case), Z:* (every file of zonari Z), * (every file).",
          With({kFormat, kChs,
                {"bin", '\0', "", ValueKind::None, 0, 0, "save each file as plain bytes (.bin)"},
-               {"", 'C', "DIR", ValueKind::Path, 0, 0, "folder to save into (default: the current one)"}}),
+               {"", 'C', "DIR", ValueKind::Path, 0, 0, "folder to save into (default: the current one)"},
+               {"stdout", '\0', "", ValueKind::None, 0, 0, "write the one selected file to standard output"},
+               {"overwrite", '\0', "", ValueKind::None, 0, 0,
+                "replace PC files of the same name (else they are kept and named)"},
+               kWait}),
          {"zxft export card.hdf R:Rocket -C tapes", "zxft export card.hdf '*' --bin -C all"}},
         {"import", "TARGET FILE...", 2, -1, "import PC files into the volume",
          "Imports ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots.\n"
-         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.",
+         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.\n"
+         "FILE - is a tape on standard input. Prints where each file went, as\n"
+         "\"rocket.tap: program Rocket -> R:Rocket\".",
          With({kFormat, kChs,
                {"hl-prefix", '\0', "XX", ValueKind::Text, 0, 0,
                 "first two letters of the names of headerless blocks"},
                {"rename-prefix", '\0', "XX", ValueKind::Text, 0, 0,
                 "first two letters that make a taken name unique"},
-               kYes}),
-         {"zxft import card.hdf rocket.tap", "zxft import card.hdf *.tap --hl-prefix HL"}},
+               kYes, kWait}),
+         {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -"}},
         {"erase", "TARGET SEL...", 2, -1, "erase selected files",
          "Erases the selected files; each must be the last of its catalogue when its\n"
          "turn comes. Z:* erases a whole zonari, from its last file to its first.",
-         With({kFormat, kChs, kYes}),
+         With({kFormat, kChs, kYes, kWait}),
          {"zxft erase card.hdf R:Rocket", "zxft erase card.hdf 'Z:*' --yes"}},
         {"guess", "TARGET", 1, 1, "guess sectors per track x heads",
          "Guesses sectors per track x heads from the positions of the zonaris.",
-         With({kFormat, kChs, kJson}),
+         With({kFormat, kChs, kJson, kWait}),
          {"zxft guess card.raw", "zxft guess /dev/sdb --json"}},
         {"plan", "[TARGET]", 0, 1, "show the default layout plan",
          "Shows the default layout of 36 zonaris for the geometry of TARGET or --chs.",
          With({kFormat, kChs, kDataAt,
                {"table", '\0', "", ValueKind::None, 0, 0,
                 "one row per zonari: letter, cylinders, entry sectors (for init --plan)"},
-               kJson}),
+               kJson, kWait}),
          {"zxft plan --chs 980/16/32", "zxft plan card.hdf --table > plan.txt"}},
         {"init", "TARGET", 1, 1, "write a new zonari layout",
          "Writes a new layout of 36 zonaris: the default plan, or the rows of FILE in the\n"
          "form plan --table prints.",
          With({kFormat, kChs, kDataAt,
                {"plan", '\0', "FILE", ValueKind::Path, 0, 0, "the plan's rows, as plan --table prints them"},
-               kYes}),
+               {"grow", '\0', "", ValueKind::None, 0, 0,
+                "let an image file grow to a plan larger than it (a drive never does)"},
+               kYes, kWait}),
          {"zxft init card.hdf --yes", "zxft init /dev/sdb --plan plan.txt"}},
     };
 }

@@ -1,6 +1,8 @@
 #include "cli/ImageNames.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "common/FormatTraits.h"
 
@@ -39,6 +41,10 @@ std::optional<int32_t> FormatFromName(const std::string& path) {
 
 std::optional<int32_t> FormatFromHeader(StorageProvider& storage, const std::string& path,
                                         std::string* failure) {
+    // Only a file has a header; opening a FIFO or a device to look would wait
+    // on it or read a medium.
+    const TargetKind kind = storage.KindOf(path);
+    if (kind != TargetKind::File) return std::nullopt;
     auto file = storage.Open(path, OpenMode::Read);
     if (!file) return std::nullopt;
     uint8_t head[9] = {};

@@ -8,8 +8,11 @@
 #include "cli/OpenFailure.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
+#include "drives/Geometry.h"
 #include "drives/ImageOpen.h"
 #include "drives/Recognition.h"
+#include "drives/TargetClaims.h"
+#include "platform/DeviceUse.h"
 
 namespace zxft::cli {
 
@@ -114,7 +117,32 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
 
 }  // namespace
 
-bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
+bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool sharedDevice) {
+    StorageProvider& storage = ctx.services->storage;
+    if (mode == ClaimMode::Write && !sharedDevice &&
+        storage.KindOf(path) == TargetKind::BlockDevice) {
+        // The exclusive open sees a filesystem mounted on the disk itself;
+        // the mount table also names one on a partition or a device over it.
+        const auto points = MountsOnDevice(path);
+        if (!points.empty()) {
+            ctx.targetFailure = ReportText(
+                "zxft", path + " has a mounted filesystem on " + points.front() +
+                            (ctx.takesForce ? " (unmount it, or use --force)"
+                                            : " (unmount it first). Nothing was written."));
+            return false;
+        }
+    }
+    ClaimRequest req{mode, ctx.args.Has("wait"), sharedDevice};
+    ClaimOutcome c = ClaimTarget(storage, path, req);
+    if (c.refused) {
+        ctx.targetFailure = ReportText("zxft", c.text);
+        return false;
+    }
+    if (c.claim) ctx.claims.push_back(std::move(c.claim));
+    return true;
+}
+
+bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, ClaimMode mode) {
     ctx.targetFailure = kExitFailed;
     Overrides o;
     std::string error;
@@ -127,6 +155,12 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
         return false;
     }
 
+    if (o.cylinders && CheckGeometry(*o.cylinders, *o.heads, *o.sectorsPerTrack) !=
+                           GeometryCheck::Usable) {
+        ctx.targetFailure = Report(Msg::GeometryUnusable);
+        return false;
+    }
+
     AppState& s = ctx.state;
     TargetInfo local;
     TargetInfo& shown = info ? *info : local;
@@ -134,10 +168,15 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info) {
     FormatRadios radios;
     radios.raw = true;
     std::string name;
+    const bool forced = ctx.takesForce && ctx.args.Has("force");
     if (const std::optional<int> drive = ctx.services->drives.DriveNamed(target, name)) {
-        if (*drive < 0 || !SelectDriveTarget(ctx, *drive, name, radios, shown)) return false;
-    } else if (!OpenImageTarget(ctx, target, radios, shown)) {
-        return false;
+        if (*drive < 0) return false;
+        if (!ClaimPath(ctx, DriveDevicePath(s, *ctx.services, *drive), mode, forced))
+            return false;
+        if (!SelectDriveTarget(ctx, *drive, name, radios, shown)) return false;
+    } else {
+        if (!ClaimPath(ctx, target, mode, forced)) return false;
+        if (!OpenImageTarget(ctx, target, radios, shown)) return false;
     }
 
     // An image's header says what it is; a --format that says otherwise

@@ -5,7 +5,10 @@
 namespace zxft::cli {
 
 bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) {
-    if (!OpenTarget(ctx, target)) return false;
+    // A writer holds the volume alone for the whole run: two imports at
+    // once would both append to one catalogue and lose a file.
+    if (!OpenTarget(ctx, target, nullptr, forWriting ? ClaimMode::Write : ClaimMode::Read))
+        return false;
     bool tableWhole = true;
     std::string refusal;
     if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,

@@ -17,6 +17,12 @@ const MsgText& MessageFor(Msg code) {
         {"File open error", "???", MbIcon::Error, false},
         {"Read failed: the transfer ended early.", "Error", MbIcon::Warning, false},
         {"The geometry holds more than 4294967295 sectors.", "Error", MbIcon::Warning, false},
+        {"The geometry needs 1 to 65535 cylinders, 1 to 255 heads and 1 to 255 sectors per "
+         "track. Nothing was written.", "Error", MbIcon::Warning, false},
+        {"The image does not fit the drive. Nothing was written.", "Error", MbIcon::Warning, false},
+        {"Not an image file or a drive, or in use by another program.", "Error", MbIcon::Warning,
+         false},
+        {"No drive in the selected slot.", "Error", MbIcon::Warning, false},
         {"The source and the target are the same file.", "Error", MbIcon::Warning, false},
         {"The help page help\\help.htm could not be opened: no program opens .htm files, or the "
          "page is missing.", "Help", MbIcon::Warning, false},
@@ -55,8 +61,11 @@ const MsgText& MessageFor(Msg code) {
         {"Write to volume failed.", "Error", MbIcon::Warning, false},
         {"Read from volume failed.", "Error", MbIcon::Warning, false},
         {"Write to PC file failed.", "Error", MbIcon::Warning, false},
+        {"The file already exists.", "Replace?", MbIcon::Question, false},
 
         {"The zonaris reach past the end of the drive. Nothing was written.", "Init",
+         MbIcon::Warning, false},
+        {"The zonaris reach past the end of the image. Nothing was written.", "Init",
          MbIcon::Warning, false},
         {"A zonari would start above cylinder 65535. Nothing was written.", "Init",
          MbIcon::Warning, false},

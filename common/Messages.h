@@ -22,6 +22,10 @@ enum class Msg {
     FileOpenError,
     TransferReadFailed,    // a read came short before the end of the source
     GeometryTooLarge,      // cylinders x heads x sectors past 32 bits
+    GeometryUnusable,      // a field 0, or past the HDF header's field
+    ImageDoesNotFit,       // the text is the transfer's, naming both sizes
+    TargetRefused,         // the text is the claim's: wrong kind, in use, busy
+    NoDriveInSlot,
     SameSourceAndTarget,   // a transfer whose target is its own source file
     HelpNotOpened,         // the shell could not open the help page
     // import
@@ -58,8 +62,10 @@ enum class Msg {
     VolumeWriteFailed,
     VolumeReadFailed,
     PcFileWriteFailed,
+    PcFileExists,          // the text is the file's path; the buttons replace / skip / replace all
     // initialisation
     PlanPastEnd,
+    PlanPastImageEnd,
     PlanCylinderOverflow,
     InitWritten,
     InitWriteFailed,

@@ -63,6 +63,13 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
         case TransferEnd::GeometryTooLarge:
             o.Add(Msg::GeometryTooLarge);
             return o;
+        case TransferEnd::GeometryUnusable:
+            o.Add(Msg::GeometryUnusable);
+            return o;
+        case TransferEnd::DoesNotFit:
+            o.Add(Msg::ImageDoesNotFit);
+            o.notices.back().text = DoesNotFitText(r);
+            return o;
         case TransferEnd::ImageHeaderRefused:
             // The image read from: the source of a convert and of a write.
             o.Add(Msg::FileOpenFailed);
@@ -181,19 +188,22 @@ Outcome VolumeFlushFailed(const AppState& s, const IoResult& flushed) {
     return o;
 }
 
-Outcome PlanOutcome(PlanCheck check) {
+Outcome PlanOutcome(PlanCheck check, bool image) {
     Outcome o;
     if (check == PlanCheck::CylinderOverflow) o.Add(Msg::PlanCylinderOverflow);
-    if (check == PlanCheck::PastEnd) o.Add(Msg::PlanPastEnd);
+    if (check == PlanCheck::PastEnd) o.Add(image ? Msg::PlanPastImageEnd : Msg::PlanPastEnd);
     return o;
 }
 
 Outcome InitOutcome(const AppState& s, const InitWriteReport& r) {
     Outcome o;
-    if (r.Complete())
+    if (r.Complete()) {
         o.Add(Msg::InitWritten);
-    else
-        o.Add(Msg::InitWriteFailed, {}, CannotText("write", s.SourcePath, r.cause));
+        return o;
+    }
+    // How many sectors failed and the first of them, in the box as on the line.
+    o.Add(Msg::InitWriteFailed, {}, CannotText("write", s.SourcePath, r.cause));
+    o.notices.back().text = InitFailureText(r);
     return o;
 }
 

@@ -84,8 +84,9 @@ Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::strin
 // A volume whose buffered writes could not be pushed at the end of a command.
 Outcome VolumeFlushFailed(const AppState& s, const IoResult& flushed);
 
-// A plan checked before it is written (Fits shows nothing).
-Outcome PlanOutcome(PlanCheck check);
+// A plan checked before it is written (Fits shows nothing); past the end of
+// an image file or of a drive.
+Outcome PlanOutcome(PlanCheck check, bool image = false);
 Outcome InitOutcome(const AppState& s, const InitWriteReport& r);
 
 }  // namespace zxft

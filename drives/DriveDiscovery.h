@@ -20,6 +20,12 @@ std::string ProbeDrive(AppState& s, Services& svc, int drive, const std::string&
 // 512 bytes of SectorBuffer cleared.
 void BeginDriveSelection(AppState& s, int drive);
 
+// Whether the last scan found a drive (a medium of some length) in slot d:
+// an empty slot or a card reader without a card has nothing to read or write.
+inline bool SlotHasDrive(const AppState& s, int drive) {
+    return IsDriveSource(drive) && (s.DriveByteLengths[drive] > 0 || s.DriveSectorCounts[drive] > 0);
+}
+
 // Reads sector 0 of drive d into SectorBuffer and sets StartSector to 0.
 // False when the drive cannot be opened or its sector 0 cannot be read whole.
 bool ReadDriveSectorZero(AppState& s, Services& svc, int drive);

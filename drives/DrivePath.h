@@ -14,4 +14,11 @@ inline std::string DriveDevicePath(AppState& s, Services& svc, int drive) {
     return svc.drives.DevicePath(drive, s.DrivePath);
 }
 
+// The path of the current source: the drive of SourceIndex, the image in
+// SourcePath, or "" when nothing is selected.
+inline std::string SourceTargetPath(AppState& s, Services& svc) {
+    if (IsDriveSource(s.SourceIndex)) return DriveDevicePath(s, svc, s.SourceIndex);
+    return s.SourceIndex == kSourceImage ? s.SourcePath : std::string();
+}
+
 }  // namespace zxft

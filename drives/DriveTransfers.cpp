@@ -4,6 +4,7 @@
 
 #include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
+#include "drives/Geometry.h"
 #include "drives/HdfHeader.h"
 #include "drives/ImageLayout.h"
 #include "drives/Packing.h"
@@ -50,6 +51,13 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.end = TransferEnd::SameFile;
         return r;
     }
+    const FormatTraits& file = ImageTraits(s.ImageFormat);
+    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
+    // The header would hold the geometry cut to its fields' width.
+    if (file.HasHeader() && CheckGeometry(s) != GeometryCheck::Usable) {
+        r.end = TransferEnd::GeometryUnusable;
+        return r;
+    }
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
@@ -57,8 +65,6 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     }
     fb.SetStatus(ReadStartText());
 
-    const FormatTraits& file = ImageTraits(s.ImageFormat);
-    const bool packed = DriveTraits(s.ImageFormat).EvenBytePacked;
     uint64_t imagePos = 0;
     if (file.HasHeader()) {
         const auto header = MakeHdfHeader(file.EightBitData, s.Cylinders, s.Heads, s.SectorsPerTrack);
@@ -161,7 +167,6 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         r.refusal = DataStartRefusal(layout);
         return r;
     }
-    fb.SetStatus(WriteStartText());
 
     // The kind comes from ImageFormat, the data start from the file's header.
     const FormatTraits& file = ImageTraits(s.ImageFormat);
@@ -171,6 +176,18 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     const uint32_t total = std::min(s.SectorCount, layout.Sectors());
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
+    // A drive takes no sector past its end: a write that would reach there
+    // is refused whole, before its first sector, rather than cut short. The
+    // last scan's length stands in when the drive does not tell its own.
+    uint64_t driveBytes = SizedEnd(*drive);
+    if (driveBytes == 0) driveBytes = s.DriveByteLengths[s.SourceIndex];
+    if (driveBytes > 0 && base / 512 + total > driveBytes / 512) {
+        r.end = TransferEnd::DoesNotFit;
+        r.firstSector = base / 512;
+        r.targetSectors = driveBytes / 512;
+        return r;
+    }
+    fb.SetStatus(WriteStartText());
     const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
     const uint32_t gather = transfer_detail::GatherFor(step);
     const bool narrow = gather > step;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/FormatTraits.h"
+#include "drives/Geometry.h"
 #include "drives/HdfHeader.h"
 #include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
@@ -46,6 +47,14 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         r.end = TransferEnd::SameFile;
         return r;
     }
+    // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
+    // becomes RAW, its data copied byte for byte without unpacking.
+    const bool rawSource = !ImageTraits(s.ImageFormat).HasHeader();
+    // The new header would hold the geometry cut to its fields' width.
+    if (rawSource && CheckGeometry(s) != GeometryCheck::Usable) {
+        r.end = TransferEnd::GeometryUnusable;
+        return r;
+    }
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
     if (!target) {
         r.end = TransferEnd::ImageCreateFailed;
@@ -53,9 +62,6 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     }
     fb.SetStatus(ConvertStartText());
 
-    // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
-    // becomes RAW, its data copied byte for byte without unpacking.
-    const bool rawSource = !ImageTraits(s.ImageFormat).HasHeader();
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
         const auto header = MakeHdfHeader(false, s.Cylinders, s.Heads, s.SectorsPerTrack);
@@ -132,6 +138,10 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     // (perhaps an existing one the user agreed to replace) is truncated.
     if (!ChsProductFits(s)) {
         r.end = TransferEnd::GeometryTooLarge;
+        return r;
+    }
+    if (CheckGeometry(s) != GeometryCheck::Usable) {
+        r.end = TransferEnd::GeometryUnusable;
         return r;
     }
     const uint32_t total = SizeFromChs(s);

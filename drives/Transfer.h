@@ -89,6 +89,8 @@ enum class TransferEnd {
     ImageHeaderRefused,// its header puts the data inside itself or past its end
     ImageCreateFailed, // the new image could not be created
     GeometryTooLarge,  // cylinders x heads x sectors does not fit 32 bits
+    GeometryUnusable,  // a field 0 or wider than the header holds: nothing created
+    DoesNotFit,        // the sectors to write reach past the drive's end: nothing written
     SameFile,          // the target is the source itself: nothing was opened for writing
 };
 
@@ -99,6 +101,9 @@ struct TransferResult {
     uint64_t bytes = 0;        // bytes the target accepted, header not included
     uint32_t headerBytes = 0;  // header bytes the target accepted
     bool targetShort = false;  // some bytes were refused by the target
+    // DoesNotFit: the first drive sector written and the drive's length.
+    uint64_t firstSector = 0;
+    uint64_t targetSectors = 0;
     std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
@@ -155,6 +160,8 @@ std::string ReadEndText(const TransferResult& r);
 std::string WriteEndText(const TransferResult& r);
 std::string ConvertEndText(const TransferResult& r);
 std::string CreateEndText(const TransferResult& r);
+// For DoesNotFit: what the write needs and what the drive holds.
+std::string DoesNotFitText(const TransferResult& r);
 // What status line 1023 shows while a transfer runs: the percentage, the
 // amount done of the total and the rate, e.g. "37% - 1480 of 4000 MB,
 // 21 MB/s" (ASCII only: the line shows the system's 8-bit code page).

@@ -88,4 +88,14 @@ std::string CreateEndText(const TransferResult& r) {
     return "Image file of " + std::to_string(r.bytes + r.headerBytes) + " bytes created.";
 }
 
+std::string DoesNotFitText(const TransferResult& r) {
+    const uint64_t end = r.firstSector + r.requested;
+    std::string text = "The image does not fit the drive: writing " + std::to_string(r.requested) +
+                       " sectors";
+    if (r.firstSector) text += " from sector " + std::to_string(r.firstSector);
+    return text + " needs " + std::to_string(end) + " sectors (" + std::to_string(end * 512) +
+           " bytes), the drive holds " + std::to_string(r.targetSectors) + " sectors (" +
+           std::to_string(r.targetSectors * 512) + " bytes). Nothing was written.";
+}
+
 }  // namespace zxft

@@ -2,6 +2,9 @@
 
 #include "app/ShowOutcome.h"
 #include "common/Letters.h"
+#include "drives/DrivePath.h"
+#include "drives/Geometry.h"
+#include "drives/TargetClaims.h"
 #include "init/InitDialogIds.h"
 #include "init/LayoutWriter.h"
 
@@ -114,7 +117,21 @@ bool InitDialog::PerformInit(UiHost& host) {
         ShowOutcome(host, PlanOutcome(c));
         return true;
     }
+    if (CheckGeometry(s_) != GeometryCheck::Usable) {
+        ShowMessage(host, Msg::GeometryUnusable);
+        return true;
+    }
     if (!AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) return true;
+    // The whole run with the medium to itself: no other program's lock, and
+    // a drive's volumes locked and dismounted.
+    ClaimOutcome claim;
+    if (const std::string path = SourceTargetPath(s_, svc_); !path.empty()) {
+        claim = ClaimTarget(svc_.storage, path, ClaimRequest{ClaimMode::Write});
+        if (claim.refused) {
+            ShowMessageText(host, Msg::TargetRefused, claim.text);
+            return true;
+        }
+    }
     std::string refusal;
     if (!OpenInitTarget(s_, svc_, &refusal)) {
         if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
@@ -124,7 +141,7 @@ bool InitDialog::PerformInit(UiHost& host) {
     }
     if (const PlanCheck c = CheckPlanFitsTarget(s_, st_); c != PlanCheck::Fits) {
         s_.Volume.VolumeHandle.reset();
-        ShowOutcome(host, PlanOutcome(c));
+        ShowOutcome(host, PlanOutcome(c, !IsDriveSource(s_.SourceIndex)));
         return true;
     }
     host.SetWaitCursor();

@@ -17,14 +17,13 @@ uint32_t SectorSizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).
 uint32_t EntrySizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).TableEntrySize; }
 
 bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
-    // After the first refused write the medium is not written any more: a
-    // layout that could not be finished is reported, not patched around.
-    if (r.failedWrites != 0) return false;
+    // A refused sector does not stop the writing: every other sector of the
+    // layout still goes where it belongs, and the report names the failures.
     if (WriteVolumeSector(s.Volume, sector, src)) {
         ++r.sectorsWritten;
         return true;
     }
-    ++r.failedWrites;
+    if (r.failedWrites++ == 0) r.firstFailedSector = sector;
     return false;
 }
 
@@ -65,19 +64,28 @@ uint64_t PlanEndSector(const InitState& st) {
     return end;
 }
 
-PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st) {
-    if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return PlanCheck::Fits;
+PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow,
+                              uint64_t* targetSectors) {
+    if (!s.Volume.VolumeHandle) return PlanCheck::Fits;
+    const bool drive = IsDriveSource(s.SourceIndex);
+    if (!drive && imageMayGrow) return PlanCheck::Fits;
     const IoResult size = s.Volume.VolumeHandle->Size();
     uint64_t bytes = size.bytes;
     if (!size.Ok()) {
+        if (!drive) return PlanCheck::Fits;  // nothing to measure it by
         // The drive did not tell its length: fall back on the last scan.
         bytes = s.DriveByteLengths[s.SourceIndex];
         if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
         if (bytes == 0) return PlanCheck::Fits;
     }
     // On a drive every logical sector is one 512-byte device sector, also
-    // on an 8-bit drive, where only its even bytes carry data.
-    return PlanEndSector(st) > bytes / 512 ? PlanCheck::PastEnd : PlanCheck::Fits;
+    // on an 8-bit drive, where only its even bytes carry data; an image
+    // holds its sectors after its header's data offset.
+    const VolumeAccess& v = s.Volume;
+    const uint64_t sectors =
+        drive ? bytes / 512 : (bytes > v.ImageOffset ? (bytes - v.ImageOffset) / v.SectorSize : 0);
+    if (targetSectors) *targetSectors = sectors;
+    return PlanEndSector(st) > sectors ? PlanCheck::PastEnd : PlanCheck::Fits;
 }
 
 void BuildZonariTable(const InitState& st, uint8_t* dst) {
@@ -152,7 +160,7 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     InitWriteReport r;
     // The plan was made for this format; the sectors must be written with it.
     if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, st.ImageFormat) != DataStartRead::Taken) {
-        ++r.failedWrites;
+        r.headerRefused = true;
         s.Volume.VolumeHandle.reset();
         return r;
     }
@@ -172,11 +180,26 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     // A catalogue that did not reach the medium keeps the table away: the
     // medium stays uninitialised rather than showing garbage as files.
     if (r.failedWrites == 0 && !FlushVolume(s.Volume)) r.flushFailed = true;
-    if (r.failedWrites == 0 && !r.flushFailed) WriteZonariTable(s, st, r);
+    if (r.failedWrites == 0 && !r.flushFailed)
+        WriteZonariTable(s, st, r);
+    else
+        r.tableWithheld = true;
     if (!FlushVolume(s.Volume)) r.flushFailed = true;
     r.cause = s.Volume.FailureCause;
     s.Volume.VolumeHandle.reset();
     return r;
+}
+
+std::string InitFailureText(const InitWriteReport& r) {
+    if (r.headerRefused)
+        return "The image's header gives no usable data offset: nothing was written.";
+    if (r.failedWrites == 0)
+        return "The written sectors could not be flushed to the medium: the new layout is "
+               "incomplete.";
+    return std::to_string(r.failedWrites) + (r.failedWrites == 1 ? " sector" : " sectors") +
+           " could not be written, the first being sector " + std::to_string(r.firstFailedSector) +
+           ": the new layout is incomplete" +
+           (r.tableWithheld ? "; the zonari table was not written." : ".");
 }
 
 uint32_t LayoutSectorWrites(const InitState& st) {

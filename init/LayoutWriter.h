@@ -33,9 +33,13 @@ enum class PlanCheck { Fits, CylinderOverflow, PastEnd };
 PlanCheck CheckPlanCylinders(const InitState& st);
 // Logical sectors the zonaris reach up to (exclusive), in 64 bits.
 uint64_t PlanEndSector(const InitState& st);
-// Against an opened target: a drive cannot take sectors past its end (an
-// image file grows, so it is not measured). Needs VolumeHandle open.
-PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st);
+// Against an opened target: a drive cannot take sectors past its end, and
+// an image file would grow past the disk it was made for, so both are
+// measured; imageMayGrow lets an image file grow (the command line's
+// --grow). targetSectors, when given, receives the logical sectors the
+// target holds. Needs VolumeHandle open.
+PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow = false,
+                              uint64_t* targetSectors = nullptr);
 
 // Builds the table sector (SectorSize bytes, from ImageFormat) into dst.
 void BuildZonariTable(const InitState& st, uint8_t* dst);
@@ -52,12 +56,19 @@ bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal = nullptr);
 
 struct InitWriteReport {
     uint32_t sectorsWritten = 0;   // sector writes the medium took
-    uint32_t failedWrites = 0;     // sector writes it refused or took short (the writing
-                                   // stops at the first)
+    uint32_t failedWrites = 0;     // sector writes it refused or took short; the
+                                   // writing goes on with the next sector
+    uint64_t firstFailedSector = 0;  // logical sector of the first of them
     bool flushFailed = false;
+    bool headerRefused = false;    // the image's header no longer served: nothing written
+    bool tableWithheld = false;    // a catalogue failed, so the new table was not written
     std::string cause;             // the system's words for the first failure
-    bool Complete() const { return failedWrites == 0 && !flushFailed; }
+    bool Complete() const { return failedWrites == 0 && !flushFailed && !headerRefused; }
 };
+
+// What went wrong, for the box and the command line: the count of sectors
+// that could not be written and the first of them, or the flush.
+std::string InitFailureText(const InitWriteReport& r);
 
 // Each returns the writes it made into the report.
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
@@ -69,9 +80,9 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 // writes the catalogues and then the table (its copy first), each step on
 // the medium before the next, flushes and closes the handle. A crash after
 // any write leaves the old layout or a medium that is not initialised. The
-// table is not written when a catalogue sector failed; the report tells
-// what failed (the clearing write is not counted among the layout's
-// sectors).
+// table is not written when a catalogue sector failed, but the other
+// catalogue sectors are; the report tells how many failed and the first
+// (the clearing write is not counted among the layout's sectors).
 InitWriteReport WriteLayout(AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/TargetClaim.h"
+
 namespace zxft {
 
 enum class IoStatus : uint8_t {
@@ -89,6 +91,32 @@ public:
     virtual ~StorageProvider() = default;
     // nullptr when the path cannot be opened that way.
     virtual std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) = 0;
+    // What path names (symbolic links followed).
+    virtual TargetKind KindOf(const std::string& path) {
+        (void)path;
+        return TargetKind::File;
+    }
+    // The folder's full name as the system gives it ("" is the current
+    // folder), for telling the user where files went.
+    virtual std::string FolderName(const std::string& folder) {
+        return folder.empty() ? std::string(".") : folder;
+    }
+    // The lock a command holds on path for its run: shared for reading,
+    // exclusive for writing, and for writing a device also the disk to
+    // itself unless sharedDevice. Without wait a lock held elsewhere is
+    // refused at once. nullptr, with why filled in, when refused.
+    virtual std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
+                                               bool sharedDevice, ClaimResult& why) {
+        (void)path, (void)mode, (void)wait, (void)sharedDevice, (void)why;
+        return std::make_unique<TargetClaim>();
+    }
+    // Makes the folder and the folders above it that are missing (export -C);
+    // Failed with the system's words when it cannot be made. A provider
+    // without folders has nothing to make.
+    virtual IoResult MakeFolders(const std::string& folder) {
+        (void)folder;
+        return {};
+    }
     // The identity of the file at path; nothing when there is none (or the
     // system cannot tell).
     virtual std::optional<FileIdentity> Identify(const std::string& path) {

@@ -22,6 +22,8 @@ struct MessageBoxRequest {
     MbIcon icon = MbIcon::None;
     bool okCancel = false;   // OK and Cancel, Cancel the default button
     bool ownerless = false;  // no owner window
+    // A box of three buttons of its own (ChooseButton); empty for the others.
+    std::vector<std::string> buttons;
 };
 
 enum class MbAnswer { Ok, Cancel };
@@ -81,6 +83,9 @@ public:
 
     // Boxes and dialogs, owned by this dialog.
     virtual MbAnswer MessageBox(const MessageBoxRequest& request) = 0;
+    // A box with the three buttons of request.buttons, the last the default
+    // and the answer to Escape or the close box; the index of the one pressed.
+    virtual int ChooseButton(const MessageBoxRequest& request) = 0;
     // A path; for OpenMulti the dialog's buffer as it fills it (folder, zero,
     // names each ended by a zero, one more zero), at most bufferChars long.
     virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;

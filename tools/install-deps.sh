@@ -10,6 +10,7 @@ packages=(
   fuse-emulator-utils zmakebas pasmo libspectrum-dev
   clang libclang-rt-14-dev
   zip e2fsprogs mount
+  python3 util-linux
   dpkg-dev lintian man-db binutils zsh
 )
 if [ "${1:-}" = "--run" ]; then

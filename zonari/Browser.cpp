@@ -2,6 +2,8 @@
 
 #include "app/ShowMessage.h"
 #include "common/Letters.h"
+#include "drives/DrivePath.h"
+#include "drives/TargetClaims.h"
 #include "zonari/BrowserIds.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
@@ -34,11 +36,29 @@ bool Browser::OnCommand(UiHost& host, int id, int code) {
     return true;
 }
 
+bool Browser::ClaimVolume(UiHost& host, ClaimMode mode) {
+    claim_.reset();  // a lock is changed by letting go of the old one first
+    ClaimOutcome c = ClaimTarget(svc_.storage, SourceTargetPath(s_, svc_), ClaimRequest{mode});
+    if (c.refused) {
+        ShowMessageText(host, Msg::TargetRefused, c.text);
+        return false;
+    }
+    claim_ = std::move(c.claim);
+    return true;
+}
+
 bool Browser::OpenVolume(UiHost& host) {
+    if (IsDriveSource(s_.SourceIndex) || s_.SourceIndex == kSourceImage) {
+        if (!ClaimVolume(host, ClaimMode::Read)) {
+            host.EndDialog(1);
+            return false;
+        }
+    }
     // The table read reports nothing to the user: a table that came short
     // is listed as it stands (its missing bytes are zero).
     std::string refusal;
     if (!OpenVolumeAccess(s_, svc_, nullptr, OpenMode::ReadWrite, &refusal)) {
+        claim_.reset();
         if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
@@ -110,6 +130,7 @@ void Browser::ClearSelection(UiHost& host) {
 
 void Browser::CloseBrowser(UiHost& host) {
     s_.Volume.VolumeHandle.reset();
+    claim_.reset();
     host.EndDialog(1);
 }
 

@@ -1,5 +1,7 @@
 // The zonari browser's controller (modal over the main window).
 #pragma once
+#include <memory>
+
 #include "common/AppState.h"
 #include "platform/Services.h"
 #include "platform/UiHost.h"
@@ -35,8 +37,31 @@ public:
     void TakeZonariRange(UiHost& host);
 
 private:
+    // The browser reads its volume under a shared lock for as long as it is
+    // open, and writes it (import, erase) under an exclusive one, so that no
+    // other program changes a catalogue it has listed.
+    bool ClaimVolume(UiHost& host, ClaimMode mode);
     AppState& s_;
     Services& svc_;
+    std::unique_ptr<TargetClaim> claim_;
+    friend class BrowserWriteClaim;
+};
+
+// Holds the browser's volume for writing while it lives, then for reading again.
+class BrowserWriteClaim {
+public:
+    BrowserWriteClaim(Browser& b, UiHost& host) : b_(b), host_(host) {
+        held_ = b_.ClaimVolume(host_, ClaimMode::Write);
+    }
+    ~BrowserWriteClaim() { b_.ClaimVolume(host_, ClaimMode::Read); }
+    bool Held() const { return held_; }
+    BrowserWriteClaim(const BrowserWriteClaim&) = delete;
+    BrowserWriteClaim& operator=(const BrowserWriteClaim&) = delete;
+
+private:
+    Browser& b_;
+    UiHost& host_;
+    bool held_ = false;
 };
 
 }  // namespace zxft

@@ -15,6 +15,8 @@ namespace zxft {
 using namespace browser;
 
 void Browser::EraseSelection(UiHost& host) {
+    BrowserWriteClaim writing(*this, host);
+    if (!writing.Held()) return;
     int erased = 0;
     const int count = s_.Browser.SelectionCount;
     for (int i = 0; i < count && i < kMaxSelection; ++i) {

@@ -12,7 +12,20 @@ void Browser::ExportSelection(UiHost& host) {
     const bool plain = host.IsChecked(kSaveBin);
     // Files land in the process's current folder, which follows the folder
     // last chosen in a file dialog.
-    const ExportResult r = zxft::ExportSelection(s_, svc_.storage, "", plain);
+    const AskReplace ask = [&](const std::string& path) {
+        const MsgText& m = MessageFor(Msg::PcFileExists);
+        MessageBoxRequest q;
+        q.text = path + " already exists. Replace it?";
+        q.caption = m.caption;
+        q.icon = m.icon;
+        q.buttons = {"Replace", "Replace all", "Skip"};
+        switch (host.ChooseButton(q)) {
+            case 0: return ReplaceAnswer::Replace;
+            case 1: return ReplaceAnswer::ReplaceAll;
+            default: return ReplaceAnswer::Skip;
+        }
+    };
+    const ExportResult r = zxft::ExportSelection(s_, svc_.storage, "", plain, ask);
     if (r.createFailed) {
         // Nothing more can be saved there: the browser ends as with "Exit".
         s_.Volume.VolumeHandle.reset();

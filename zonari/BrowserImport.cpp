@@ -33,6 +33,8 @@ void Browser::ImportFiles(UiHost& host) {
     req.bufferChars = kImportDialogChars;
     const std::optional<std::string> answer = host.FileDialog(req);
     if (!answer) return;
+    BrowserWriteClaim writing(*this, host);
+    if (!writing.Held()) return;
 
     host.Repaint();
     host.ListReset(kSelectedList);

@@ -61,22 +61,33 @@ std::string ExportBaseName(const CatEntry& e) {
 }
 
 ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
-                             bool plain) {
+                             bool plain, const AskReplace& ask) {
     const int count = std::clamp(s.Browser.SelectionCount, 0, kMaxSelection);
     const std::vector<SelectionItem> picks(s.Browser.Selection.begin(),
                                            s.Browser.Selection.begin() + count);
-    return ExportPicks(s, storage, picks, folder, plain);
+    return ExportPicks(s, storage, picks, folder, plain, ask);
 }
 
 ExportResult ExportPicks(AppState& s, StorageProvider& storage,
                          const std::vector<SelectionItem>& picks, const std::string& folder,
-                         bool plain) {
+                         bool plain, const AskReplace& ask) {
     ExportResult r;
+    r.folder = storage.FolderName(folder);
     OutFile tap;
     std::string tapPath;
+    bool tapKept = false;     // the TAP file exists and stays: tape files are not saved
+    bool replaceAll = false;
     uint8_t* data = s.Browser.DataBuffer.data();
     const uint32_t ss = s.Volume.SectorSize;
 
+    // Whether path may be written: it is new, or the user lets it be replaced.
+    auto mayWrite = [&](const std::string& path) {
+        if (storage.KindOf(path) == TargetKind::Missing || replaceAll) return true;
+        const ReplaceAnswer a = ask ? ask(path) : ReplaceAnswer::Skip;
+        if (a == ReplaceAnswer::ReplaceAll) replaceAll = true;
+        if (a == ReplaceAnswer::Skip) r.kept.push_back(path);
+        return a != ReplaceAnswer::Skip;
+    };
     auto create = [&](const std::string& path, OutFile& f) {
         f.storage = storage.Open(path, OpenMode::Create);
         f.pos = 0;
@@ -139,6 +150,7 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
         if (asBin) {
             OutFile f;
             const std::string path = JoinPath(folder, base + ".bin");
+            if (!mayWrite(path)) continue;
             if (!create(path, f)) break;
             f.Write(data, e.Length);
             if (!f.Close()) {
@@ -150,6 +162,7 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
         } else if (e.IsSnapshot()) {
             OutFile f;
             const std::string path = JoinPath(folder, base + ".z80");
+            if (!mayWrite(path)) continue;
             if (!create(path, f)) break;
             uint8_t header[kZ80HeaderSize];
             BuildZ80Header(data, e.RegisterAddress, header);
@@ -162,8 +175,13 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
             ++r.otherFiles;
             r.saved.push_back(path);
         } else {
+            if (tapKept) continue;
             if (!tap.storage) {
                 tapPath = JoinPath(folder, base + ".tap");
+                if (!mayWrite(tapPath)) {
+                    tapKept = true;
+                    continue;
+                }
                 if (!create(tapPath, tap)) break;
             }
             uint8_t lead[kTapLeadSize];
@@ -191,8 +209,10 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
 }
 
 std::string ExportStatusText(const ExportResult& r) {
-    return std::to_string(r.tapFiles) + " TAP, " + std::to_string(r.otherFiles) +
-           " Z80/bin file saved.";
+    std::string text = std::to_string(r.tapFiles) + " TAP, " + std::to_string(r.otherFiles) +
+                       " Z80/bin file saved";
+    if (!r.kept.empty()) text += ", " + std::to_string(r.kept.size()) + " not replaced";
+    return text + ". Folder: " + r.folder;
 }
 
 }  // namespace zxft

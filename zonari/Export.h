@@ -1,6 +1,7 @@
 // Export of selected files to the PC: one TAP image for every tape file,
 // a Z80 version 1 snapshot for each snapshot, or plain .bin files.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +26,16 @@ struct ExportResult {
     // file that could not be written: failedPath names it).
     std::string cause;
     std::vector<std::string> saved;   // paths of the files saved, in order
+    std::vector<std::string> kept;    // existing PC files that were not replaced
+    std::string folder;               // where the files went, as the system names it
     // Files passed over because their sectors lie outside their zonari
     // ("zonari A: file NAME lies outside the zonari"); the export goes on.
     std::vector<std::string> outside;
 };
+
+// What to do with a PC file that already exists.
+enum class ReplaceAnswer { Replace, Skip, ReplaceAll };
+using AskReplace = std::function<ReplaceAnswer(const std::string& path)>;
 
 // The entry's Name without its trailing spaces (a Name of spaces keeps one),
 // then ending at its first zero byte; the file name before SafeFileName and
@@ -36,16 +43,19 @@ struct ExportResult {
 std::string ExportBaseName(const CatEntry& e);
 
 // Writes every file of Selection into folder ("" for the current folder)
-// and loads the catalogue of CurrentZonari again at the end.
+// and loads the catalogue of CurrentZonari again at the end. A PC file that
+// exists already is never replaced unasked: ask decides (ReplaceAll answers
+// for the rest of the export); without ask it is kept.
 ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
-                             bool plain);
+                             bool plain, const AskReplace& ask = {});
 // The same for any number of picks (the command line is not bound to the
 // browser's 32).
 ExportResult ExportPicks(AppState& s, StorageProvider& storage,
                          const std::vector<SelectionItem>& picks, const std::string& folder,
-                         bool plain);
+                         bool plain, const AskReplace& ask = {});
 
-// "N TAP, M Z80/bin file saved."
+// "N TAP, M Z80/bin file saved. Folder: F", with ", K not replaced"
+// before the stop when existing files were kept.
 std::string ExportStatusText(const ExportResult& r);
 
 }  // namespace zxft

@@ -97,6 +97,15 @@ MbAnswer HeadlessHost::MessageBox(const MessageBoxRequest& request) {
     return a;
 }
 
+int HeadlessHost::ChooseButton(const MessageBoxRequest& request) {
+    boxes.push_back(request);
+    const int last = static_cast<int>(request.buttons.size()) - 1;
+    if (choiceAnswers.empty()) return last;
+    const int a = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return a;
+}
+
 std::optional<std::string> HeadlessHost::FileDialog(const FileDialogRequest& request) {
     dialogs.push_back(request);
     if (dialogAnswers.empty()) return std::nullopt;

@@ -40,6 +40,7 @@ public:
     // --- what the test prepares
     void MarkSorted(int id) { sorted_.insert(id); }
     std::deque<MbAnswer> boxAnswers;                      // default: Ok
+    std::deque<int> choiceAnswers;                        // default: the last button
     std::deque<std::optional<std::string>> dialogAnswers; // default: cancelled
     bool failProgressBar = false;
     bool shellFails = false;  // ShellOpen finds no program for what it opens
@@ -93,6 +94,7 @@ public:
     void SetChecked(int id, bool on) override;
     void SetFace(int id, int bitmap) override;
     MbAnswer MessageBox(const MessageBoxRequest& request) override;
+    int ChooseButton(const MessageBoxRequest& request) override;
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
     int RunModal(int templateId, DialogController& controller) override;
     void EndDialog(int result) override;

@@ -127,7 +127,52 @@ private:
     std::string path_;
 };
 
+class MemoryClaim : public TargetClaim {
+public:
+    MemoryClaim(std::shared_ptr<std::map<std::string, int>> locks, std::string path)
+        : locks_(std::move(locks)), path_(std::move(path)) {}
+    ~MemoryClaim() override {
+        int& held = (*locks_)[path_];
+        held = held < 0 ? 0 : held - 1;
+    }
+
+private:
+    std::shared_ptr<std::map<std::string, int>> locks_;
+    std::string path_;
+};
+
 }  // namespace
+
+TargetKind MemoryStorageProvider::KindOf(const std::string& path) {
+    if (auto k = kinds.find(path); k != kinds.end()) return k->second;
+    auto it = files_.find(path);
+    if (it == files_.end()) return TargetKind::Missing;
+    return it->second->fixedSize ? TargetKind::BlockDevice : TargetKind::File;
+}
+
+std::unique_ptr<TargetClaim> MemoryStorageProvider::Claim(const std::string& path, ClaimMode mode,
+                                                          bool, bool sharedDevice,
+                                                          ClaimResult& why) {
+    if (auto r = refuseClaim.find(path); r != refuseClaim.end()) {
+        why.refusal = r->second;
+        return nullptr;
+    }
+    int& held = (*locks_)[path];
+    const bool writing = mode == ClaimMode::Write;
+    // Nothing here lets go while a claim waits: a lock held is refused.
+    if (held < 0 || (writing && held > 0)) {
+        why.refusal = ClaimRefusal::InUse;
+        return nullptr;
+    }
+    held = writing ? -1 : held + 1;
+    claims.push_back({path, mode, sharedDevice});
+    return std::make_unique<MemoryClaim>(locks_, path);
+}
+
+int MemoryStorageProvider::HeldLocks(const std::string& path) const {
+    auto it = locks_->find(path);
+    return it == locks_->end() ? 0 : it->second;
+}
 
 std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, OpenMode mode) {
     opened.push_back(path);

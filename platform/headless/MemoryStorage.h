@@ -61,6 +61,16 @@ public:
     };
 
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    // A path put here is File (BlockDevice when fixedSize); kinds overrides.
+    TargetKind KindOf(const std::string& path) override;
+    std::string FolderName(const std::string& folder) override {
+        return folder.empty() ? currentFolder : folder;
+    }
+    std::string currentFolder = ".";
+    // Locks as flock takes them, one per claim: shared ones together, an
+    // exclusive one alone; refuseClaim scripts a refusal for a path.
+    std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
+                                       bool sharedDevice, ClaimResult& why) override;
     std::optional<FileIdentity> Identify(const std::string& path) override;
 
     // Files the test sets up or reads back.
@@ -75,6 +85,16 @@ public:
     FaultPlan faults;
     std::vector<std::string> opened;   // every path opened, in order
     bool refuseCreate = false;         // Create fails for every path
+    std::map<std::string, TargetKind> kinds;
+    std::map<std::string, ClaimRefusal> refuseClaim;
+    struct ClaimMade {
+        std::string path;
+        ClaimMode mode;
+        bool sharedDevice;
+    };
+    std::vector<ClaimMade> claims;     // every claim granted, in order
+    // Locks now held on path: shared count, or -1 for an exclusive one.
+    int HeldLocks(const std::string& path) const;
     bool journaling = false;           // record every read, write and flush in journal
     std::vector<StorageRecord> journal;
     // Bytes the files may still grow by in all (a nearly full file system);
@@ -85,6 +105,7 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<File>> files_;
+    std::shared_ptr<std::map<std::string, int>> locks_ = std::make_shared<std::map<std::string, int>>();
 };
 
 // Drives 0 to 9 as the test sets them; unanswered unless given.

@@ -1,9 +1,13 @@
 #include "platform/posix/PosixStorage.h"
 
+#include <filesystem>
+#include <system_error>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +103,75 @@ private:
     int fd_;
 };
 
+class PosixClaim : public TargetClaim {
+public:
+    explicit PosixClaim(int fd) : fd_(fd) {}
+    ~PosixClaim() override { ::close(fd_); }  // the lock goes with the descriptor
+
+private:
+    int fd_;
+};
+
 }  // namespace
+
+IoResult PosixStorageProvider::MakeFolders(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return {};
+    if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder, ec))
+        return {};
+    return IoResult::Refused(0, ec ? ec.message() : std::string("a file of that name is in the way"));
+}
+
+std::string PosixStorageProvider::FolderName(const std::string& folder) {
+    const std::string name = folder.empty() ? "." : folder;
+    char* full = ::realpath(name.c_str(), nullptr);
+    if (!full) return name;
+    std::string out(full);
+    ::free(full);
+    return out;
+}
+
+TargetKind PosixStorageProvider::KindOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return TargetKind::Missing;
+    if (S_ISREG(st.st_mode)) return TargetKind::File;
+    if (S_ISBLK(st.st_mode)) return TargetKind::BlockDevice;
+    if (S_ISDIR(st.st_mode)) return TargetKind::Directory;
+    if (S_ISCHR(st.st_mode)) return TargetKind::CharacterDevice;
+    if (S_ISFIFO(st.st_mode)) return TargetKind::Fifo;
+    if (S_ISSOCK(st.st_mode)) return TargetKind::Socket;
+    return TargetKind::Other;
+}
+
+std::unique_ptr<TargetClaim> PosixStorageProvider::Claim(const std::string& path, ClaimMode mode,
+                                                         bool wait, bool sharedDevice,
+                                                         ClaimResult& why) {
+    const bool writing = mode == ClaimMode::Write;
+    const bool device = KindOf(path) == TargetKind::BlockDevice;
+    // O_NONBLOCK: whatever the path has become since it was looked at, the
+    // open must not hang on it.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+#if defined(__linux__)
+    if (writing && device && !sharedDevice) flags |= O_EXCL;
+#endif
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        why.refusal = errno == EBUSY ? ClaimRefusal::Busy : ClaimRefusal::Failed;
+        why.detail = std::strerror(errno);
+        return nullptr;
+    }
+    const int op = (writing ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
+    int rc;
+    do rc = ::flock(fd, op);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        why.refusal = errno == EWOULDBLOCK ? ClaimRefusal::InUse : ClaimRefusal::Failed;
+        why.detail = std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixClaim>(fd);
+}
 
 std::unique_ptr<Storage> PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
     int flags = O_CLOEXEC;

@@ -7,6 +7,14 @@ namespace zxft {
 class PosixStorageProvider : public StorageProvider {
 public:
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    TargetKind KindOf(const std::string& path) override;
+    std::string FolderName(const std::string& folder) override;
+    IoResult MakeFolders(const std::string& folder) override;
+    // flock on the file or device node; for writing a block device also
+    // an exclusive open (O_EXCL), which the kernel refuses with EBUSY while
+    // a filesystem or any other holder has the disk or one of its partitions.
+    std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
+                                       bool sharedDevice, ClaimResult& why) override;
     std::optional<FileIdentity> Identify(const std::string& path) override;
 };
 

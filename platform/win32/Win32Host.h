@@ -41,6 +41,7 @@ public:
     void SetChecked(int id, bool on) override;
     void SetFace(int id, int bitmap) override;
     MbAnswer MessageBox(const MessageBoxRequest& request) override;
+    int ChooseButton(const MessageBoxRequest& request) override;
     std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
     int RunModal(int templateId, DialogController& controller) override;
     void EndDialog(int result) override;

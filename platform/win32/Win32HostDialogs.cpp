@@ -61,6 +61,47 @@ MbAnswer Win32Host::MessageBox(const MessageBoxRequest& request) {
     return answer == IDOK ? MbAnswer::Ok : MbAnswer::Cancel;
 }
 
+namespace {
+
+// The button texts of the next box: a yes/no/cancel box is given its own
+// words by a hook that renames its buttons as it is activated.
+thread_local const std::vector<std::string>* gButtonTexts = nullptr;
+thread_local HHOOK gButtonHook = nullptr;
+
+LRESULT CALLBACK RenameButtons(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && gButtonTexts) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        const int ids[] = {IDYES, IDNO, IDCANCEL};
+        for (std::size_t i = 0; i < 3 && i < gButtonTexts->size(); ++i)
+            SetDlgItemTextA(box, ids[i], (*gButtonTexts)[i].c_str());
+        gButtonTexts = nullptr;
+    }
+    return CallNextHookEx(gButtonHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+int Win32Host::ChooseButton(const MessageBoxRequest& request) {
+    UINT flags = MB_YESNOCANCEL | MB_DEFBUTTON3;
+    switch (request.icon) {
+        case MbIcon::Error: flags |= MB_ICONERROR; break;
+        case MbIcon::Warning: flags |= MB_ICONWARNING; break;
+        case MbIcon::Question: flags |= MB_ICONQUESTION; break;
+        case MbIcon::None: break;
+    }
+    gButtonTexts = &request.buttons;
+    gButtonHook = SetWindowsHookExA(WH_CBT, RenameButtons, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxA(request.ownerless ? nullptr : dialog_, request.text.c_str(),
+                                   request.caption.c_str(), flags);
+    if (gButtonHook) UnhookWindowsHookEx(gButtonHook);
+    gButtonHook = nullptr;
+    gButtonTexts = nullptr;
+    // Escape, the close box and a box that could not be shown: the last.
+    if (answer == IDYES) return 0;
+    if (answer == IDNO) return 1;
+    return 2;
+}
+
 std::optional<std::string> Win32Host::FileDialog(const FileDialogRequest& request) {
     const std::string filters = win32::FilterList(request.filters);
     // Room for a path and its zero at the least, also for a careless request.

@@ -1,10 +1,14 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 #include "platform/win32/Win32Storage.h"
 
+#include <filesystem>
+#include <system_error>
 #include <windows.h>
 #include <winioctl.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 #include <utility>
 
 namespace zxft {
@@ -118,7 +122,164 @@ private:
     std::string path_;
 };
 
+// The number N of \\.\PhysicalDriveN, or -1.
+int PhysicalDriveNumber(const std::string& path) {
+    static const std::string kPrefix = "\\\\.\\physicaldrive";
+    if (path.size() <= kPrefix.size()) return -1;
+    for (std::size_t i = 0; i < kPrefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(path[i])) != kPrefix[i]) return -1;
+    int n = 0;
+    for (std::size_t i = kPrefix.size(); i < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9' || n > 1000) return -1;
+        n = n * 10 + (path[i] - '0');
+    }
+    return n;
+}
+
+// Far past the data of any image: locking it stops no read or write.
+constexpr DWORD kLockOffsetHigh = 0x40000000;
+
+class Win32Claim : public TargetClaim {
+public:
+    ~Win32Claim() override {
+        // Closing a volume's handle unlocks it; the system mounts it again
+        // when it is next used.
+        for (HANDLE v : volumes) CloseHandle(v);
+        if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+    }
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    std::vector<HANDLE> volumes;
+};
+
+// Locks and dismounts every volume with an extent on disk n; false with the
+// volume's name and the system's words when one cannot be locked.
+bool LockVolumesOfDisk(int disk, Win32Claim& claim, std::string& detail) {
+    char name[MAX_PATH];
+    HANDLE find = FindFirstVolumeA(name, MAX_PATH);
+    if (find == INVALID_HANDLE_VALUE) return true;  // no volumes at all
+    bool ok = true;
+    do {
+        std::string volume = name;
+        if (!volume.empty() && volume.back() == '\\') volume.pop_back();  // the device, not its root
+        HANDLE v = CreateFileA(volume.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+        if (v == INVALID_HANDLE_VALUE) continue;
+        alignas(8) char buffer[sizeof(VOLUME_DISK_EXTENTS) + 16 * sizeof(DISK_EXTENT)];
+        DWORD got = 0;
+        bool onDisk = false;
+        if (DeviceIoControl(v, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buffer,
+                            sizeof buffer, &got, nullptr)) {
+            const auto* extents = reinterpret_cast<const VOLUME_DISK_EXTENTS*>(buffer);
+            for (DWORD i = 0; i < extents->NumberOfDiskExtents && i < 16; ++i)
+                if (extents->Extents[i].DiskNumber == static_cast<DWORD>(disk)) onDisk = true;
+        }
+        if (!onDisk) {
+            CloseHandle(v);
+            continue;
+        }
+        DWORD unused = 0;
+        if (!DeviceIoControl(v, FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &unused, nullptr)) {
+            detail = volume + ": " + ErrorText(GetLastError());
+            CloseHandle(v);
+            ok = false;
+            break;
+        }
+        DeviceIoControl(v, FSCTL_DISMOUNT_VOLUME, nullptr, 0, nullptr, 0, &unused, nullptr);
+        claim.volumes.push_back(v);
+    } while (FindNextVolumeA(find, name, MAX_PATH));
+    FindVolumeClose(find);
+    return ok;
+}
+
 }  // namespace
+
+TargetKind Win32StorageProvider::KindOf(const std::string& path) {
+    if (PhysicalDriveNumber(path) >= 0) return TargetKind::BlockDevice;
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return TargetKind::Missing;
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? TargetKind::Directory : TargetKind::File;
+    }
+    TargetKind kind = TargetKind::Other;
+    switch (GetFileType(h)) {
+        case FILE_TYPE_CHAR: kind = TargetKind::CharacterDevice; break;
+        case FILE_TYPE_PIPE: kind = TargetKind::Fifo; break;
+        case FILE_TYPE_DISK: {
+            BY_HANDLE_FILE_INFORMATION info{};
+            kind = GetFileInformationByHandle(h, &info) &&
+                           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                       ? TargetKind::Directory
+                       : TargetKind::File;
+            break;
+        }
+        default: break;
+    }
+    CloseHandle(h);
+    return kind;
+}
+
+IoResult Win32StorageProvider::MakeFolders(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return {};
+    if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder, ec))
+        return {};
+    return IoResult::Refused(0, ec ? ec.message() : std::string("a file of that name is in the way"));
+}
+
+std::string Win32StorageProvider::FolderName(const std::string& folder) {
+    const std::string name = folder.empty() ? "." : folder;
+    char full[MAX_PATH];
+    const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::string(full, n) : name;
+}
+
+std::unique_ptr<TargetClaim> Win32StorageProvider::Claim(const std::string& path, ClaimMode mode,
+                                                         bool wait, bool sharedDevice,
+                                                         ClaimResult& why) {
+    auto claim = std::make_unique<Win32Claim>();
+    const int disk = PhysicalDriveNumber(path);
+    DWORD offsetHigh = kLockOffsetHigh;
+    if (disk >= 0) {
+        // A disk handle takes no byte-range lock: a lock file stands for it.
+        char temp[MAX_PATH];
+        const DWORD n = GetTempPathA(MAX_PATH, temp);
+        const std::string lockPath = (n > 0 && n < MAX_PATH ? std::string(temp, n) : std::string()) +
+                                     "zxft-PhysicalDrive" + std::to_string(disk) + ".lock";
+        claim->lock = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        offsetHigh = 0;
+    } else {
+        claim->lock = CreateFileA(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (claim->lock == INVALID_HANDLE_VALUE) {
+        why.refusal = ClaimRefusal::Failed;
+        why.detail = ErrorText(GetLastError());
+        return nullptr;
+    }
+    OVERLAPPED at{};
+    at.OffsetHigh = offsetHigh;
+    DWORD flags = mode == ClaimMode::Write ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+    if (!wait) flags |= LOCKFILE_FAIL_IMMEDIATELY;
+    if (!LockFileEx(claim->lock, flags, 0, 1, 0, &at)) {
+        const DWORD e = GetLastError();
+        why.refusal = e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING ? ClaimRefusal::InUse
+                                                                          : ClaimRefusal::Failed;
+        why.detail = ErrorText(e);
+        return nullptr;
+    }
+    if (disk >= 0 && mode == ClaimMode::Write && !sharedDevice &&
+        !LockVolumesOfDisk(disk, *claim, why.detail)) {
+        why.refusal = ClaimRefusal::VolumeLocked;
+        return nullptr;
+    }
+    return claim;
+}
 
 std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, OpenMode mode) {
     DWORD access = GENERIC_READ;

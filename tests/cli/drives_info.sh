@@ -99,7 +99,7 @@ Format: HDF
 Geometry: 0/0/0
 Sector count: 0" "$work/tiny.hdf"
 expect_exit "missing file" 1 "zxft info: cannot read $work/missing.hdf: No such file or directory" info "$work/missing.hdf"
-expect_exit "a folder" 1 "zxft info: cannot read $work: Is a directory" info "$work"
+expect_exit "a folder" 1 "zxft: $work is a directory, not an image file or a drive." info "$work"
 if [ "$(id -u)" -ne 0 ]; then
     cp "$work/card.raw" "$work/locked.raw" && chmod 000 "$work/locked.raw"
     expect_exit "unreadable file" 1 "zxft info: cannot read $work/locked.raw: Permission denied" info "$work/locked.raw"

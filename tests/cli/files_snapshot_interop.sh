@@ -51,7 +51,7 @@ outside_frame() {
 }
 
 mkdir out
-[ "$(vol export vol.img G:0 D:0 C:0 V:0 N:0 -C out)" = "0 TAP, 5 Z80/bin file saved." ] ||
+[ "$(vol export vol.img G:0 D:0 C:0 V:0 N:0 -C out)" = "0 TAP, 5 Z80/bin file saved. Folder: $(pwd -P)/out" ] ||
     fail "export status"
 ram game.sna > game.ram || fail "snapdump -m game.sna"
 for z in game dflt comp nocomp; do

@@ -34,8 +34,17 @@ d=$(( ($(zonari_sector 17) + 4) * 512 ))
 
 # Export both into one TAP named after the first: the same blocks, in picking order.
 mkdir out
-[ "$(vol export vol.img P:prog R:0 -C out)" = "1 TAP, 0 Z80/bin file saved." ] || fail "export status"
+[ "$(vol export vol.img P:prog R:0 -C out)" = "1 TAP, 0 Z80/bin file saved. Folder: $(pwd -P)/out" ] || fail "export status"
 cat prog.tap rocket.tap | cmp - out/prog.tap || fail "exported tape differs"
+# The same export again finds out/prog.tap: kept unless --overwrite.
+echo old >out/prog.tap
+again=$(vol export vol.img P:prog R:0 -C out 2>err.txt); rc=$?
+[ $rc = 1 ] || fail "export over an existing file: exit $rc"
+[ "$again" = "0 TAP, 0 Z80/bin file saved, 1 not replaced. Folder: $(pwd -P)/out" ] || fail "export kept: '$again'"
+grep -qF "out/prog.tap already exists (not replaced: use --overwrite)" err.txt || fail "export kept: $(cat err.txt)"
+[ "$(cat out/prog.tap)" = old ] || fail "export replaced a PC file unasked"
+vol export vol.img P:prog R:0 -C out --overwrite >/dev/null || fail "export --overwrite"
+cat prog.tap rocket.tap | cmp - out/prog.tap || fail "export --overwrite: tape differs"
 list=$(tzxlist out/prog.tap) || fail "tzxlist refused the export"
 echo "$list" | grep -q 'Program: "prog      " LINE 10' || fail "tzxlist: $list"
 echo "$list" | grep -q 'Bytes: "rocket.tap" CODE  32768, 8' || fail "tzxlist: $list"

@@ -31,13 +31,33 @@ for cmd in "plan u.img --chs 980/8" "plan u.img --format hdf512" "init u.img --c
 done
 expect_eq "$(stat -c %s u.img)" 0 "usage errors write nothing"
 
+# --- init: a plan larger than its image is refused, unless the image may grow
+"$Z" create fit.img --chs 980/8/32 >/dev/null
+"$Z" init fit.img --format raw --chs 1000/8/32 --yes >out.txt 2>err.txt
+expect_eq "$?" 1 "init of a plan past the image"
+grep -qF "the zonaris reach up to sector 255744, the image holds 250880 sectors" err.txt ||
+  fail "init past the image names both sizes: $(cat err.txt)"
+grep -qF "Init: The zonaris reach past the end of the image. Nothing was written." err.txt ||
+  fail "init past the image: $(cat err.txt)"
+cmp -s fit.img <(head -c $((250880 * 512)) /dev/zero) || fail "init past the image wrote"
+"$Z" init fit.img --format raw --chs 980/8/32 --yes >/dev/null || fail "init of the image's own geometry"
+expect_eq "$(stat -c %s fit.img)" $((250880 * 512)) "init keeps the image's size"
+for chs in 0/8/32 10/0/32 10/8/0 65536/1/1 10/256/1 10/1/256; do
+  "$Z" init fit.img --chs $chs --grow --yes >/dev/null 2>err.txt
+  expect_eq "$?" 1 "init --chs $chs"
+  grep -qF "Error: The geometry needs 1 to 65535 cylinders" err.txt || fail "init --chs $chs: $(cat err.txt)"
+  "$Z" plan --chs $chs >/dev/null 2>&1
+  expect_eq "$?" 1 "plan --chs $chs"
+done
+expect_eq "$(stat -c %s fit.img)" $((250880 * 512)) "refused geometries write nothing"
+
 # --- init: asks first, writes the table twice and the catalogues
 : > a.img
 "$Z" init a.img --format raw --chs 980/8/32 </dev/null >/dev/null 2>err.txt
 expect_eq "$?" 1 "init without --yes and no terminal"
 expect_eq "$(stat -c %s a.img)" 0 "nothing written without --yes"
 grep -q "DATA LOSS DANGER!: Are you sure?" err.txt || fail "init question on stderr"
-out=$("$Z" init a.img --format raw --chs 980/8/32 --yes) || fail "init raw"
+out=$("$Z" init a.img --format raw --chs 980/8/32 --grow --yes) || fail "init raw"
 echo "$out" | grep -qx "A: cylinder 1, sector 256, 61 CAT sectors, 14848 sectors" || fail "init says what it wrote"
 expect_eq "$(echo "$out" | tail -1)" "Zonaris written." "init end text"
 expect_eq "$(hex_at a.img 0 18)" "4101003d003a000000000000423b003e003b" "raw table"
@@ -47,24 +67,24 @@ expect_eq "$(hex_at a.img 131072 8)" "3d00003a3d410100" "raw A header"
 # --- the same layout through plan --table and init --plan
 "$Z" plan --chs 980/8/32 --table > plan.txt
 : > b.img
-"$Z" init b.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null || fail "init --plan"
+"$Z" init b.img --format raw --chs 980/8/32 --plan plan.txt --grow --yes >/dev/null || fail "init --plan"
 cmp -s a.img b.img || fail "plan --table fed to init --plan writes the same layout"
 sed -i 's/^A 58 60$/A 57 10/' plan.txt
 : > c.img
-"$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null || fail "edited plan"
+"$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --grow --yes >/dev/null || fail "edited plan"
 expect_eq "$(hex_at c.img 0 18)" "4101000b0039000000000000423a003e003b" "edited plan's table"
 echo "Q 1 1" >> plan.txt
-"$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --yes >/dev/null 2>err.txt
+"$Z" init c.img --format raw --chs 980/8/32 --plan plan.txt --grow --yes >/dev/null 2>err.txt
 expect_eq "$?" 1 "plan with a zonari twice"
 grep -q "given twice" err.txt || fail "plan file error names the fault"
 
 # --- HDF and HDF256 images: after the 128-byte header
 head -c 128 /dev/zero > h.hdf
-"$Z" init h.hdf --format hdf --chs 980/8/32 --yes >/dev/null || fail "init hdf"
+"$Z" init h.hdf --format hdf --chs 980/8/32 --grow --yes >/dev/null || fail "init hdf"
 expect_eq "$(hex_at h.hdf 128 6)" "4101003d003a" "hdf table"
 expect_eq "$(hex_at h.hdf 131200 8)" "3d00003a3d410100" "hdf A header"
 head -c 128 /dev/zero > h256.hdf
-"$Z" init h256.hdf --format hdf256 --chs 980/8/32 --yes >/dev/null || fail "init hdf256"
+"$Z" init h256.hdf --format hdf256 --chs 980/8/32 --grow --yes >/dev/null || fail "init hdf256"
 expect_eq "$(hex_at h256.hdf 128 12)" "4101003d003a423b003e003b" "hdf256 table"
 expect_eq "$(hex_at h256.hdf 350 2)" "4a52" "hdf256 8-bit mark"
 expect_eq "$(hex_at h256.hdf 640 6)" "4101003d003a" "hdf256 table copy"
@@ -81,7 +101,7 @@ out=$("$Z" guess blank.img --format raw --chs 10/8/32); rc=$?
 expect_eq "$rc" 1 "guess on a blank image"
 expect_eq "$(echo "$out" | head -1)" "Not guessed." "not guessed text"
 : > s17.img
-"$Z" init s17.img --format raw --chs 100/4/17 --yes >/dev/null || fail "init 17 x 4"
+"$Z" init s17.img --format raw --chs 100/4/17 --grow --yes >/dev/null || fail "init 17 x 4"
 expect_eq "$("$Z" guess s17.img --format raw --chs 100/8/32 | tail -1 | cut -d/ -f2-)" "4/17" "guess 17 x 4"
 
 # --- erase: two files stored in zonari A the way an import stores them

@@ -22,7 +22,7 @@ for kind in raw hdf hdf256; do
   line=$("$Z" ls "$img" P | head -1)
   expect_eq "${line:0:24}" "prog             B 10   " "$kind: ls line"
   mkdir -p "out-$kind"
-  expect_eq "$("$Z" export "$img" P:prog -C "out-$kind")" "1 TAP, 0 Z80/bin file saved." "$kind: export"
+  expect_eq "$("$Z" export "$img" P:prog -C "out-$kind")" "1 TAP, 0 Z80/bin file saved. Folder: $(pwd -P)/out-$kind" "$kind: export"
   cmp -s prog.tap "out-$kind/prog.tap" || fail "$kind: exported tape differs from the imported one"
   expect_eq "$("$Z" erase "$img" P:prog --yes)" "1 files erased." "$kind: erase"
   expect_eq "$("$Z" ls "$img" P | wc -l | tr -d ' ')" "1" "$kind: catalogue empty after erase"

@@ -31,8 +31,13 @@ expect_out "create hdf256" "Image file of 32896 bytes created."
 [ "$(hex_at b.img 8 1)" = 01 ] || fail "hdf256 flags"
 run "create raw by name" 0 "$ZXFT" create c.raw --chs 2/2/32
 expect_out "create raw by name" "Image file of 65536 bytes created."
-run "create zero product" 0 "$ZXFT" create z.raw --chs 0/8/32
-expect_out "create zero product" "Image file of 0 bytes created."
+# A geometry that describes no disk (a field 0, or wider than the header's)
+# makes no image.
+for chs in 0/8/32 2/0/32 2/8/0 65536/1/1 2/256/1 2/1/256; do
+  run "create $chs" 1 "$ZXFT" create z.raw --chs $chs
+  expect_err "create $chs" "Error: The geometry needs 1 to 65535 cylinders, 1 to 255 heads and 1 to 255 sectors per track. Nothing was written."
+  [ ! -e z.raw ] || fail "create $chs made a file"
+done
 echo keep >keep.hdf
 run "create wrapping geometry" 1 "$ZXFT" create keep.hdf --chs 65536/256/256 --yes
 expect_err "create wrapping geometry" "Error: The geometry holds more than 4294967295 sectors."
@@ -117,6 +122,41 @@ expect_out "write image shorter than its header" "0 bytes (0 sectors ) written t
 expect_err "write image shorter than its header" "shorter than its 128-byte header"
 run "write a missing image" 1 "$ZXFT" write none.raw card.bin --yes
 expect_err "write a missing image" "zxft write: cannot read none.raw: No such file or directory"
+# A write that does not fit the drive is refused whole, with both sizes.
+head -c $((1024 * 1024)) /dev/zero >small.bin
+head -c $((4 * 1024 * 1024)) /dev/urandom >four.raw
+run "write 4 MiB onto 1 MiB" 1 "$ZXFT" write four.raw small.bin --yes
+expect_err "write 4 MiB onto 1 MiB" "needs 8192 sectors (4194304 bytes), the drive holds 2048 sectors (1048576 bytes). Nothing was written."
+[ ! -s out ] || fail "write 4 MiB onto 1 MiB: an end text '$(cat out)'"
+cmp -s small.bin <(head -c $((1024 * 1024)) /dev/zero) || fail "write 4 MiB onto 1 MiB wrote"
+run "write past the end from a start" 1 "$ZXFT" write four.raw small.bin --start 2000 --count 49 --yes
+run "write up to the last sector" 0 "$ZXFT" write four.raw small.bin --start 2000 --count 48 --yes
+expect_out "write up to the last sector" "24576 bytes (48 sectors ) written to drive."
+[ "$(size_of small.bin)" = $((1024 * 1024)) ] || fail "write: the stand-in grew"
+# Only files and drives are targets; anything else is refused by its kind.
+mkfifo fifo
+python3 -c 'import socket,sys; s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1])' sock 2>/dev/null
+for t in "/dev/zero:a character device" "/dev/null:a character device" "$T:a directory" \
+         "fifo:a FIFO" "sock:a socket"; do
+  path=${t%%:*} kind=${t#*:}
+  [ -e "$path" ] || continue
+  for cmd in "write ragged.raw $path --yes" "init $path --chs 10/8/32 --grow --yes" \
+             "import $path ragged.raw" "erase $path A:0 --yes" "info $path" "ls $path" \
+             "read drive.bin $path --yes"; do
+    run "$cmd" 1 "$ZXFT" $cmd
+    expect_err "$cmd" "$path is $kind, not an image file or a drive."
+    [ ! -s out ] || fail "$cmd: reported '$(cat out)'"
+  done
+done
+[ "$(size_of ragged.raw)" = 1000 ] || fail "a refused target touched the image"
+# A slot without a drive (a card reader without its card: length 0) is
+# refused before the image is made.
+: >empty.bin
+run "read an empty slot" 1 "$ZXFT" read empty.bin from-empty.raw --yes
+expect_err "read an empty slot" "No drive in the selected slot."
+[ ! -e from-empty.raw ] || fail "read an empty slot made an image"
+run "write an empty slot" 1 "$ZXFT" write ragged.raw empty.bin --yes
+expect_err "write an empty slot" "No drive in the selected slot."
 truncate -s $((4000001 * 512)) big.bin
 run "write a probable PC disk without a terminal" 1 "$ZXFT" write ragged.raw big.bin
 expect_err "write a probable PC disk without a terminal" "Are you sure?"
@@ -183,7 +223,7 @@ cmp -s <(tail -c +129 ref.hdf) <(tail -c +129 c.hdf) || fail "convert: data diff
 
 # --- Ctrl-C ends a transfer between two blocks and says what was moved
 truncate -s 64G sparse.bin
-"$ZXFT" read sparse.bin /dev/null --yes >out 2>err </dev/null &
+"$ZXFT" read sparse.bin interrupted.raw --yes >out 2>err </dev/null &
 pid=$!
 sleep 0.3
 kill -INT $pid
@@ -196,5 +236,6 @@ if [ $rc = 1 ]; then
 else
   fail "interrupted read: exit $rc, wanted 1"
 fi
+rm -f interrupted.raw sparse.bin
 
 checks_done transfer

@@ -30,6 +30,35 @@ run "write through a symlink" 0 "$ZXFT" write part.hdf "$LOOP" --format hdf256 -
 expect_out "write through a symlink" "131072 bytes (256 sectors ) written to drive.
 Verified 256 sectors."
 
+# --- a write that does not fit the drive is refused whole
+head -c $((1024 * 1024)) /dev/zero >small.img
+SMALL=$(attach small.img)
+head -c $((4 * 1024 * 1024)) /dev/urandom >four.raw
+run "write 4 MiB onto a 1 MiB drive" 1 "$ZXFT" write four.raw "$SMALL" --yes
+expect_err "write 4 MiB onto a 1 MiB drive" "the drive holds 2048 sectors (1048576 bytes). Nothing was written."
+cmp -s small.img <(head -c $((1024 * 1024)) /dev/zero) || fail "write 4 MiB onto 1 MiB: written"
+run "init past a 1 MiB drive" 1 "$ZXFT" init "$SMALL" --chs 16/16/32 --yes
+expect_err "init past a 1 MiB drive" "The zonaris reach past the end of the drive. Nothing was written."
+cmp -s small.img <(head -c $((1024 * 1024)) /dev/zero) || fail "init past the drive: written"
+
+# --- a drive another program holds open exclusively (O_EXCL) is busy
+python3 -c 'import os, sys, time; fd = os.open(sys.argv[1], os.O_RDONLY | os.O_EXCL); print("held", flush=True); time.sleep(30)' "$SMALL" >held.txt &
+holder=$!
+for _ in $(seq 50); do grep -q held held.txt 2>/dev/null && break; sleep 0.1; done
+if grep -q held held.txt; then
+  for cmd in "write new.raw $SMALL --count 8 --yes" "init $SMALL --chs 2/16/32 --yes" \
+             "import $SMALL new.raw" "erase $SMALL A:0 --yes"; do
+    run "$cmd while held" 1 "$ZXFT" $cmd
+    expect_err "$cmd while held" "$SMALL is busy: a mounted filesystem or another program holds it"
+  done
+  run "read while held" 0 "$ZXFT" read "$SMALL" held.raw --count 8
+else
+  fail "could not hold $SMALL exclusively"
+fi
+kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+cmp -s small.img <(head -c $((1024 * 1024)) /dev/zero) || fail "a held drive was written"
+run "write once let go" 0 "$ZXFT" write new.raw "$SMALL" --count 8 --yes
+
 # --- a filesystem on the whole device, mounted: refused unless --force
 head -c $((8 * 1024 * 1024)) /dev/zero >fs.img
 FSLOOP=$(attach fs.img)
@@ -43,6 +72,13 @@ if [ ${#MOUNTS[@]} -gt 0 ]; then
   run "write a mounted drive by a symlink" 1 "$ZXFT" write new.raw link --yes
   expect_err "write a mounted drive by a symlink" "mnt dir"
   run "read a mounted drive" 0 "$ZXFT" read "$FSLOOP" fs.raw --count 16
+  # Every command that writes a drive refuses it while it is mounted.
+  for cmd in "init $FSLOOP --chs 16/16/32 --yes" "import $FSLOOP new.raw" \
+             "erase $FSLOOP A:0 --yes"; do
+    run "$cmd on a mounted drive" 1 "$ZXFT" $cmd
+    expect_err "$cmd on a mounted drive" "mounted filesystem on $T/mnt dir"
+  done
+  [ "$(md5sum <fs.img)" = "$before" ] || fail "a mounted drive was written"
   # --force passes our check; the kernel may still refuse writes to a
   # mounted device, and then the write must say it failed.
   "$ZXFT" write new.raw "$FSLOOP" --start 8000 --count 8 --yes --force >out 2>err </dev/null

@@ -108,7 +108,17 @@ while read -r name file radio kb free format medium; do
     for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 1 ] && break; sleep 0.2; done
     [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "rocket         " ] || fail "$name: the pick did not start a new selection"
     drv press "$BROWSER" "$browser_kSaveSel"
-    e2e_wait_text "$BROWSER" "$browser_kStatusLine" "1 TAP, 0 Z80/bin file saved." || fail "$name: status after Save sel."
+    # The status names the folder the files went to, as the system names it.
+    saved=""
+    for i in $(seq 50); do
+        saved="$(drv get-text "$BROWSER" "$browser_kStatusLine")"
+        case "$saved" in "1 TAP, 0 Z80/bin file saved. Folder: "*"$(basename "$work")") break ;; esac
+        sleep 0.2
+    done
+    case "$saved" in
+        "1 TAP, 0 Z80/bin file saved. Folder: "*"$(basename "$work")") ;;
+        *) fail "$name: status after Save sel. reads \"$saved\"" ;;
+    esac
     [ -f "$work/rocket.tap" ] || fail "$name: no rocket.tap in the dialog's folder: $(ls "$work")"
     cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "$name: rocket.tap differs from the tape that was imported"
     tzxlist "$work/rocket.tap" | grep -q 'Program: "rocket    "' || fail "$name: tzxlist does not list the program"

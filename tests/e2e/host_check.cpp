@@ -81,12 +81,12 @@ public:
         switch (id) {
             case 1017: host.SetText(1023, "checks: " + Checks(host)); break;
             case 1004: {
-                zxft::MessageBoxRequest r{"Are you sure?", "DATA LOSS DANGER!", zxft::MbIcon::Question, true, false};
+                zxft::MessageBoxRequest r{"Are you sure?", "DATA LOSS DANGER!", zxft::MbIcon::Question, true, false, {}};
                 host.SetText(1023, host.MessageBox(r) == zxft::MbAnswer::Ok ? "answer: Ok" : "answer: Cancel");
                 break;
             }
             case 1001: {
-                zxft::MessageBoxRequest r{"Progress Bar Failed.", "Error", zxft::MbIcon::Error, false, true};
+                zxft::MessageBoxRequest r{"Progress Bar Failed.", "Error", zxft::MbIcon::Error, false, true, {}};
                 host.MessageBox(r);
                 host.SetText(1023, "error box closed");
                 break;

@@ -27,7 +27,7 @@ struct ExportWorld : test::FilesWorld {
 TEST(BrowserExport, StatusAndSelectionKept) {
     ExportWorld w;
     w.host.Press(kSaveSel);
-    EXPECT_EQ(w.host.text(kStatusLine), "1 TAP, 1 Z80/bin file saved.");
+    EXPECT_EQ(w.host.text(kStatusLine), "1 TAP, 1 Z80/bin file saved. Folder: .");
     EXPECT_TRUE(w.storage.Exists("first.tap"));
     EXPECT_TRUE(w.storage.Exists("snap.z80"));
     EXPECT_TRUE(w.state->Browser.ClearOnNextPick);
@@ -36,9 +36,42 @@ TEST(BrowserExport, StatusAndSelectionKept) {
 
     w.host.SetChecked(kSaveBin, true);
     w.host.Press(kSaveSel);   // the same files again, as plain files
-    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 2 Z80/bin file saved.");
+    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 2 Z80/bin file saved. Folder: .");
     EXPECT_EQ(w.storage.Get("snap.bin")->bytes.size(), kRamSize);
     EXPECT_TRUE(w.host.boxes.empty());
+}
+
+TEST(BrowserExport, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    struct Case {
+        const char* name;
+        std::vector<int> answers;   // 0 Replace, 1 Replace all, 2 Skip (also Escape)
+        std::size_t boxes;
+        bool tapReplaced, z80Replaced;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"escape keeps each", {}, 2, false, false, "0 TAP, 0 Z80/bin file saved, 2 not replaced. Folder: C:\\zx"},
+        {"replace, then skip", {0, 2}, 2, true, false, "1 TAP, 0 Z80/bin file saved, 1 not replaced. Folder: C:\\zx"},
+        {"replace all", {1}, 1, true, true, "1 TAP, 1 Z80/bin file saved. Folder: C:\\zx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportWorld w;
+        w.storage.currentFolder = "C:\\zx";
+        w.storage.Put("first.tap", {'o', 'l', 'd'});
+        w.storage.Put("snap.z80", {'o', 'l', 'd'});
+        w.host.choiceAnswers.assign(c.answers.begin(), c.answers.end());
+        w.host.Press(kSaveSel);
+        ASSERT_EQ(w.host.boxes.size(), c.boxes);
+        // The TAP is opened at its first tape file, before the snapshot.
+        EXPECT_EQ(w.host.boxes[0].text, "first.tap already exists. Replace it?");
+        EXPECT_EQ(w.host.boxes[0].caption, "Replace?");
+        EXPECT_EQ(w.host.boxes[0].buttons,
+                  (std::vector<std::string>{"Replace", "Replace all", "Skip"}));
+        EXPECT_EQ(w.storage.Get("first.tap")->bytes.size() != 3, c.tapReplaced);
+        EXPECT_EQ(w.storage.Get("snap.z80")->bytes.size() != 3, c.z80Replaced);
+        EXPECT_EQ(w.host.text(kStatusLine), c.status);
+    }
 }
 
 TEST(BrowserExport, AFileThatCannotBeCreatedEndsTheBrowser) {
@@ -56,7 +89,7 @@ TEST(BrowserExport, AWriteThatFailsIsReported) {
     ExportWorld w;
     w.storage.faults.failAt = w.storage.faults.calls + 3;   // catalogue, data, then the TAP write
     w.host.Press(kSaveSel);
-    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 0 Z80/bin file saved.");
+    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 0 Z80/bin file saved. Folder: .");
     ASSERT_EQ(w.host.boxes.size(), 1u);
     EXPECT_EQ(w.host.boxes[0].text, "Write to PC file failed.");
     EXPECT_FALSE(w.host.endResult);

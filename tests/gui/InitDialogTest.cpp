@@ -3,6 +3,7 @@
 #include "common/Messages.h"
 #include "init/InitDialog.h"
 #include "init/InitDialogIds.h"
+#include "init/LayoutWriter.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/LayoutFixture.h"
 
@@ -173,7 +174,7 @@ TEST_F(InitDialogTest, ExitCancelAndEnter) {
 }
 
 TEST_F(InitDialogTest, PerformInitWritesAndSaysSo) {
-    Open(980, 8, 32);
+    Open(980, 8, 32, Layout::Raw, 980ull * 256 * 512);
     HeadlessHost& h = *host;
     h.SetText(kDataAtEdit, "3");   // typed, never applied
     EXPECT_TRUE(h.Press(kPerformInit));
@@ -262,13 +263,69 @@ TEST_F(InitDialogTest, PlansThatCannotBeWrittenAreRefusedBeforeWriting) {
     EXPECT_TRUE(rig.Bytes().empty());
 }
 
+TEST_F(InitDialogTest, AnImageIsNotGrownAndAGeometryMustDescribeADisk) {
+    struct Case {
+        const char* name;
+        uint32_t c, h, s;
+        std::size_t bytes;
+        std::vector<std::string> boxes;
+    };
+    const std::string sure = "Are you sure?";
+    const Case cases[] = {
+        // The geometry says 21 cylinders, the image holds 20: it would grow.
+        {"image one cylinder short", 21, 4, 17, 20ull * 68 * 512,
+         {sure, MessageFor(Msg::PlanPastImageEnd).text}},
+        {"image of the geometry", 20, 4, 17, 20ull * 68 * 512, {sure, "Zonaris written."}},
+        {"no heads", 20, 0, 17, 20ull * 68 * 512, {MessageFor(Msg::GeometryUnusable).text}},
+        {"sectors past the header field", 20, 4, 256, 20ull * 4 * 256 * 512,
+         {MessageFor(Msg::GeometryUnusable).text}},
+    };
+    for (const Case& c : cases) {
+        Open(c.c, c.h, c.s, Layout::Raw, c.bytes);
+        const auto before = rig.Bytes();
+        EXPECT_TRUE(host->Press(kPerformInit));
+        EXPECT_EQ(BoxTexts(), c.boxes) << c.name;
+        EXPECT_EQ(rig.Bytes().size(), c.bytes) << c.name;
+        if (c.boxes.back() != "Zonaris written.") {
+            EXPECT_EQ(rig.Bytes(), before) << c.name;
+        }
+    }
+}
+
+TEST_F(InitDialogTest, AMediumHeldByAnotherProgramIsNotWritten) {
+    Open(20, 4, 17, Layout::Drive512, 20ull * 68 * 512);
+    const auto before = rig.Bytes();
+    rig.storage.refuseClaim[test::kRigDrivePath] = ClaimRefusal::VolumeLocked;
+    EXPECT_TRUE(host->Press(kPerformInit));
+    ASSERT_EQ(host->boxes.size(), 2u);
+    EXPECT_NE(host->boxes[1].text.find("a volume on the disk could not be locked"),
+              std::string::npos)
+        << host->boxes[1].text;
+    EXPECT_EQ(rig.Bytes(), before);
+    EXPECT_FALSE(host->endResult);
+
+    // Without the refusal the run holds the drive for writing, then lets go.
+    rig.storage.refuseClaim.clear();
+    EXPECT_TRUE(host->Press(kPerformInit));
+    ASSERT_FALSE(rig.storage.claims.empty());
+    EXPECT_EQ(rig.storage.claims.back().mode, ClaimMode::Write);
+    EXPECT_EQ(rig.storage.HeldLocks(test::kRigDrivePath), 0);
+}
+
 TEST_F(InitDialogTest, FailedWritesAreReportedAfterTheRun) {
     Open(20, 4, 17, Layout::Drive512, 20ull * 68 * 512);
-    rig.storage.faults.failAt = 1;   // the first write; every later one as well
+    rig.storage.faults.failAt = 2;   // zonari A's header, after the old table was cleared
+    rig.storage.faults.sticky = false;
     EXPECT_TRUE(host->Press(kPerformInit));
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure?",
-                                                   MessageFor(Msg::InitWriteFailed).text}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "Are you sure?",
+                              "1 sector could not be written, the first being sector 68: the new "
+                              "layout is incomplete; the zonari table was not written."}));
     EXPECT_EQ(host->boxes[1].icon, MbIcon::Warning);
+    EXPECT_EQ(host->boxes[1].caption, "Init");
+    // The writing went on: zonari B's header stands after A's failed one.
+    const uint64_t b = PlanEntry(st(), 1).FirstSector;
+    EXPECT_EQ(rig.Bytes()[b * 512 + 5], 'B');
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ struct FaultCase {
     // Files whose failure ends only their own part of the command (the PC
     // files of an import: the next picked file follows, as in the browser).
     std::vector<std::string> independent = {};
+    // init goes on with the next sector after one the medium refused, and
+    // names the count and the first of them.
+    bool goesOnAfterAFailedWrite = false;
 };
 
 struct RunResult {
@@ -136,7 +139,7 @@ std::vector<FaultCase> Cases() {
         {"erase", CmdErase, {"vol.img", "A:1", "A:0", "--yes"}, volume},
         {"guess", CmdGuess, {"vol.img"}, volume},
         {"plan", CmdPlan, {"vol.img"}, volume},
-        {"init", CmdInit, {"vol.img", "--yes"}, volume},
+        {"init", CmdInit, {"vol.img", "--yes"}, volume, {}, true},
         {"export", CmdExport, {"vol.img", "A:0", "A:1", "-C", "out"}, volume},
         {"export", CmdExport, {"vol.img", "A:*", "--bin", "-C", "out"}, volume},
         {"read", CmdRead, {"disk.raw", "copy.hdf", "--format", "hdf", "--count", "3000"}, disk},
@@ -180,7 +183,13 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
                 const bool independent =
                     std::find(c.independent.begin(), c.independent.end(), r.hitPath) !=
                     c.independent.end();
-                if (!independent) {
+                // Writing on after the fault is init's rule for a refused
+                // sector only, and then the failures are named.
+                const bool namesFailedSectors =
+                    r.err.find("could not be written, the first being sector") != std::string::npos;
+                if (c.goesOnAfterAFailedWrite && namesFailedSectors) {
+                    EXPECT_EQ(r.rc, 1);
+                } else if (!independent) {
                     EXPECT_EQ(r.writesAfterFault, 0) << r.hitPath << ": " << r.err;
                 }
             }

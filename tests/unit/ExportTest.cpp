@@ -35,8 +35,57 @@ TEST(Export, EmptySelection) {
     FilesWorld w;
     Select(w, {});
     const ExportResult r = ExportSelection(*w.state, w.storage, "out", false);
-    EXPECT_EQ(ExportStatusText(r), "0 TAP, 0 Z80/bin file saved.");
+    EXPECT_EQ(ExportStatusText(r), "0 TAP, 0 Z80/bin file saved. Folder: out");
     EXPECT_TRUE(r.saved.empty());
+}
+
+TEST(Export, AnExistingPcFileIsReplacedOnlyWhenTheAnswerSaysSo) {
+    const Bytes old = {'o', 'l', 'd'};
+    const char* files[] = {"out/one.z80", "out/two.z80", "out/tape.tap"};
+    struct Case {
+        const char* name;
+        bool noAsk;
+        std::vector<ReplaceAnswer> answers;   // in the order asked
+        std::vector<bool> replaced;           // one.z80, two.z80, tape.tap
+        const char* status;
+    };
+    const Case cases[] = {
+        {"no one to ask", true, {}, {false, false, false},
+         "0 TAP, 0 Z80/bin file saved, 3 not replaced. Folder: out"},
+        {"skip each", false, {ReplaceAnswer::Skip, ReplaceAnswer::Skip, ReplaceAnswer::Skip},
+         {false, false, false}, "0 TAP, 0 Z80/bin file saved, 3 not replaced. Folder: out"},
+        {"replace one, skip the rest", false,
+         {ReplaceAnswer::Replace, ReplaceAnswer::Skip, ReplaceAnswer::Skip}, {true, false, false},
+         "0 TAP, 1 Z80/bin file saved, 2 not replaced. Folder: out"},
+        {"replace all at the first", false, {ReplaceAnswer::ReplaceAll}, {true, true, true},
+         "1 TAP, 2 Z80/bin file saved. Folder: out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilesWorld w;
+        w.builder.AddFile(0, "one", 3, Bytes(kRamSize, 0x11), 16384, 0, 0x8000, 96);
+        w.builder.AddFile(0, "two", 3, Bytes(kRamSize, 0x22), 16384, 0, 0x8000, 96);
+        w.builder.AddFile(1, "tape", 3, Pattern(30), 1, 2);
+        w.builder.AddFile(1, "more", 3, Pattern(40), 1, 2);
+        w.Open();
+        for (const char* f : files) w.storage.Put(f, old);
+        Select(w, {{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+        std::vector<std::string> asked;
+        const AskReplace ask = [&](const std::string& path) {
+            asked.push_back(path);
+            return asked.size() <= c.answers.size() ? c.answers[asked.size() - 1]
+                                                    : ReplaceAnswer::Skip;
+        };
+        const ExportResult r =
+            ExportSelection(*w.state, w.storage, "out", false, c.noAsk ? AskReplace{} : ask);
+        // Each existing file is asked about once, until "replace all".
+        EXPECT_EQ(asked.size(), c.answers.size());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(File(w, files[i]) != old, c.replaced[i]) << files[i];
+        if (c.replaced[2]) {   // both tape files went into the one replaced tape
+            EXPECT_EQ(File(w, "out/tape.tap").size(), 2 * 24u + 30 + 1 + 40 + 1);
+        }
+        EXPECT_EQ(ExportStatusText(r), c.status);
+    }
 }
 
 TEST(Export, BaseNameOfTheEntry) {
@@ -73,7 +122,7 @@ TEST(Export, TapeFilesGoIntoOneTapAndSnapshotsIntoZ80) {
     Select(w, {{0, 0}, {1, 0}, {0, 1}, {0, 2}});   // (slot, zonari)
     w.state->Browser.CurrentZonari = 5;
     const ExportResult r = ExportSelection(*w.state, w.storage, "out/", false);
-    EXPECT_EQ(ExportStatusText(r), "1 TAP, 1 Z80/bin file saved.");
+    EXPECT_EQ(ExportStatusText(r), "1 TAP, 1 Z80/bin file saved. Folder: out/");
     EXPECT_EQ(r.saved, (std::vector<std::string>{"out/snap.z80", "out/alpha.tap"}));
 
     // Each tape file: its header block and its data block, in picking order.
@@ -108,8 +157,10 @@ TEST(Export, PlainFilesAndNames) {
     w.builder.AddFile(0, "twice", 3, {6});
     w.Open();
     Select(w, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 0}});
-    const ExportResult r = ExportSelection(*w.state, w.storage, "", true);
-    EXPECT_EQ(ExportStatusText(r), "0 TAP, 7 Z80/bin file saved.");
+    // The second "twice" finds the first: replacing it is asked for.
+    const ExportResult r = ExportSelection(*w.state, w.storage, "", true,
+                                           [](const std::string&) { return ReplaceAnswer::Replace; });
+    EXPECT_EQ(ExportStatusText(r), "0 TAP, 7 Z80/bin file saved. Folder: .");
     EXPECT_EQ(File(w, "snap.bin"), Bytes(kRamSize, 0x22));   // no header with "Save bin."
     EXPECT_EQ(File(w, " .bin"), (Bytes{1, 2}));              // 15 spaces keep one
     EXPECT_EQ(File(w, "ab.bin"), (Bytes{3}));                // a zero byte ends the name
@@ -135,7 +186,7 @@ TEST(Export, CorruptEntriesReadNothingStale) {
     w.state->Browser.DataBuffer.fill(0xEE);   // left from an earlier read
     Select(w, {{0, 0}, {1, 0}, {2, 0}});
     const ExportResult r = ExportSelection(*w.state, w.storage, "", false);
-    EXPECT_EQ(ExportStatusText(r), "1 TAP, 2 Z80/bin file saved.");
+    EXPECT_EQ(ExportStatusText(r), "1 TAP, 2 Z80/bin file saved. Folder: .");
     const Bytes tap = File(w, "long.tap");
     ASSERT_EQ(tap.size(), 24u + 600 + 1);
     EXPECT_EQ(tap[24 + 9], Pattern(10)[9]);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/Letters.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "tests/support/LayoutFixture.h"
@@ -143,15 +144,35 @@ TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {
     ++edge.ZonariPlan[0].PlanCylinders;
     EXPECT_EQ(CheckPlanCylinders(edge), PlanCheck::CylinderOverflow);
 
-    // A drive one cylinder shorter than the plan refuses it; an image grows.
-    for (Layout layout : {Layout::Drive512, Layout::Raw}) {
+    // A medium one cylinder shorter than the plan refuses it, drive or
+    // image; only an image may be let grow, and only when asked.
+    struct FitCase {
+        Layout layout;
+        std::size_t cylinders;   // of the medium
+        bool mayGrow;
+        PlanCheck check;
+        uint64_t holds;          // logical sectors the medium holds
+    };
+    const std::size_t kCyl = 256 * 512;
+    const FitCase fits[] = {
+        {Layout::Drive512, 979, false, PlanCheck::PastEnd, 979 * 256},
+        {Layout::Drive512, 979, true, PlanCheck::PastEnd, 979 * 256},
+        {Layout::Raw, 979, false, PlanCheck::PastEnd, 979 * 256},
+        {Layout::Raw, 979, true, PlanCheck::Fits, 0},
+        {Layout::Raw, 980, false, PlanCheck::Fits, 980 * 256},
+        // The image's header takes 128 bytes: its last sector is not whole.
+        {Layout::Hdf, 980, false, PlanCheck::PastEnd, 980 * 256 - 1},
+    };
+    for (const FitCase& f : fits) {
         LayoutRig rig;
-        rig.Select(layout, std::vector<uint8_t>(979ull * 256 * 512, kFill), 980, 8, 32);
+        rig.Select(f.layout, std::vector<uint8_t>(f.cylinders * kCyl, kFill), 980, 8, 32);
         InitState plan = DefaultPlan(rig.s);
         ++plan.ZonariPlan[0].PlanCylinders;   // the plan now fills all 979 cylinders after cylinder 0
         ASSERT_TRUE(OpenInitTarget(rig.s, rig.svc));
-        EXPECT_EQ(CheckPlanFitsTarget(rig.s, plan),
-                  layout == Layout::Drive512 ? PlanCheck::PastEnd : PlanCheck::Fits);
+        uint64_t holds = 0;
+        EXPECT_EQ(CheckPlanFitsTarget(rig.s, plan, f.mayGrow, &holds), f.check)
+            << static_cast<int>(f.layout) << " " << f.cylinders << " " << f.mayGrow;
+        EXPECT_EQ(holds, f.holds);
     }
 }
 
@@ -161,12 +182,43 @@ TEST(LayoutWriter, AFailedCatalogueWriteKeepsTheNewTableOff) {
     const InitState st = DefaultPlan(rig.s);
     rig.storage.faults.failAt = 2;   // zonari A's header, after the old table was cleared
     rig.storage.faults.sticky = false;
-    const InitWriteReport r = Init(rig, st);
+    InitWriteReport r = Init(rig, st);
     EXPECT_FALSE(r.Complete());
     EXPECT_GE(r.failedWrites, 1u);
     // Neither the old table nor a new one over a missing catalogue.
     for (int i = 0; i < 512; ++i) ASSERT_EQ(rig.Bytes()[i], 0) << "table byte " << i;
     EXPECT_EQ(rig.Bytes()[1024], 'A');   // nor its copy
+}
+
+TEST(LayoutWriter, AFailedSectorDoesNotStopTheOthersAndIsNamed) {
+    LayoutRig rig;
+    rig.Select(Layout::Raw, {}, 980, 8, 32);
+    const InitState st = DefaultPlan(rig.s);
+    const uint32_t catalogues = LayoutSectorWrites(st) - 2;
+    rig.storage.faults.failAt = 2;   // zonari A's header, after the old table was cleared
+    rig.storage.faults.sticky = false;
+    InitWriteReport r = Init(rig, st);
+    EXPECT_FALSE(r.Complete());
+    EXPECT_EQ(r.failedWrites, 1u);
+    EXPECT_EQ(r.firstFailedSector, 256u);
+    EXPECT_EQ(r.sectorsWritten, catalogues - 1);   // every other catalogue sector
+    EXPECT_EQ(InitFailureText(r),
+              "1 sector could not be written, the first being sector 256: the new layout is "
+              "incomplete; the zonari table was not written.");
+    // Zonari 9's header, the last catalogue sector, went where it belongs.
+    const InitState& plan = st;
+    const uint64_t last = PlanEntry(plan, kZonariCount - 1).FirstSector;
+    EXPECT_EQ(rig.Bytes()[last * 512 + 5], '9');
+
+    // A medium that refuses every write from the 5th on: each is counted,
+    // the first named.
+    LayoutRig gone;
+    gone.Select(Layout::Raw, {}, 980, 8, 32);
+    gone.storage.faults.failAt = 5;
+    r = Init(gone, st);
+    EXPECT_EQ(r.sectorsWritten, 3u);          // A's header and two catalogue sectors
+    EXPECT_EQ(r.failedWrites, catalogues - 3);
+    EXPECT_EQ(r.firstFailedSector, 259u);
 }
 
 TEST(LayoutWriter, AFailedClearingWriteLeavesTheOldLayoutAlone) {

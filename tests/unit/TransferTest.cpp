@@ -549,8 +549,7 @@ TEST_F(TransferCore, ConvertFailures) {
 TEST_F(TransferCore, CreateImages) {
     struct Case { int32_t format; uint32_t c, h, sec; std::string text; };
     for (const Case& k : {Case{kFormatHdf256, 2, 2, 32, "Image file of 32896 bytes created."},
-                          Case{kFormatHdf, 1, 1, 3, "Image file of 1664 bytes created."},
-                          Case{kFormatRaw, 0, 8, 32, "Image file of 0 bytes created."}}) {
+                          Case{kFormatHdf, 1, 1, 3, "Image file of 1664 bytes created."}}) {
         s.ImageFormat = k.format;
         s.Cylinders = k.c;
         s.Heads = k.h;
