@@ -90,12 +90,17 @@ public:
     CommandClaims(UiHost& host, StorageProvider& storage) : host_(host), storage_(storage) {}
     bool Take(const std::string& path, ClaimMode mode) {
         if (path.empty()) return true;
+        // A target that is the source itself is the transfer's to refuse;
+        // its second lock would only be refused by the first.
+        for (const std::string& p : paths_)
+            if (SameFile(storage_, p, path)) return true;
         ClaimOutcome c = ClaimTarget(storage_, path, ClaimRequest{mode});
         if (c.refused) {
             ShowMessageText(host_, Msg::TargetRefused, c.text);
             return false;
         }
         if (c.claim) held_.push_back(std::move(c.claim));
+        paths_.push_back(path);
         return true;
     }
 
@@ -103,6 +108,7 @@ private:
     UiHost& host_;
     StorageProvider& storage_;
     std::vector<std::unique_ptr<TargetClaim>> held_;
+    std::vector<std::string> paths_;
 };
 
 }  // namespace

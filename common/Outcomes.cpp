@@ -155,7 +155,8 @@ Outcome ExportOutcome(const AppState& s, const ExportResult& r) {
 
 Outcome ExportCreateFailed(const ExportResult& r) {
     Outcome o;
-    o.remarks.push_back(CannotText("create", r.failedPath, r.cause));
+    // A box in the desktop program, which then ends its browser; a line here.
+    o.Add(Msg::SaveFileFailed).notices.back().text = CannotText("create", r.failedPath, r.cause);
     o.status = ExportStatusText(r);
     o.failed = true;
     return o;

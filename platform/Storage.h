@@ -89,8 +89,11 @@ struct FileIdentity {
 class StorageProvider {
 public:
     virtual ~StorageProvider() = default;
-    // nullptr when the path cannot be opened that way.
+    // nullptr when the path cannot be opened that way; openFailure then
+    // holds the system's words for why ("Is a directory"), empty when the
+    // system gave none.
     virtual std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) = 0;
+    std::string openFailure;
     // What path names (symbolic links followed).
     virtual TargetKind KindOf(const std::string& path) {
         (void)path;

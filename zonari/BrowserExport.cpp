@@ -27,7 +27,9 @@ void Browser::ExportSelection(UiHost& host) {
     };
     const ExportResult r = zxft::ExportSelection(s_, svc_.storage, "", plain, ask);
     if (r.createFailed) {
-        // Nothing more can be saved there: the browser ends as with "Exit".
+        // Nothing more can be saved there: the browser ends as with "Exit",
+        // once the user has been told which file could not be made and why.
+        ShowOutcome(host, ExportCreateFailed(r));
         s_.Volume.VolumeHandle.reset();
         host.EndDialog(1);
         return;

@@ -95,6 +95,7 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
         if (!f.storage) {
             r.createFailed = true;
             r.failedPath = path;
+            r.cause = storage.openFailure;
         }
         return static_cast<bool>(f.storage);
     };

@@ -27,7 +27,10 @@ std::string SafeFileName(const std::string& name) {
     out.reserve(name.size() + 1);
     for (char ch : name) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        const bool bad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':';
+        // What Windows refuses in a name, replaced on every platform, so
+        // one card exports to the same names everywhere.
+        const bool bad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '?' ||
+                         c == '*' || c == '"' || c == '<' || c == '>' || c == '|';
         out.push_back(bad ? kSafeNameReplacement : ch);
     }
     if (out == ".") return "_";

@@ -187,7 +187,10 @@ std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, Op
             return std::make_unique<MemoryStorage>(it->second, mode == OpenMode::ReadWrite, true,
                                                    *this, path);
         case OpenMode::Create: {
-            if (refuseCreate) return nullptr;
+            if (refuseCreate) {
+                openFailure = "Permission denied";
+                return nullptr;
+            }
             if (it != files_.end() && it->second->readOnly) return nullptr;
             auto f = std::make_shared<File>();
             files_[path] = f;

@@ -182,7 +182,10 @@ std::unique_ptr<Storage> PosixStorageProvider::Open(const std::string& path, Ope
         case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
     const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        openFailure = std::strerror(errno);
+        return nullptr;
+    }
     if (mode != OpenMode::Create) {
         struct stat st {};
         // A folder opens on Linux but is no file or drive.

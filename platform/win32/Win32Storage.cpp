@@ -295,7 +295,10 @@ std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, Ope
     }
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    if (h == INVALID_HANDLE_VALUE) {
+        openFailure = ErrorText(GetLastError());
+        return nullptr;
+    }
     return std::make_unique<Win32Storage>(h, path);
 }
 

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/MainWindow.h"
@@ -171,6 +172,14 @@ int main(int argc, char** argv) {
     } else {
         drives.Assign(0, drive);
         s.SourceIndex = 0;
+        // As the last scan of the drive list left it.
+        s.DriveByteLengths[0] = drives.Probe(0).byteLength;
+        std::error_code ec;
+        if (s.DriveByteLengths[0] == 0) {
+            const auto size = std::filesystem::file_size(drive, ec);
+            if (!ec) s.DriveByteLengths[0] = size;
+        }
+        s.DriveSectorCounts[0] = static_cast<uint32_t>(s.DriveByteLengths[0] / 512);
         host.dialogAnswers = {mode == "read" ? to : from};
         if (mode == "write") button = kWriteToDrive;  // both questions are answered OK
     }
@@ -178,8 +187,11 @@ int main(int argc, char** argv) {
     host.Press(button);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%s\n%.3f\n", host.text(kStatusLine).c_str(), secs);
-    // Only "Are you sure?" may have been asked.
+    // Only the questions before a write may have been asked (and answered OK).
     for (const auto& b : host.boxes)
-        if (b.text != "Are you sure?") return 1;
+        if (b.text != "Are you sure?" && b.text != "Probably PC disk!") {
+            std::fprintf(stderr, "%s: %s\n", b.caption.c_str(), b.text.c_str());
+            return 1;
+        }
     return 0;
 }

@@ -123,6 +123,35 @@ while read -r name file radio kb free format medium; do
     cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "$name: rocket.tap differs from the tape that was imported"
     tzxlist "$work/rocket.tap" | grep -q 'Program: "rocket    "' || fail "$name: tzxlist does not list the program"
 
+    if [ "$name" = raw ]; then
+        # Saved again: rocket.tap is there now, and is not replaced unasked.
+        # The box's buttons say what they do; Skip (also Escape) keeps it.
+        echo kept >"$work/rocket.tap"
+        drv press "$BROWSER" "$browser_kSaveSel"
+        drv wait-window "Replace?" 15 || fail "$name: no box before replacing rocket.tap"
+        got="$(drv get-text "Replace?" 65535)"
+        case "$got" in *"rocket.tap already exists. Replace it?") ;; *) fail "$name: the replace box says \"$got\"" ;; esac
+        for b in "6:Replace" "7:Replace all" "2:Skip"; do
+            got="$(drv get-text "Replace?" "${b%%:*}")"
+            [ "$got" = "${b#*:}" ] || fail "$name: replace box button ${b%%:*} reads \"$got\""
+        done
+        drv press "Replace?" 2
+        drv wait-gone "Replace?" 10 || fail "$name: the replace box did not close"
+        for i in $(seq 50); do
+            saved="$(drv get-text "$BROWSER" "$browser_kStatusLine")"
+            case "$saved" in "0 TAP, 0 Z80/bin file saved, 1 not replaced. Folder: "*) break ;; esac
+            sleep 0.2
+        done
+        case "$saved" in "0 TAP, 0 Z80/bin file saved, 1 not replaced. Folder: "*) ;; *) fail "$name: status after Skip reads \"$saved\"" ;; esac
+        [ "$(cat "$work/rocket.tap")" = kept ] || fail "$name: Skip replaced rocket.tap"
+        drv press "$BROWSER" "$browser_kSaveSel"
+        drv wait-window "Replace?" 15 || fail "$name: no box the second time"
+        drv press "Replace?" 6
+        drv wait-gone "Replace?" 10 || fail "$name: the replace box did not close after Replace"
+        for i in $(seq 50); do cmp -s "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" && break; sleep 0.2; done
+        cmp -s "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "$name: Replace did not replace rocket.tap"
+    fi
+
     # Erased: the last (only) file of zonari R.
     drv press "$BROWSER" "$browser_kEraseSel"
     e2e_wait_text "$BROWSER" "$browser_kStatusLine" "1 files erased." || fail "$name: status after Erase sel."

@@ -40,6 +40,11 @@
 //                                   control WAIT_ID of WAIT_CAPTION every few ms until
 //                                   its text ends with SUFFIX; prints the seconds
 //                                   that took, then each other text it read there
+//   press-then-right-click CAPTION ID WINDOW MS
+//                                   sends the command of control ID, waits MS
+//                                   milliseconds and posts a right click to the
+//                                   window WINDOW, as a user stopping what the
+//                                   command started
 //   controls CAPTION                prints one line per child control:
 //                                   id, class, style (hex), x y w h in client
 //                                   pixels, "image" when it shows a bitmap, text
@@ -196,6 +201,16 @@ int main(int argc, char** argv) {
     HWND control = NeedControl(window, id);
     if (!control) return 1;
 
+    if (command == "press-then-right-click") {
+        if (argc < 6) return Usage();
+        HWND target = NeedWindow(argv[4]);
+        if (!target) return 1;
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+        Sleep(static_cast<DWORD>(arg(5)));
+        PostMessageA(target, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(target, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        return 0;
+    }
     if (command == "timed-press") {
         if (argc < 7) return Usage();
         HWND watched = NeedWindow(argv[4]);
@@ -214,7 +229,11 @@ int main(int argc, char** argv) {
         QueryPerformanceCounter(&t0);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
         for (;;) {
-            const std::string text = TextOf(line);
+            // A buffer of its own: the text may change between asking its
+            // length and asking it, and a short buffer would cut it.
+            char buffer[1024] = {};
+            SendMessageA(line, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+            const std::string text = buffer;
             QueryPerformanceCounter(&t);
             const double elapsed = static_cast<double>(t.QuadPart - t0.QuadPart) / freq.QuadPart;
             if (text != before && endsWell(text)) {

@@ -74,15 +74,36 @@ TEST(BrowserExport, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     }
 }
 
-TEST(BrowserExport, AFileThatCannotBeCreatedEndsTheBrowser) {
+TEST(BrowserExport, AFileThatCannotBeCreatedIsToldAndEndsTheBrowser) {
     ExportWorld w;
     w.host.SetText(kStatusLine, "Trinfo");
     w.storage.refuseCreate = true;
     w.host.Press(kSaveSel);
     EXPECT_EQ(w.host.endResult, 1);
     EXPECT_FALSE(w.state->Volume.VolumeHandle);
-    EXPECT_TRUE(w.host.boxes.empty());
+    // Not without a word: the file's name, in a warning box owned by the browser.
+    ASSERT_EQ(w.host.boxes.size(), 1u);
+    EXPECT_EQ(w.host.boxes[0].text.rfind("cannot create first.tap", 0), 0u) << w.host.boxes[0].text;
+    EXPECT_EQ(w.host.boxes[0].icon, MbIcon::Warning);
     EXPECT_EQ(w.host.text(kStatusLine), "Trinfo");
+}
+
+TEST(BrowserExport, NamesWindowsCannotCreateAreMadeSafe) {
+    test::FilesWorld w;
+    w.builder.AddFile(0, "a?b", 3, Bytes(10, 1));
+    w.builder.AddFile(0, "con", 3, Bytes(10, 2));
+    w.builder.AddFile(0, "x<y>|z*", 3, Bytes(10, 3));
+    w.Open();
+    Browser browser(*w.state, w.services);
+    HeadlessHost host(&browser);
+    for (int k = 0; k < 3; ++k) w.state->Browser.Selection[k] = {k, 0};
+    w.state->Browser.SelectionCount = 3;
+    host.SetChecked(kSaveBin, true);
+    host.Press(kSaveSel);
+    EXPECT_EQ(host.text(kStatusLine).rfind("0 TAP, 3 Z80/bin file saved.", 0), 0u) << host.text(kStatusLine);
+    EXPECT_TRUE(w.storage.Exists("a_b.bin"));
+    EXPECT_TRUE(w.storage.Exists("_con.bin"));
+    EXPECT_TRUE(w.storage.Exists("x_y__z_.bin"));
 }
 
 TEST(BrowserExport, AWriteThatFailsIsReported) {

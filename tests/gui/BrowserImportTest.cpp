@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "drives/TargetClaims.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/FilesFixture.h"
 #include "zonari/Browser.h"
@@ -152,6 +153,40 @@ TEST(BrowserImport, WalkStopsAtTheEndOfTheBuffer) {
     ASSERT_EQ(w.host.boxes.size(), 1u);
     EXPECT_EQ(w.host.boxes[0].text, "File load error!");
     EXPECT_EQ(w.host.boxes[0].caption, "Problem");
+}
+
+}  // namespace
+}  // namespace zxft
+
+namespace zxft {
+namespace {
+
+// The browser writes its volume only under an exclusive lock: held by
+// another program, the import is refused before a sector is written; the
+// browser keeps a shared lock while open, so no other writer gets in.
+TEST(BrowserImport, AVolumeHeldElsewhereIsNotWritten) {
+    BrowserWorld w;
+    w.state->SourceIndex = kSourceImage;
+    w.state->SourcePath = "vol";
+    w.storage.Put("C:\\zx\\alpha.bin", Bytes(10, 1));
+    const Bytes before = w.VolumeBytes();
+    w.storage.refuseClaim["vol"] = ClaimRefusal::InUse;
+    w.Pick({"alpha.bin"});
+    // The refusal, and again for the shared lock it would take back after.
+    ASSERT_EQ(w.host.boxes.size(), 2u);
+    EXPECT_EQ(w.host.boxes[0].text, "vol is in use by another program.");
+    EXPECT_EQ(w.VolumeBytes(), before);
+
+    w.storage.refuseClaim.clear();
+    w.host.boxes.clear();
+    w.Pick({"alpha.bin"});
+    EXPECT_TRUE(w.host.boxes.empty());
+    EXPECT_NE(w.VolumeBytes(), before);
+    EXPECT_EQ(w.storage.claims.back().mode, ClaimMode::Read);
+    EXPECT_EQ(w.storage.HeldLocks("vol"), 1);   // the browser's shared lock
+    EXPECT_TRUE(ClaimTarget(w.storage, "vol", ClaimRequest{ClaimMode::Write}).refused);
+    w.host.Press(kExit);
+    EXPECT_EQ(w.storage.HeldLocks("vol"), 0);
 }
 
 }  // namespace

@@ -186,6 +186,13 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         {"right click before sector 7",
          [](Window& t) { t.host.SetText(kSectorCount, "100"); t.host.rightClickAtPump = 7; },
          {}, "7 sectors copied from drive into file of 3584 bytes.", true},
+        // An empty slot: no name is asked and no file is made.
+        {"empty slot", [](Window& t) { t.SelectDrive(2, 0, false); },
+         {"No drive in the selected slot."}, "", false},
+        {"header of no disk", [](Window& t) { t.host.SetText(kHeads, "0"); t.Format(kRadioHdf); },
+         {"The geometry needs 1 to 65535 cylinders, 1 to 255 heads and 1 to 255 sectors per "
+          "track. Nothing was written."},
+         "", false},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +202,7 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         c.setup(t);
         t.host.Press(kReadFromDrive);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
+        EXPECT_EQ(t.host.dialogs.empty(), std::string(c.name) == "empty slot");
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
         EXPECT_EQ(t.mem.Exists("C:\\out.img"), c.fileMade);
         EXPECT_EQ(t.host.faces, (Faces{{kReadFromDrive, 2}, {kReadFromDrive, 1}}));
@@ -297,6 +305,35 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
          {"Are you sure?", "Write to drive failed."}, "3584 bytes (7 sectors ) written to drive."},
         {"right click", [](Window& t) { t.host.rightClickAtPump = 3; },
          {"Are you sure?"}, "1536 bytes (3 sectors ) written to drive."},
+        // Refused before the first sector: the image does not fit, the slot
+        // is empty (no file dialog either), the drive is held elsewhere.
+        {"image larger than the drive",
+         [](Window& t) {
+             t.mem.Put("big.raw", PatternedSectors(5000));
+             t.host.SetText(kSectorCount, "5000");
+             t.host.dialogAnswers = {std::string("big.raw")};
+         },
+         {"Are you sure?",
+          "The image does not fit the drive: writing 5000 sectors needs 5000 sectors (2560000 "
+          "bytes), the drive holds 4000 sectors (2048000 bytes). Nothing was written."},
+         ""},
+        {"from a start, one sector past the end",
+         [](Window& t) {
+             t.host.SetText(kStartSector, "3993");
+             t.host.SetText(kSectorCount, "8");
+         },
+         {"Are you sure?",
+          "The image does not fit the drive: writing 8 sectors from sector 3993 needs 4001 "
+          "sectors (2048512 bytes), the drive holds 4000 sectors (2048000 bytes). Nothing was "
+          "written."},
+         ""},
+        {"empty slot", [](Window& t) { t.SelectDrive(2, 0, false); },
+         {"No drive in the selected slot."}, ""},
+        {"drive held by another program",
+         [](Window& t) { t.mem.refuseClaim[kDrive] = ClaimRefusal::VolumeLocked; },
+         {"Are you sure?", "\\\\.\\PhysicalDrive2: a volume on the disk could not be locked for "
+                           "writing. Close the programs that use it. Nothing was written."},
+         ""},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +346,7 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
         const auto before = t.File(kDrive);
         t.host.Press(kWriteToDrive);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
+        EXPECT_EQ(t.host.dialogs.empty(), std::string(c.name) == "empty slot");
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
         if (c.status.empty()) {
             EXPECT_EQ(t.File(kDrive), before);  // nothing written

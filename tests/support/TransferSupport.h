@@ -18,6 +18,12 @@ class CountingStorageProvider : public StorageProvider {
 public:
     explicit CountingStorageProvider(MemoryStorageProvider& inner) : inner_(inner) {}
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    TargetKind KindOf(const std::string& path) override { return inner_.KindOf(path); }
+    std::string FolderName(const std::string& folder) override { return inner_.FolderName(folder); }
+    std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
+                                       bool sharedDevice, ClaimResult& why) override {
+        return inner_.Claim(path, mode, wait, sharedDevice, why);
+    }
     std::optional<FileIdentity> Identify(const std::string& path) override {
         return inner_.Identify(path);
     }

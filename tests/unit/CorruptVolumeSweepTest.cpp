@@ -48,7 +48,14 @@ std::size_t SectorByte(const MediumLayout& m, uint64_t sector, int byte) {
     return m.imageOffset + sector * m.sectorSize + byte;
 }
 
-void Put16(Bytes& b, std::size_t at, uint16_t v) { PutLe16(b.data() + at, v); }
+// A damaged start cylinder can put a zonari's catalogue past the end of the
+// medium; a damage aimed there changes nothing rather than writing past the buffer.
+void Put16(Bytes& b, std::size_t at, uint16_t v) {
+    if (at + 2 <= b.size()) PutLe16(b.data() + at, v);
+}
+void Put8(Bytes& b, std::size_t at, uint8_t v) {
+    if (at < b.size()) b[at] = v;
+}
 
 // One random damage to the table entry, header or an entry of zonari z.
 void Damage(Bytes& vol, const MediumLayout& m, int z, std::mt19937& rng) {
@@ -68,7 +75,7 @@ void Damage(Bytes& vol, const MediumLayout& m, int z, std::mt19937& rng) {
                   static_cast<uint16_t>(pick({0, start - 1, start + 1, nstart, int(rng() % 90)})));
             break;
         case 1:  // table: catalogue sectors
-            vol[TableField(m, z, 3)] = static_cast<uint8_t>(pick({0, 1, 2, cat + 1, cat + 5, 255, int(rng() % 256)}));
+            Put8(vol, TableField(m, z, 3), static_cast<uint8_t>(pick({0, 1, 2, cat + 1, cat + 5, 255, int(rng() % 256)})));
             break;
         case 2:  // table: size
             Put16(vol, TableField(m, z, 4),
@@ -83,22 +90,22 @@ void Damage(Bytes& vol, const MediumLayout& m, int z, std::mt19937& rng) {
                   static_cast<uint16_t>(pick({size + 10, 65535, int(rng() % 400)})));
             break;
         case 5:  // header: catalogue sectors
-            vol[SectorByte(m, p.first, 4)] = static_cast<uint8_t>(pick({0, cat + 2, 255, int(rng() % 256)}));
+            Put8(vol, SectorByte(m, p.first, 4), static_cast<uint8_t>(pick({0, cat + 2, 255, int(rng() % 256)})));
             break;
         case 6:  // entry: file start
         case 7: {  // entry: file sectors
             const int slot = rng() % 2;
             const std::size_t e = SectorByte(m, p.first + 1, 32 * slot);
-            if (vol[e + 1] == 0) break;
+            if (e + 1 >= vol.size() || vol[e + 1] == 0) break;
             if (rng() % 2 == 0)
                 Put16(vol, e + 22, static_cast<uint16_t>(pick({0, 1, cat - 1, size - 1, int(rng() % 300)})));
             else
-                vol[e + 24] = static_cast<uint8_t>(pick({255, 200, int(rng() % 256)}));
+                Put8(vol, e + 24, static_cast<uint8_t>(pick({255, 200, int(rng() % 256)})));
             break;
         }
         case 8:  // header: letter or start of another zonari
             if (rng() % 2 == 0)
-                vol[SectorByte(m, p.first, 5)] = static_cast<uint8_t>('A' + rng() % 26);
+                Put8(vol, SectorByte(m, p.first, 5), static_cast<uint8_t>('A' + rng() % 26));
             else
                 Put16(vol, SectorByte(m, p.first, 6), static_cast<uint16_t>(rng() % 90));
             break;

@@ -9,7 +9,10 @@ TEST(SafeFileName, Cases) {
     const std::pair<std::string, std::string> cases[] = {
         {"game", "game"},
         {"Manic Miner", "Manic Miner"},
-        {"9intro?x", "9intro?x"},            // '?' of the import stays
+        {"9intro?x", "9intro_x"},            // '?' of the import: Windows cannot create it
+        {"a*b\"c<d>e|f", "a_b_c_d_e_f"},
+        {"end.", "end."},                    // the extension follows: not trailing
+        {"end ", "end "},
         {"\xA9 1984", "\xA9 1984"},          // ANSI bytes stay
         {" ", " "},
         {"", ""},

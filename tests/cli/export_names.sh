@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Names Windows cannot create come out the same safe way here as there, and
+# a file that cannot be created is named on stderr with the cause.
+set -u
+Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+cd "$T"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+
+# A tape of two code files named "a?b" and "con", three bytes each.
+python3 - <<'PY'
+import struct
+def block(flag, body):
+    s = flag
+    for b in body: s ^= b
+    d = bytes([flag]) + body + bytes([s])
+    return struct.pack("<H", len(d)) + d
+out = b""
+for name in (b"a?b", b"con"):
+    out += block(0, bytes([3]) + name.ljust(10) + struct.pack("<HHH", 3, 32768, 0))
+    out += block(0xFF, b"\x01\x02\x03")
+open("names.tap", "wb").write(out)
+PY
+"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
+"$Z" init v.img --yes >/dev/null || fail "init"
+expect_eq "$("$Z" import v.img names.tap)" "$(printf 'a?b            \ncon            ')" "import"
+mkdir out
+expect_eq "$("$Z" export v.img A:0 C:0 --bin -C out | cut -c1-28)" "0 TAP, 2 Z80/bin file saved." "export"
+expect_eq "$(cd out && ls | tr '\n' ' ')" "_con.bin a_b.bin " "safe names"
+
+# A folder stands where the file should be made (and may be replaced).
+mkdir -p out2/a_b.bin
+"$Z" export v.img A:0 --bin -C out2 --overwrite >/dev/null 2>err; rc=$?
+expect_eq "$rc" "1" "export that cannot create: exit"
+
+grep -q 'cannot create out2/a_b.bin: Is a directory' err || fail "name and cause: $(cat err)"
+
+[ $failures -eq 0 ] && echo "export names: all passed"
+exit $((failures > 0))
