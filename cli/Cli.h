@@ -67,6 +67,9 @@ struct TargetInfo {
     std::string medium;       // line 1019 ("" when nothing was recognised)
     std::string description;  // line 1022 (drives)
     bool isDrive = false;
+    // What an image's HDF header says: HDF, or HDF256 by its flag; nothing
+    // for a file without one and for a drive.
+    std::optional<int32_t> headerFormat;
 };
 
 // Opens TARGET as the desktop program would (an image through the open
@@ -85,8 +88,9 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = null
 bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting);
 
 // TARGET SEL... (export, erase): the volume opened as above and the picks
-// resolved in the order given. On failure the message is printed and
-// ctx.targetFailure holds the exit code.
+// resolved in the order given (the files of a whole zonari, for a writing
+// command, from the last to the first, as erase needs them). On failure the
+// message is printed and ctx.targetFailure holds the exit code.
 bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks,
                      bool forWriting);
 

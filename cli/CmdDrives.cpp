@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/ImageNames.h"
 #include "cli/Json.h"
 #include "common/FormatTraits.h"
 #include "drives/DriveList.h"
@@ -10,7 +11,6 @@ namespace zxft::cli {
 
 namespace {
 
-const char* FormatName(int32_t format) { return ImageTraits(format).Name; }
 
 // One drive of the list: its line as the drive list shows it, and for
 // --json the same facts one by one.

@@ -1,9 +1,16 @@
 // export and import: the browser's "Save sel." and "PC > Zon." for scripts.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
+#include "cli/BufferStorage.h"
 #include "cli/Cli.h"
+#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
+#include "common/Letters.h"
+#include "platform/Terminal.h"
 #include "zonari/Export.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeOpen.h"
@@ -19,25 +26,94 @@ std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
+// A name from a file or the medium as a line may show it: ZX control codes
+// print as '?', trailing spaces go.
+std::string ShownName(const std::string& name) {
+    std::string out = name;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F) c = '?';
+    }
+    return out;
+}
+
+// What a stored file was, in the words of a tape header.
+std::string KindWord(ImportKind kind, uint8_t type) {
+    switch (kind) {
+        case ImportKind::Scr: return "screen";
+        case ImportKind::Sna:
+        case ImportKind::Z80: return "snapshot";
+        case ImportKind::Bin: return "bytes";
+        default: break;
+    }
+    switch (type) {
+        case 0: return "program";
+        case 1: return "number array";
+        case 2: return "character array";
+        default: return "bytes";
+    }
+}
+
+// The folder of -C, made with its parents when it is not there.
+bool MakeFolder(StorageProvider& storage, const std::string& folder) {
+    if (folder.empty()) return true;
+    const IoResult made = storage.MakeFolders(folder);
+    if (made.Ok()) return true;
+    Failed("cannot create the folder " + folder + ": " + CauseOf(made));
+    return false;
+}
+
+// Reads standard input whole: the tape of import -.
+bool ReadStandardInput(std::vector<uint8_t>& bytes) {
+    SetBinaryStdio();
+    uint8_t block[65536];
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, stdin);
+        bytes.insert(bytes.end(), block, block + n);
+        if (n < sizeof block) return !std::ferror(stdin);
+    }
+}
+
 }  // namespace
 
 int CmdExport(Context& ctx) {
+    const bool toStdout = ctx.args.Has("stdout");
+    if (toStdout && ctx.args.Option("C")) return Usage("--stdout and -C exclude each other");
     std::vector<SelectionItem> picks;
     if (!OpenVolumePicks(ctx, "export", picks, false)) return ctx.targetFailure;
+    if (toStdout && picks.size() != 1)
+        return Usage("--stdout takes exactly one file; the selection holds " +
+                     std::to_string(picks.size()));
     AppState& s = ctx.state;
-    s.Browser.SelectionCount = static_cast<int32_t>(picks.size());
-    for (std::size_t i = 0; i < picks.size(); ++i) s.Browser.Selection[i] = picks[i];
 
     const std::string folder = ctx.args.Option("C").value_or("");
+    if (!toStdout && !MakeFolder(ctx.services->storage, folder)) return kExitFailed;
     const bool overwrite = ctx.args.Has("overwrite");
     const AskReplace ask = [&](const std::string& path) {
         if (overwrite) return ReplaceAnswer::Replace;
-        ReportText("zxft", path + " already exists (not replaced: use --overwrite)");
+        Failed(path + " already exists (not replaced: use --overwrite)");
         return ReplaceAnswer::Skip;
     };
-    const ExportResult r =
-        ExportSelection(s, ctx.services->storage, folder, ctx.args.Has("bin"), ask);
-    const int rc = Show(r.createFailed ? ExportCreateFailed(r) : ExportOutcome(s, r));
+    CapturingProvider capture(ctx.services->storage);
+    StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
+    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"), ask);
+    if (r.createFailed) return Show(ExportCreateFailed(r));
+    Outcome o = ExportOutcome(s, r);
+    if (toStdout) {
+        // The file is the result on stdout; the status line would mix with it.
+        o.status.reset();
+        if (Show(o) != kExitOk) return kExitFailed;
+        SetBinaryStdio();
+        std::cout.flush();
+        for (const auto& file : capture.created) {
+            if (std::fwrite(file.bytes->data(), 1, file.bytes->size(), stdout) != file.bytes->size() ||
+                std::fflush(stdout) != 0)
+                return Failed("cannot write to standard output");
+        }
+        return kExitOk;
+    }
+    const int rc = Show(o);
     return r.kept.empty() ? rc : kExitFailed;
 }
 
@@ -47,24 +123,40 @@ int CmdImport(Context& ctx) {
     AppState& s = ctx.state;
     if (auto p = ctx.args.Option("hl-prefix")) s.HeaderlessPrefix = p->substr(0, 2);
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
+    // "-" is a tape on standard input, read before the volume is opened.
+    std::optional<StdinProvider> withStdin;
+    if (std::count(pos.begin() + 1, pos.end(), std::string("-")) > 1)
+        return Usage("standard input (-) can be given once");
+    if (std::find(pos.begin() + 1, pos.end(), std::string("-")) != pos.end()) {
+        std::vector<uint8_t> tape;
+        if (!ReadStandardInput(tape)) return Failed("cannot read the tape on standard input");
+        withStdin.emplace(ctx.services->storage, "-", std::move(tape));
+    }
+    StorageProvider& files = withStdin ? static_cast<StorageProvider&>(*withStdin)
+                                       : ctx.services->storage;
     if (!OpenVolumeTarget(ctx, pos[0], true)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
     if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
 
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
+        const std::string& path = pos[i];
+        const std::string name = path == "-" ? std::string("stdin.tap") : FileNameOf(path);
         // The desktop's open dialog offers only the kinds it takes; a name
         // given here that is of none is told, and the others still go in.
-        if (pos[i] != "-" && ImportKindOf(FileNameOf(pos[i])) == ImportKind::None) {
-            ReportText("zxft", SkippedKindText(FileNameOf(pos[i])));
+        if (path != "-" && ImportKindOf(name) == ImportKind::None) {
+            Failed(SkippedKindText(name));
             exit = kExitFailed;
             continue;
         }
-        const ImportResult r = ImportOneFile(s, ctx.services->storage, pos[i], FileNameOf(pos[i]));
-        for (const std::string& name : r.stored) std::cout << name << "\n";
+        const ImportResult r = ImportOneFile(s, files, path, name);
+        const ImportKind kind = ImportKindOf(name);
+        for (const PlacedFile& f : r.placed)
+            std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
+                      << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
         std::cout.flush();
-        // The status line's texts are the browser's; the names stored say it here.
-        Outcome o = ImportOutcome(s, r, pos[i]);
+        // The status line's texts are the browser's; the lines above say it here.
+        Outcome o = ImportOutcome(s, r, path);
         o.status.reset();
         if (Show(o) != kExitOk) exit = kExitFailed;
         if (r.mediumFailed) break;

@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "cli/Cli.h"
+#include "cli/ImageNames.h"
+#include "cli/OpenFailure.h"
 #include "cli/Progress.h"
 #include "common/CaseFold.h"
 #include "common/FormatTraits.h"
@@ -102,13 +104,50 @@ void ApplyFormatAndChs(Context& ctx) {
         ParseChs(*chs, ctx.state.Cylinders, ctx.state.Heads, ctx.state.SectorsPerTrack);
 }
 
-void ApplyRange(Context& ctx) {
-    uint64_t v = 0;
-    if (auto o = ctx.args.Option("start"); o && ParseNumber(*o, v))
-        ctx.state.StartSector = static_cast<int32_t>(static_cast<uint32_t>(v));
-    if (auto o = ctx.args.Option("count"); o && ParseNumber(*o, v))
-        ctx.state.SectorCount = static_cast<uint32_t>(v);
+// --start and --count over the source's sector count: a --start without a
+// --count runs to the end of the source. False (after the usage line) when
+// --start lies past the end.
+bool ApplyRange(Context& ctx, const std::string& source) {
+    uint64_t start = 0, count = 0;
+    const bool hasStart = ctx.args.Option("start") && ParseNumber(*ctx.args.Option("start"), start);
+    const bool hasCount = ctx.args.Option("count") && ParseNumber(*ctx.args.Option("count"), count);
+    if (hasStart) {
+        ctx.state.StartSector = static_cast<int32_t>(static_cast<uint32_t>(start));
+        if (!hasCount) {
+            const uint32_t total = ctx.state.SectorCount;
+            if (start > total) {
+                Usage("option --start " + std::to_string(start) + " lies past the end of " + source +
+                      " (" + std::to_string(total) + " sectors)");
+                return false;
+            }
+            ctx.state.SectorCount = total - static_cast<uint32_t>(start);
+        }
+    }
+    if (hasCount) ctx.state.SectorCount = static_cast<uint32_t>(count);
+    return true;
 }
+
+// The format of an image about to be made: --format; else the header of the
+// file it replaces; else its name; else what opening the source showed.
+// False (after the message) when the file it replaces could not be read.
+bool NewImageFormat(Context& ctx, const std::string& path, int32_t& format) {
+    if (auto o = ctx.args.Option("format"); o && ParseFormat(*o, format)) return true;
+    std::string failure;
+    if (auto header = FormatFromHeader(ctx.services->storage, path, &failure)) {
+        format = *header;
+        return true;
+    }
+    if (!failure.empty()) {
+        Failed("cannot read " + path + ": " + failure);
+        return false;
+    }
+    format = FormatFromName(path).value_or(format);
+    return true;
+}
+
+// What convert makes of a source of this format: RAW becomes HDF, HDF and
+// HDF256 become RAW.
+int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatHdf : kFormatRaw; }
 
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
@@ -125,8 +164,9 @@ bool ConfirmReplace(Context& ctx, const std::string& path) {
 }
 
 // Opens DRIVE as the drive list would; a file stands in for a whole drive.
-bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, ClaimMode mode) {
-    if (!OpenTarget(ctx, drive, nullptr, mode)) return false;
+bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, ClaimMode mode,
+               TargetInfo* info = nullptr) {
+    if (!OpenTarget(ctx, drive, info, mode)) return false;
     // A file comes back opened as an image: its format and geometry stay as
     // the desktop would show them; its range is the whole file from byte 0.
     AppState& s = ctx.state;
@@ -147,7 +187,10 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
         s.SourcePath.clear();
     }
     ApplyFormatAndChs(ctx);
-    ApplyRange(ctx);
+    if (!ApplyRange(ctx, drive)) {
+        ctx.targetFailure = kExitUsage;
+        return false;
+    }
     // A slot without a drive (a card reader without a card) has nothing to
     // read or write: refused before any file is made.
     if (IsDriveSource(s.SourceIndex) && !SlotHasDrive(s, s.SourceIndex)) {
@@ -166,6 +209,8 @@ bool Distinct(Context& ctx, const std::string& source, const std::string& target
     return false;
 }
 
+int RunConvert(Context& ctx, const std::string& source, const std::string& target);
+
 }  // namespace
 
 int CmdRead(Context& ctx) {
@@ -173,10 +218,25 @@ int CmdRead(Context& ctx) {
     if (p.size() != 2) return Usage("read takes DRIVE IMAGE");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
+    // --format is the new image's: the source is opened as it is.
+    const std::optional<std::string> format = ctx.args.Option("format");
+    ctx.args.options.erase("format");
     TransferServices ts(*ctx.services);
-    if (!OpenDrive(ctx, ts, p[0], ClaimMode::Read)) return ctx.targetFailure;
+    TargetInfo info;
+    if (!OpenDrive(ctx, ts, p[0], ClaimMode::Read, &info)) return ctx.targetFailure;
+    if (info.headerFormat) {
+        // An image with a header is no copy of a disk: its sectors start
+        // behind the header. It is converted, as convert does, into RAW.
+        int32_t asked = kFormatRaw;
+        if (format && ParseFormat(*format, asked) && asked != kFormatRaw)
+            return Failed(p[0] + " is an " + FormatName(*info.headerFormat) +
+                          " image: read converts it into RAW (convert makes images of images)");
+        return RunConvert(ctx, p[0], p[1]);
+    }
+    if (format) ctx.args.options["format"] = *format;
     if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
     if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
+    if (!NewImageFormat(ctx, p[1], ctx.state.ImageFormat)) return kExitFailed;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
@@ -202,7 +262,14 @@ int CmdWrite(Context& ctx) {
     TransferServices ts(*ctx.services);
     // The drive is claimed for writing: no other program's lock, and no
     // mounted filesystem or other holder unless --force.
-    if (!OpenDrive(ctx, ts, p[1], ClaimMode::Write)) return ctx.targetFailure;
+    TargetInfo target;
+    if (!OpenDrive(ctx, ts, p[1], ClaimMode::Write, &target)) return ctx.targetFailure;
+    // Raw sectors over an image's header would leave an image that no
+    // longer says where its sectors are.
+    if (target.headerFormat)
+        return Failed(p[1] + " is an " + std::string(FormatName(*target.headerFormat)) +
+                      " image, not a drive: write puts raw sectors over its header "
+                      "(convert makes images of images)");
     AppState& s = ctx.state;
     s.ImageFormat = format;
     // The source of a write is the image: without --count all of it is
@@ -256,32 +323,46 @@ int CmdWrite(Context& ctx) {
                   " of the drive differs from the image");
 }
 
-int CmdConvert(Context& ctx) {
-    const auto& p = ctx.args.positional;
-    if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
-    if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
-    if (!OpenTarget(ctx, p[0])) return ctx.targetFailure;
+namespace {
+
+// convert SOURCE TARGET, also for read when its source is an image.
+int RunConvert(Context& ctx, const std::string& source, const std::string& target) {
+    if (!Distinct(ctx, source, target)) return kExitFailed;
+    if (!OpenTarget(ctx, source)) return ctx.targetFailure;
     ApplyFormatAndChs(ctx);
-    ApplyRange(ctx);
-    if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
-    if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
+    if (!ApplyRange(ctx, source)) return kExitUsage;
+    const int32_t makes = ConvertedFormat(ctx.state.ImageFormat);
+    if (const auto named = FormatFromName(target); named && *named != makes)
+        return Failed(source + " is " + FormatName(ctx.state.ImageFormat) + " and converts to " +
+                      FormatName(makes) + ", but the name " + target + " says " + FormatName(*named));
+    if (!ConfirmReplace(ctx, target)) return kExitFailed;
+    if (!ClaimPath(ctx, target, ClaimMode::Write)) return ctx.targetFailure;
     {
-        auto source = ctx.services->storage.Open(p[0], OpenMode::Read);
-        const IoResult size = source ? source->Size() : IoResult::Refused(0, "");
+        auto file = ctx.services->storage.Open(source, OpenMode::Read);
+        const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
         const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
         if (size.Ok() && header && size.bytes < header)
-            std::cerr << CommandPrefix() << ": " << p[0] << " is shorter than its 128-byte header: it holds no sectors\n";
+            std::cerr << CommandPrefix() << ": " << source
+                      << " is shorter than its 128-byte header: it holds no sectors\n";
     }
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    const TransferResult r = ConvertImage(ctx.state, *ctx.services, p[1], fb,
+    const TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
     // A conversion ends where its source ends, also before the count.
-    return Show(TransferOutcome(TransferKind::Convert, r, p[0], p[1]));
+    return Show(TransferOutcome(TransferKind::Convert, r, source, target));
+}
+
+}  // namespace
+
+int CmdConvert(Context& ctx) {
+    const auto& p = ctx.args.positional;
+    if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
+    if (int rc; !CheckOptions(ctx, rc)) return rc;
+    return RunConvert(ctx, p[0], p[1]);
 }
 
 int CmdCreate(Context& ctx) {
@@ -290,10 +371,7 @@ int CmdCreate(Context& ctx) {
     if (!ctx.args.Option("chs")) return Usage("create needs --chs C/H/S");
     if (int rc; !CheckOptions(ctx, rc)) return rc;
     AppState& s = ctx.state;
-    const std::string lower = AsciiLower(p[0]);
-    s.ImageFormat = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".hdf") == 0
-                        ? kFormatHdf
-                        : kFormatRaw;
+    s.ImageFormat = FormatFromName(p[0]).value_or(kFormatRaw);
     ApplyFormatAndChs(ctx);
     if (!ChsProductFits(s)) return Report(Msg::GeometryTooLarge);
     if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
@@ -301,7 +379,7 @@ int CmdCreate(Context& ctx) {
     if (!ClaimPath(ctx, p[0], ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.stderrIsTerminal, ImageTraits(s.ImageFormat).SectorSize);
+    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     const TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));

@@ -54,11 +54,14 @@ std::vector<CommandSpec> MakeTables() {
         {"read", "SOURCE IMAGE", 2, 2, "read a drive into a new image",
          "Reads a sector range of the drive SOURCE into a new RAW, HDF or HDF256 image.\n"
          "The format comes from --format, else from the name (.hdf HDF; .raw, .img, .bin\n"
-         "RAW).",
+         "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
+         "is converted into RAW, as convert does; a file without a header is read as the\n"
+         "disk it is a copy of.",
          With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
          {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb part.raw --start 2048 --count 2048"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
-         "Writes IMAGE onto DRIVE from sector --start on.",
+         "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
+         "HDF256 image file is refused: convert makes images of images.",
          With({kFormat, kChs, kStart, kCount,
                {"verify", '\0', "", ValueKind::None, 0, 0,
                 "read every written sector back and compare it with the image"},
@@ -66,7 +69,8 @@ std::vector<CommandSpec> MakeTables() {
                kYes, kProgress, kWait}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
-         "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW.",
+         "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
+         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",
          With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
          {"zxft convert card.raw card.hdf", "zxft convert card.hdf card.raw"}},
         {"create", "IMAGE", 1, 1, "create a zero-filled image",
@@ -93,20 +97,23 @@ std::vector<CommandSpec> MakeTables() {
          With({kFormat, kChs,
                {"bin", '\0', "", ValueKind::None, 0, 0, "save each file as plain bytes (.bin)"},
                {"", 'C', "DIR", ValueKind::Path, 0, 0, "folder to save into (default: the current one)"},
+               {"stdout", '\0', "", ValueKind::None, 0, 0, "write the one selected file to standard output"},
                {"overwrite", '\0', "", ValueKind::None, 0, 0,
                 "replace PC files of the same name (else they are kept and named)"},
                kWait}),
          {"zxft export card.hdf R:Rocket -C tapes", "zxft export card.hdf '*' --bin -C all"}},
         {"import", "TARGET FILE...", 2, -1, "import PC files into the volume",
          "Imports ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots.\n"
-         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.",
+         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.\n"
+         "FILE - is a tape on standard input. Prints where each file went, as\n"
+         "\"rocket.tap: program Rocket -> R:Rocket\".",
          With({kFormat, kChs,
                {"hl-prefix", '\0', "XX", ValueKind::Text, 0, 0,
                 "first two letters of the names of headerless blocks"},
                {"rename-prefix", '\0', "XX", ValueKind::Text, 0, 0,
                 "first two letters that make a taken name unique"},
                kYes, kWait}),
-         {"zxft import card.hdf rocket.tap", "zxft import card.hdf *.tap --hl-prefix HL"}},
+         {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -"}},
         {"erase", "TARGET SEL...", 2, -1, "erase selected files",
          "Erases the selected files; each must be the last of its catalogue when its\n"
          "turn comes. Z:* erases a whole zonari, from its last file to its first.",

@@ -1,4 +1,5 @@
-// SEL arguments of the command line: Z:N (slot N), Z:NAME, Z:* (every file).
+// SEL arguments of the command line: Z:N (slot N), Z:NAME, Z:* (every file
+// of zonari Z), * or *:* (every file of the volume).
 #pragma once
 #include <string>
 #include <vector>
@@ -7,11 +8,17 @@
 
 namespace zxft::cli {
 
+// In which order the files of a Z:* or * come: as listed, or from the last
+// to the first (for erase, which takes only a catalogue's last file).
+enum class SelectionOrder { AsListed, LastFirst };
+
 // Resolves the picks against the open volume (table in SectorBuffer), in the
-// order given, as picks in the browser are. At most 32 picks, as the browser
-// keeps. False with a message in error when a pick names no file.
+// order given, as picks in the browser are; any number of them. A name is
+// matched exactly first, then without regard to case. False with a message
+// in error when a pick names no file, or two files but exactly neither.
 bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
-                      std::vector<SelectionItem>& out, std::string& error);
+                      std::vector<SelectionItem>& out, std::string& error,
+                      SelectionOrder order = SelectionOrder::AsListed);
 
 // How many slots of zonari z hold files (the catalogue is loaded); -1 when
 // the catalogue could not be read.

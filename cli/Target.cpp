@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "cli/Cli.h"
+#include "cli/ImageNames.h"
+#include "cli/OpenFailure.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
@@ -70,7 +72,7 @@ bool SelectDriveTarget(Context& ctx, int drive, const std::string& name, FormatR
     std::string medium = " ";
     BeginDriveSelection(s, drive);
     if (!ReadDriveSectorZero(s, svc, drive)) {
-        Report(Msg::AccessDeniedWarning);
+        OpenFailed(DriveDevicePath(s, svc, drive), OpenMode::Read);
         return false;
     }
     const Recognition r = RecogniseDriveMedium(s.SectorBuffer);
@@ -91,11 +93,18 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
     ImageStart measured;
     if (!OpenImageFile(s, storage, path, &measured)) {
-        if (measured.layout.Usable()) Report(Msg::FileOpenFailed);
-        else ReportRefusal(path, DataStartRefusal(measured.layout));
+        if (measured.layout.Usable()) {
+            Report(Msg::FileOpenFailed);
+            OpenFailed(path, OpenMode::Read);
+        } else {
+            ReportRefusal(path, DataStartRefusal(measured.layout));
+        }
         return false;
     }
-    if (measured.kindFromHeader) RadiosShowing(measured.kind).Apply(radios);
+    if (measured.kindFromHeader) {
+        RadiosShowing(measured.kind).Apply(radios);
+        info.headerFormat = measured.kind;
+    }
     s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
     info.isDrive = false;
     info.source = "File selected";
@@ -170,6 +179,15 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
         if (!OpenImageTarget(ctx, target, radios, shown)) return false;
     }
 
+    // An image's header says what it is; a --format that says otherwise
+    // would read its header as data, or data as a header.
+    if (o.format && !shown.isDrive) {
+        if (const auto header = shown.headerFormat; header && *header != *o.format) {
+            Failed("--format " + std::string(ctx.args.Option("format").value_or("")) +
+                   " contradicts the " + FormatName(*header) + " header of " + target);
+            return false;
+        }
+    }
     if (o.format) s.ImageFormat = *o.format;
     if (o.cylinders) {
         s.Cylinders = *o.cylinders;

@@ -5,31 +5,22 @@
 #include "common/FormatTraits.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
-#include "drives/HdfHeader.h"
 #include "drives/ImageLayout.h"
 #include "drives/Packing.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
+#include "drives/TransferSteps.h"
 #include "drives/TransferStreams.h"
 
 namespace zxft {
 
 using transfer_detail::BlockBuffers;
+using transfer_detail::KnownSize;
 using transfer_detail::ReadAhead;
 using transfer_detail::StepsFor;
 using transfer_detail::StreamBuffers;
+using transfer_detail::StreamShape;
 using transfer_detail::WriteBehind;
-
-namespace {
-
-// The drive's length as the seam tells it (0 when it cannot): reads are
-// never asked past it.
-uint64_t SizedEnd(Storage& medium) {
-    const IoResult size = medium.Size();
-    return size.Ok() ? size.bytes : 0;
-}
-
-}  // namespace
 
 TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& imagePath,
                                 TransferFeedback& fb, const TransferOptions& opt) {
@@ -67,31 +58,25 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
 
     uint64_t imagePos = 0;
     if (file.HasHeader()) {
-        const auto header = MakeHdfHeader(file.EightBitData, s.Cylinders, s.Heads, s.SectorsPerTrack);
-        const IoResult put = image->WriteAt(0, header.data(), header.size());
-        r.headerBytes = static_cast<uint32_t>(put.bytes);
-        if (!put.Ok()) {
-            r.end = TransferEnd::TargetShort;
-            r.targetShort = true;
-            r.cause = CauseOf(put);
-            return r;
-        }
-        imagePos = kHdfHeaderSize;
+        const auto dataStart = transfer_detail::PutNewImageHeader(*image, file.EightBitData, s, r);
+        if (!dataStart) return r;
+        imagePos = *dataStart;
     }
-    // The drive's end tells a sector past it from one that cannot be read;
-    // the last scan's length stands in when the seam cannot say.
-    const uint64_t sized = SizedEnd(*drive);
+    // The drive's end tells a sector past it from one that cannot be read
+    // (reads are never asked past it); the last scan's length stands in
+    // when the seam cannot say.
+    const uint64_t sized = KnownSize(*drive);
     const uint64_t driveEnd = sized > 0 ? sized : s.DriveByteLengths[s.SourceIndex];
     const uint64_t base = StartByteOffset(s);
     const std::size_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
-    const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
-    const uint32_t gather = transfer_detail::GatherFor(step);
-    const bool narrow = gather > step;
+    const StreamShape shape(opt);
+    const uint32_t step = shape.step, gather = shape.gather;
     StreamBuffers buf(std::size_t{gather} * 512, std::size_t{gather} * outSize);
     ReadAhead in(*drive, base, uint64_t{total} * 512, sized, buf.In(), std::size_t{gather} * 512, 512,
-                 narrow);
-    WriteBehind out(*image, imagePos, buf.Out(), std::size_t{gather} * outSize, outSize, narrow, false);
+                 shape.narrow);
+    WriteBehind out(*image, imagePos, buf.Out(), std::size_t{gather} * outSize, outSize, shape.narrow,
+                    false);
     uint32_t taken = 0;  // sectors taken from the drive
 
     TransferLoop(StepsFor(total, step), fb, [&] {
@@ -122,16 +107,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         }
         return StepOutcome::Moved;
     });
-    // What is still in the buffer goes to the file after a stop or a failed
-    // read as well: the end text counts only sectors the file took.
-    out.Flush();
-    r.bytes = out.AcceptedBytes();
-    r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
-    if (out.Ended()) {
-        r.end = TransferEnd::TargetShort;
-        r.targetShort = true;
-        r.cause = out.Cause();
-    }
+    transfer_detail::FinishFileTarget(out, r);
     if (r.end == TransferEnd::Complete && taken < total) r.end = TransferEnd::Stopped;
     return r;  // the drive and the image close here
 }
@@ -155,18 +131,8 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
     ImageLayout layout;
-    const IoResult header = image ? ReadImageLayout(*image, s.ImageFormat, layout)
-                                  : IoResult::Refused(0, "");
-    if (!header.Ok()) {
-        r.end = TransferEnd::ImageOpenFailed;
-        r.cause = header.cause;
-        return r;
-    }
-    if (!layout.Usable()) {
-        r.end = TransferEnd::ImageHeaderRefused;
-        r.refusal = DataStartRefusal(layout);
-        return r;
-    }
+    const IoResult header = image ? ReadImageLayout(*image, s.ImageFormat, layout) : IoResult{};
+    if (!transfer_detail::SourceImageUsable(image != nullptr, header, layout, r)) return r;
 
     // The kind comes from ImageFormat, the data start from the file's header.
     const FormatTraits& file = ImageTraits(s.ImageFormat);
@@ -179,7 +145,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     // A drive takes no sector past its end: a write that would reach there
     // is refused whole, before its first sector, rather than cut short. The
     // last scan's length stands in when the drive does not tell its own.
-    uint64_t driveBytes = SizedEnd(*drive);
+    uint64_t driveBytes = KnownSize(*drive);
     if (driveBytes == 0) driveBytes = s.DriveByteLengths[s.SourceIndex];
     if (driveBytes > 0 && base / 512 + total > driveBytes / 512) {
         r.end = TransferEnd::DoesNotFit;
@@ -188,15 +154,13 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         return r;
     }
     fb.SetStatus(WriteStartText());
-    const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
-    const uint32_t gather = transfer_detail::GatherFor(step);
-    const bool narrow = gather > step;
-    const IoResult imageSize = image->Size();
+    const StreamShape shape(opt);
+    const uint32_t step = shape.step, gather = shape.gather;
     StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
-    ReadAhead in(*image, dataStart, uint64_t{total} * inSize, imageSize.Ok() ? imageSize.bytes : 0,
-                 buf.In(), std::size_t{gather} * inSize, inSize, narrow);
+    ReadAhead in(*image, dataStart, uint64_t{total} * inSize, KnownSize(*image), buf.In(),
+                 std::size_t{gather} * inSize, inSize, shape.narrow);
     // A refused sector does not stop the writing: the rest still goes.
-    WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, narrow, true);
+    WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, shape.narrow, true);
     uint32_t done = 0;  // sectors taken from the image
 
     TransferLoop(StepsFor(total, step), fb, [&] {

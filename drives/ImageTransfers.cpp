@@ -7,10 +7,10 @@
 
 #include "common/FormatTraits.h"
 #include "drives/Geometry.h"
-#include "drives/HdfHeader.h"
 #include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
+#include "drives/TransferSteps.h"
 #include "drives/TransferStreams.h"
 
 namespace zxft {
@@ -18,6 +18,7 @@ namespace zxft {
 using transfer_detail::ReadAhead;
 using transfer_detail::StepsFor;
 using transfer_detail::StreamBuffers;
+using transfer_detail::StreamShape;
 using transfer_detail::WriteBehind;
 
 TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targetPath,
@@ -30,17 +31,8 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     const bool headed = ImageTraits(s.ImageFormat).HasHeader();
     const IoResult header = source && headed ? ReadImageLayout(*source, s.ImageFormat, layout)
                                              : IoResult{};
-    if (!source || !header.Ok()) {
-        r.end = TransferEnd::ImageOpenFailed;
-        r.cause = header.cause;
-        return r;
-    }
     // Refused before the target is created, so an existing one stays whole.
-    if (!layout.Usable()) {
-        r.end = TransferEnd::ImageHeaderRefused;
-        r.refusal = DataStartRefusal(layout);
-        return r;
-    }
+    if (!transfer_detail::SourceImageUsable(source != nullptr, header, layout, r)) return r;
     // Creating the target truncates it: were it the source, the image
     // would be gone before a byte of it was read.
     if (SameFile(svc.storage, s.SourcePath, targetPath)) {
@@ -64,31 +56,22 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
 
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
-        const auto header = MakeHdfHeader(false, s.Cylinders, s.Heads, s.SectorsPerTrack);
-        const IoResult put = target->WriteAt(0, header.data(), header.size());
-        r.headerBytes = static_cast<uint32_t>(put.bytes);
-        if (!put.Ok()) {
-            r.end = TransferEnd::TargetShort;
-            r.targetShort = true;
-            r.cause = CauseOf(put);
-            return r;
-        }
-        targetStart = format_traits::kHdf.HeaderLength;
+        const auto dataStart = transfer_detail::PutNewImageHeader(*target, false, s, r);
+        if (!dataStart) return r;
+        targetStart = *dataStart;
     } else {
         sourceStart = layout.DataStart;
     }
-    const IoResult sized = source->Size();
-    const bool sizeKnown = sized.Ok();
-    const uint64_t sourceSize = sized.bytes;
+    // 0 when the source cannot tell its size: then a short read is its end.
+    const uint64_t sourceSize = transfer_detail::KnownSize(*source);
     const uint32_t total = s.SectorCount;
-    const uint32_t step = std::max<uint32_t>(1, opt.blockSectors);
-    const uint32_t gather = transfer_detail::GatherFor(step);
-    const bool narrow = gather > step;
-    const std::size_t request = std::size_t{gather} * 512;
+    const StreamShape shape(opt);
+    const uint32_t step = shape.step;
+    const std::size_t request = std::size_t{shape.gather} * 512;
     StreamBuffers buf(request, request);
-    ReadAhead in(*source, sourceStart, uint64_t{total} * 512, sizeKnown ? sourceSize : 0, buf.In(),
-                 request, 512, narrow);
-    WriteBehind out(*target, targetStart, buf.Out(), request, 512, narrow, false);
+    ReadAhead in(*source, sourceStart, uint64_t{total} * 512, sourceSize, buf.In(), request, 512,
+                 shape.narrow);
+    WriteBehind out(*target, targetStart, buf.Out(), request, 512, shape.narrow, false);
     uint64_t taken = 0;  // bytes taken from the source
 
     TransferLoop(StepsFor(total, step), fb, [&] {
@@ -109,23 +92,14 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         fb.Moved(taken / 512, total);
         if (got < want) {
             const uint64_t reached = sourceStart + taken;
-            r.end = !sizeKnown || reached >= sourceSize ? TransferEnd::SourceEnded
-                                                        : TransferEnd::ReadFailed;
+            r.end = sourceSize == 0 || reached >= sourceSize ? TransferEnd::SourceEnded
+                                                             : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
     });
-    // The rest of the buffer goes to the target after a stop or a failed
-    // read as well: the end text counts only what the target took.
-    out.Flush();
-    r.bytes = out.AcceptedBytes();
-    r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
-    if (out.Ended()) {
-        r.end = TransferEnd::TargetShort;
-        r.targetShort = true;
-        r.cause = out.Cause();
-    }
+    transfer_detail::FinishFileTarget(out, r);
     if (r.end == TransferEnd::Complete && taken < uint64_t{total} * 512) r.end = TransferEnd::Stopped;
     return r;
 }
@@ -160,16 +134,9 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     const FormatTraits& file = ImageTraits(s.ImageFormat);
     uint64_t pos = 0;
     if (file.HasHeader()) {
-        const auto header = MakeHdfHeader(file.EightBitData, s.Cylinders, s.Heads, s.SectorsPerTrack);
-        const IoResult put = image->WriteAt(0, header.data(), header.size());
-        r.headerBytes = static_cast<uint32_t>(put.bytes);
-        if (!put.Ok()) {
-            r.end = TransferEnd::TargetShort;
-            r.targetShort = true;
-            r.cause = CauseOf(put);
-            return r;
-        }
-        pos = file.HeaderLength;
+        const auto dataStart = transfer_detail::PutNewImageHeader(*image, file.EightBitData, s, r);
+        if (!dataStart) return r;
+        pos = *dataStart;
     }
     const uint64_t sectorSize = file.StoredSectorSize;
     const uint32_t block = std::max<uint32_t>(1, opt.blockSectors);

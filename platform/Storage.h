@@ -113,6 +113,13 @@ public:
         (void)path, (void)mode, (void)wait, (void)sharedDevice, (void)why;
         return std::make_unique<TargetClaim>();
     }
+    // Makes the folder and the folders above it that are missing (export -C);
+    // Failed with the system's words when it cannot be made. A provider
+    // without folders has nothing to make.
+    virtual IoResult MakeFolders(const std::string& folder) {
+        (void)folder;
+        return {};
+    }
     // The identity of the file at path; nothing when there is none (or the
     // system cannot tell).
     virtual std::optional<FileIdentity> Identify(const std::string& path) {

@@ -9,5 +9,8 @@ bool StderrIsTerminal();
 // Ctrl-C asks a running transfer to end between two blocks.
 void InstallInterruptHandler();
 bool InterruptRequested();
+// Standard input and output carry bytes as they are (a tape piped in, an
+// exported file piped out): no line-end translation.
+void SetBinaryStdio();
 
 }  // namespace zxft

@@ -1,5 +1,6 @@
 #include "zonari/Export.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -61,6 +62,15 @@ std::string ExportBaseName(const CatEntry& e) {
 
 ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
                              bool plain, const AskReplace& ask) {
+    const int count = std::clamp(s.Browser.SelectionCount, 0, kMaxSelection);
+    const std::vector<SelectionItem> picks(s.Browser.Selection.begin(),
+                                           s.Browser.Selection.begin() + count);
+    return ExportPicks(s, storage, picks, folder, plain, ask);
+}
+
+ExportResult ExportPicks(AppState& s, StorageProvider& storage,
+                         const std::vector<SelectionItem>& picks, const std::string& folder,
+                         bool plain, const AskReplace& ask) {
     ExportResult r;
     r.folder = storage.FolderName(folder);
     OutFile tap;
@@ -99,9 +109,8 @@ ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::s
         r.cause = s.Volume.FailureCause;
     };
 
-    const int count = std::min(s.Browser.SelectionCount, kMaxSelection);
-    for (int i = 0; i < count && !r.createFailed && !r.failure; ++i) {
-        const SelectionItem item = s.Browser.Selection[i];
+    for (std::size_t i = 0; i < picks.size() && !r.createFailed && !r.failure; ++i) {
+        const SelectionItem item = picks[i];
         if (item.zonari >= kZonariCount || item.slot < 0) continue;
         // What the volume did not give is not saved as if it were the file.
         if (!LoadCatalogue(s, item.zonari)) {

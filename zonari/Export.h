@@ -48,6 +48,11 @@ std::string ExportBaseName(const CatEntry& e);
 // for the rest of the export); without ask it is kept.
 ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
                              bool plain, const AskReplace& ask = {});
+// The same for any number of picks (the command line is not bound to the
+// browser's 32).
+ExportResult ExportPicks(AppState& s, StorageProvider& storage,
+                         const std::vector<SelectionItem>& picks, const std::string& folder,
+                         bool plain, const AskReplace& ask = {});
 
 // "N TAP, M Z80/bin file saved. Folder: F", with ", K not replaced"
 // before the stop when existing files were kept.

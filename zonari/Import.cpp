@@ -111,6 +111,7 @@ int TargetZonari(char c) {
 bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseName,
                   ImportResult& r) {
     CatEntry e = LoadNewEntry(s);
+    const std::string cameAs = NameOf(e);
     bool renamed = false;
     const uint32_t ss = s.Volume.SectorSize;
     for (;;) {
@@ -204,6 +205,7 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
             return false;
         }
         r.stored.push_back(NameOf(e));
+        r.placed.push_back(PlacedFile{target, NameOf(e), cameAs, e.Type});
         return true;
     }
 }

@@ -26,9 +26,19 @@ std::string SkippedKindText(const std::string& name);
 // The 15-character name made from a PC file's name (without its folder).
 std::string BaseName(const std::string& name);
 
+// Where one stored file went: its zonari, its name there, its type byte,
+// and the name it came with (before a clash renamed it).
+struct PlacedFile {
+    int zonari = 0;
+    std::string name;      // 15 characters, as stored
+    std::string cameAs;    // 15 characters, as the PC file or the tape named it
+    uint8_t type = 3;      // 0 program, 1 number array, 2 character array, 3 bytes
+};
+
 // What importing one PC file did, for the front ends to show.
 struct ImportResult {
     std::vector<std::string> stored;   // the 15-character Name of each file stored
+    std::vector<PlacedFile> placed;    // the same files: where each went
     std::optional<Msg> refusal;        // why the rest of the file was not stored
     std::string caption;               // replaces the table's caption when set
     std::string text;                  // replaces the table's text when set

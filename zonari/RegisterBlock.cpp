@@ -1,5 +1,6 @@
 #include "zonari/RegisterBlock.h"
 
+#include "common/Bytes.h"
 #include "zonari/VolumeFormat.h"
 
 namespace zxft {
@@ -16,6 +17,25 @@ void Poke16(uint8_t* ram, uint32_t address, uint16_t value) {
 }
 
 }  // namespace
+
+Registers ReadRegisters(const uint8_t* h, const RegisterOffsets& at) {
+    Registers r;
+    r.A = h[at.A];
+    r.F = h[at.F];
+    r.Ax = h[at.Ax];
+    r.Fx = h[at.Fx];
+    r.I = h[at.I];
+    r.BC = GetLe16(h + at.BC);
+    r.DE = GetLe16(h + at.DE);
+    r.HL = GetLe16(h + at.HL);
+    r.BCx = GetLe16(h + at.BCx);
+    r.DEx = GetLe16(h + at.DEx);
+    r.HLx = GetLe16(h + at.HLx);
+    r.IX = GetLe16(h + at.IX);
+    r.IY = GetLe16(h + at.IY);
+    r.InterruptsEnabled = h[at.Interrupts] != 0;
+    return r;
+}
 
 uint16_t PushRegisterBlock(uint8_t* ram, uint16_t sp, const Registers& r, bool withPc) {
     namespace rb = register_block;

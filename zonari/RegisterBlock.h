@@ -12,6 +12,19 @@ struct Registers {
     bool InterruptsEnabled = false;
 };
 
+// Where a PC snapshot file's header holds each register: the byte of an
+// 8-bit register, the low byte of a pair, the byte that is not 0 when
+// interrupts are enabled.
+struct RegisterOffsets {
+    uint8_t A, F, Ax, Fx, I;
+    uint8_t BC, DE, HL, BCx, DEx, HLx, IX, IY;
+    uint8_t Interrupts;
+};
+
+// The registers header holds at those offsets; the PC is left 0, as the
+// formats keep it apart.
+Registers ReadRegisters(const uint8_t* header, const RegisterOffsets& at);
+
 // Writes the RegisterBlock (and the word 0x3A4C below it) into ram, the 48K
 // image that starts at ZX address 16384. With the PC the block lies at
 // sp - 24 and takes the PC into its last two bytes; without it (the PC

@@ -62,22 +62,12 @@ UnpackResult UnpackZ80Data(const uint8_t* in, std::size_t inSize, std::size_t in
 
 namespace {
 
+constexpr RegisterOffsets kZ80Registers{.A = 0, .F = 1, .Ax = 21, .Fx = 22, .I = 10,
+                                        .BC = 2, .DE = 13, .HL = 4, .BCx = 15, .DEx = 17,
+                                        .HLx = 19, .IX = 25, .IY = 23, .Interrupts = 27};
+
 Registers Z80Registers(const uint8_t* h, uint16_t pc) {
-    Registers r;
-    r.A = h[0];
-    r.F = h[1];
-    r.BC = GetLe16(h + 2);
-    r.HL = GetLe16(h + 4);
-    r.I = h[10];
-    r.DE = GetLe16(h + 13);
-    r.BCx = GetLe16(h + 15);
-    r.DEx = GetLe16(h + 17);
-    r.HLx = GetLe16(h + 19);
-    r.Ax = h[21];
-    r.Fx = h[22];
-    r.IY = GetLe16(h + 23);
-    r.IX = GetLe16(h + 25);
-    r.InterruptsEnabled = h[27] != 0;
+    Registers r = ReadRegisters(h, kZ80Registers);
     r.PC = pc;
     return r;
 }

@@ -1,5 +1,7 @@
 #include "platform/posix/PosixStorage.h"
 
+#include <filesystem>
+#include <system_error>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +113,14 @@ private:
 };
 
 }  // namespace
+
+IoResult PosixStorageProvider::MakeFolders(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return {};
+    if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder, ec))
+        return {};
+    return IoResult::Refused(0, ec ? ec.message() : std::string("a file of that name is in the way"));
+}
 
 std::string PosixStorageProvider::FolderName(const std::string& folder) {
     const std::string name = folder.empty() ? "." : folder;

@@ -17,5 +17,6 @@ bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
 void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 bool InterruptRequested() { return interrupted.load(); }
+void SetBinaryStdio() {}
 
 }  // namespace zxft

@@ -11,6 +11,7 @@ public:
     // and pipes are named as such.
     TargetKind KindOf(const std::string& path) override;
     std::string FolderName(const std::string& folder) override;
+    IoResult MakeFolders(const std::string& folder) override;
     // LockFileEx on the file (a byte far past any data, so that the lock
     // stops no read or write), or on a lock file in the temporary folder for
     // a drive; for writing a drive also every volume on the disk locked

@@ -1,5 +1,6 @@
 #include "platform/Terminal.h"
 
+#include <fcntl.h>
 #include <io.h>
 
 #include <atomic>
@@ -18,5 +19,9 @@ bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 bool InterruptRequested() { return interrupted.load(); }
+void SetBinaryStdio() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
 
 }  // namespace zxft

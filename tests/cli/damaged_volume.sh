@@ -17,7 +17,7 @@ expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
 head -c 700 /dev/urandom > apple.bin
 head -c 900 /dev/urandom > banana.bin
 cp apple.bin avocado.bin
-expect_eq "$("$Z" import v.img apple.bin)" "apple          " "import into a sound zonari"
+expect_eq "$("$Z" import v.img apple.bin)" "apple.bin: bytes apple -> A:apple" "import into a sound zonari"
 # Zonari A's header is sector 256 (cylinder 1 of 8 x 32): NextFree = 1.
 printf '\x01\x00' | dd of=v.img bs=1 seek=$((256 * 512)) conv=notrunc status=none
 cp v.img before.img
@@ -25,7 +25,7 @@ cp v.img before.img
 out=$("$Z" import v.img avocado.bin banana.bin 2>err); rc=$?
 expect_eq "$rc" "1" "import into the damaged zonari: exit"
 expect_eq "$(cat err)" "Damaged zonari: zonari A: next free sector 1 lies in the catalogue" "import refusal"
-expect_eq "$out" "banana         " "the next file goes to its sound zonari"
+expect_eq "$out" "banana.bin: bytes banana -> B:banana" "the next file goes to its sound zonari"
 # The table and zonari A (sectors 0 to 1023) are as they were; banana went to B.
 cmp -s <(head -c $((1024 * 512)) v.img) <(head -c $((1024 * 512)) before.img) ||
   fail "zonari A changed although the import was refused"

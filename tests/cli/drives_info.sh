@@ -58,9 +58,13 @@ Geometry: 20/4/16
 Sector count: 1280" "$work/compact.hdf"
 expect_info "createhdf -c with overrides" "Source: File selected
 Medium: 
-Format: RAW
+Format: HDF256
 Geometry: 1/2/3
-Sector count: 7" "$work/compact.hdf" --format raw --chs 1/2/3 --count 7
+Sector count: 7" "$work/compact.hdf" --chs 1/2/3 --count 7
+# The header says HDF256: a --format that says otherwise is refused.
+expect_exit "createhdf -c with a contradicting --format" 1 \
+    "zxft info: --format raw contradicts the HDF256 header of $work/compact.hdf" \
+    info "$work/compact.hdf" --format raw
 
 # --- RAW files
 head -c 16777216 /dev/zero >"$work/card.raw"
@@ -94,11 +98,11 @@ Medium:
 Format: HDF
 Geometry: 0/0/0
 Sector count: 0" "$work/tiny.hdf"
-expect_exit "missing file" 1 "Error: File open failed." info "$work/missing.hdf"
+expect_exit "missing file" 1 "zxft info: cannot read $work/missing.hdf: No such file or directory" info "$work/missing.hdf"
 expect_exit "a folder" 1 "zxft: $work is a directory, not an image file or a drive." info "$work"
 if [ "$(id -u)" -ne 0 ]; then
     cp "$work/card.raw" "$work/locked.raw" && chmod 000 "$work/locked.raw"
-    expect_exit "unreadable file" 1 "Error: File open failed." info "$work/locked.raw"
+    expect_exit "unreadable file" 1 "zxft info: cannot read $work/locked.raw: Permission denied" info "$work/locked.raw"
 fi
 expect_exit "no target" 2 "" info
 expect_exit "bad --chs" 2 "" info "$work/card.raw" --chs 1/2

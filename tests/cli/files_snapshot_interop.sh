@@ -20,7 +20,7 @@ make_z80v1 v1.z80 code.bin
 
 [ "$(stat -c %s nocomp.z80)" -gt 49200 ] || fail "snapconv -n made a short file"
 out=$(vol import vol.img game.sna dflt.z80 comp.z80 v1.z80 nocomp.z80) || fail "import exit $?"
-[ "$out" = "$(printf 'game           \ndflt           \ncomp           \nv1             \nnocomp         ')" ] ||
+[ "$out" = "$(printf 'game.sna: snapshot game -> G:game\ndflt.z80: snapshot dflt -> D:dflt\ncomp.z80: snapshot comp -> C:comp\nv1.z80: snapshot v1 -> V:v1\nnocomp.z80: snapshot nocomp -> N:nocomp')" ] ||
     fail "import printed: $out"
 
 # A 128K SNA (the 48K layout, PC, port 0x7FFD, TR-DOS flag, five more

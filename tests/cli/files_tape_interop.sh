@@ -14,7 +14,8 @@ printf 'org 32768\nld a,2\nret\ndefb 1,2,3,0xed,0xed\n' > rocket.asm
 pasmo --tap rocket.asm rocket.tap || fail "pasmo"
 
 out=$(vol import vol.img prog.tap rocket.tap) || fail "import exit $?"
-[ "$out" = "$(printf 'prog           \nrocket.tap     ')" ] || fail "import printed: $out"
+[ "$out" = "$(printf 'prog.tap: program prog -> P:prog\nrocket.tap: bytes rocket.tap -> R:rocket.tap')" ] ||
+    fail "import printed: $out"
 
 # The catalogue entries: Type, Name, Length, Param1, Param2, FileStart 4, FileSectors 1.
 p=$(( $(zonari_sector 15) * 512 + 512 ))
@@ -56,7 +57,7 @@ cmp <(tail -c +25 rocket.tap | head -c 8) out/rocket.tap.bin || fail "bin export
 # The same tape again: the program's name is taken, so it goes to zonari R
 # as re1prog; a new run counts from 1 again and finds re1prog taken too.
 out=$(vol import vol.img prog.tap --rename-prefix re) || fail "rename import"
-[ "$out" = "re1prog        " ] || fail "rename printed: $out"
+[ "$out" = "prog.tap: program prog -> R:re1prog" ] || fail "rename printed: $out"
 out=$(vol import vol.img prog.tap 2>err)
 [ $? = 1 ] || fail "a second clash should be refused"
 [ -z "$out" ] || fail "refused file printed: $out"
@@ -66,6 +67,10 @@ grep -qx 're1prog        : Name already exists!' err || fail "clash message: $(c
 vol export vol.img >/dev/null 2>&1; [ $? = 2 ] || fail "export without SEL"
 vol import vol.img >/dev/null 2>&1; [ $? = 2 ] || fail "import without FILE"
 vol export vol.img Q:nothing -C out >/dev/null 2>&1; [ $? = 1 ] || fail "export of no file"
-vol export vol.img P:0 -C no/such/dir >/dev/null 2>err; [ $? = 1 ] || fail "export into no folder"
-grep -q 'cannot create no/such/dir/prog.tap' err || fail "create message: $(cat err)"
+# -C makes the folder with its parents; a file in its way is named with the cause.
+vol export vol.img P:0 -C new/sub/dir >/dev/null || fail "export into a new folder"
+cmp -s prog.tap new/sub/dir/prog.tap || fail "export into a new folder: tape differs"
+touch plain
+vol export vol.img P:0 -C plain/dir >/dev/null 2>err; [ $? = 1 ] || fail "export under a file"
+grep -q 'zxft export: cannot create the folder plain/dir: ' err || fail "create message: $(cat err)"
 echo ok

@@ -29,9 +29,14 @@ import_into() {
     vol import "$1" "$2" > "$1.out" 2> "$1.err"
     echo $? > "$1.rc"
 }
-# same_import A B WHAT: both imports printed, exited and stored the same.
+# stored_names OUT: the names an import's lines say the files went to
+# ("prog.tap: program prog -> P:prog" gives prog), comma-separated.
+stored_names() { sed 's/.* -> .://' "$1" | paste -sd,; }
+# same_import A B WHAT: both imports printed, exited and stored the same
+# (the lines name each its own PC file first).
 same_import() {
-    for part in rc out err; do
+    for f in "$1.out" "$2.out"; do sed 's/^[^:]*: //' "$f" > "$f.what"; done
+    for part in rc out.what err; do
         cmp -s "$1.$part" "$2.$part" || fail "$3: $part differs: $(cat "$1.$part") / $(cat "$2.$part")"
     done
     cmp -s "$1" "$2" || fail "$3: the volumes differ"
@@ -66,7 +71,7 @@ while IFS='|' read -r fixture rc listed names err; do
     fi
     import_into one.img "$f"
     [ "$(cat one.img.rc)" = "$rc" ] || fail "$fixture: exit $(cat one.img.rc): $(cat one.img.err)"
-    got=$(sed 's/ *$//' one.img.out | paste -sd,)
+    got=$(stored_names one.img.out)
     [ "$got" = "$names" ] || fail "$fixture: stored \"$got\", not \"$names\""
     [ "$(cat one.img.err)" = "$err" ] || fail "$fixture: stderr \"$(cat one.img.err)\""
     rows=$((rows + 1))
@@ -104,7 +109,7 @@ head -c 100 /dev/zero > zeros.tzx
 cp empty.img many.img
 vol import many.img "$corpus/tzx/turbo.tzx" snap.szx zeros.tzx tap/prog.tap > many.out 2> many.err
 [ $? = 1 ] || fail "a refused file must give exit 1"
-[ "$(sed 's/ *$//' many.out | paste -sd,)" = turbo,prog ] || fail "stored: $(cat many.out)"
+[ "$(stored_names many.out)" = turbo,prog ] || fail "stored: $(cat many.out)"
 [ "$(cat many.err)" = "$(printf 'File format error: Not a TZX tape!\nFile format error: Not a TZX tape!')" ] ||
     fail "not-TZX messages: $(cat many.err)"
 # Two blocks passed over: a line for each, under the file's name.

@@ -18,8 +18,8 @@ echo "some notes" > notes.doc
 echo "read me" > readme
 out=$("$Z" import v.img apple.bin notes.doc readme banana.bin 2>err); rc=$?
 expect_eq "$rc" "1" "exit"
-expect_eq "$out" "$(printf 'apple          \nbanana         ')" "stored"
-expect_eq "$(cat err)" "$(printf 'zxft: skipped notes.doc: not a tape, screen, snapshot or plain file\nzxft: skipped readme: not a tape, screen, snapshot or plain file')" "skipped lines"
+expect_eq "$out" "$(printf 'apple.bin: bytes apple -> A:apple\nbanana.bin: bytes banana -> B:banana')" "stored"
+expect_eq "$(cat err)" "$(printf 'zxft import: skipped notes.doc: not a tape, screen, snapshot or plain file\nzxft import: skipped readme: not a tape, screen, snapshot or plain file')" "skipped lines"
 expect_eq "$("$Z" ls v.img B | head -1 | cut -c1-6)" "banana" "the file after the skipped ones"
 
 [ $failures -eq 0 ] && echo "import skipped: all passed"

@@ -18,7 +18,7 @@ for kind in raw hdf hdf256; do
   "$Z" create "$img" --chs 60/8/32 --format "$kind" >/dev/null || fail "$kind: create"
   "$Z" init "$img" --yes >/dev/null || fail "$kind: init"
   expect_eq "$("$Z" info "$img" | sed -n 3p)" "Format: $(echo $kind | tr a-z A-Z)" "$kind: format seen"
-  expect_eq "$("$Z" import "$img" prog.tap)" "prog           " "$kind: import"
+  expect_eq "$("$Z" import "$img" prog.tap)" "prog.tap: program prog -> P:prog" "$kind: import"
   line=$("$Z" ls "$img" P | head -1)
   expect_eq "${line:0:24}" "prog             B 10   " "$kind: ls line"
   mkdir -p "out-$kind"

@@ -89,7 +89,7 @@ expect_out "read past the end" "10 sectors copied from drive into file of 5120 b
 expect_err "read past the end" "the source ended after 10 of 50 sectors"
 run "read from a missing drive" 1 "$ZXFT" read nothing.bin x.raw
 # Neither a block device nor a file: opening it fails as "Open Image file" does.
-expect_err "read from a missing drive" "Error: File open failed."
+expect_err "read from a missing drive" "zxft read: cannot read nothing.bin: No such file or directory"
 [ ! -e x.raw ] || fail "read from a missing drive created the image"
 run "read onto itself" 1 "$ZXFT" read drive.bin drive.bin --yes
 cmp -s drive.bin r.raw || fail "read onto itself damaged the drive"
@@ -121,7 +121,7 @@ run "write image shorter than its header" 0 "$ZXFT" write short.hdf card.bin --f
 expect_out "write image shorter than its header" "0 bytes (0 sectors ) written to drive."
 expect_err "write image shorter than its header" "shorter than its 128-byte header"
 run "write a missing image" 1 "$ZXFT" write none.raw card.bin --yes
-expect_err "write a missing image" "Error: File open failed."
+expect_err "write a missing image" "zxft write: cannot read none.raw: No such file or directory"
 # A write that does not fit the drive is refused whole, with both sizes.
 head -c $((1024 * 1024)) /dev/zero >small.bin
 head -c $((4 * 1024 * 1024)) /dev/urandom >four.raw
@@ -213,7 +213,7 @@ run "convert an image shorter than its header" 0 "$ZXFT" convert short.hdf short
 expect_out "convert an image shorter than its header" "0 sectors copied from img. file into file of 0 bytes."
 expect_err "convert an image shorter than its header" "shorter than its 128-byte header"
 run "convert a missing source" 1 "$ZXFT" convert none.raw x.hdf
-expect_err "convert a missing source" "Error: File open failed."
+expect_err "convert a missing source" "zxft convert: cannot read none.raw: No such file or directory"
 run "convert onto itself" 1 "$ZXFT" convert c.hdf c.hdf --format hdf --yes
 [ "$(size_of c.hdf)" = 1536128 ] || fail "convert onto itself damaged the source"
 raw2hdf -v 1.0 drive.bin ref.hdf >/dev/null

@@ -11,6 +11,7 @@
 
 #include "common/Bytes.h"
 #include "platform/headless/MemoryStorage.h"
+#include "tests/fuzz/FuzzMedium.h"
 #include "tests/support/VolumeInvariants.h"
 #include "zonari/Erase.h"
 #include "zonari/Import.h"
@@ -48,12 +49,9 @@ void CheckWrites(const std::vector<uint8_t>& before, const test::MediumLayout& m
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    static AppState* state = new AppState();
-    AppState& s = *state;
-    s = AppState();
-    MemoryStorageProvider storage;
-    MemoryDriveProber drives;
-    Services services{storage, drives};
+    test::FuzzMedium w;
+    AppState& s = w.s;
+    MemoryStorageProvider& storage = w.storage;
     s.ImageFormat = data[0] % 3;
     s.Heads = data[1];
     s.SectorsPerTrack = data[2];
@@ -65,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage.Put("abc.tap", Tape());
     storage.Put("screen.scr", std::vector<uint8_t>(6912, 0x38));
     storage.Put("b.bin", std::vector<uint8_t>(700, 0x42));
-    if (!OpenVolumeAccess(s, services)) return 0;
+    if (!OpenVolumeAccess(s, w.services)) return 0;
     const test::MediumLayout m = test::MediumLayout::Of(s);
     storage.journaling = true;
     for (const char* name : {"abc.tap", "screen.scr", "b.bin", "abc.tap"}) {

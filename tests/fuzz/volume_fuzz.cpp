@@ -7,6 +7,7 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
+#include "tests/fuzz/FuzzMedium.h"
 #include "zonari/Browser.h"
 #include "zonari/BrowserIds.h"
 
@@ -14,12 +15,9 @@ using namespace zxft;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    static AppState* state = new AppState();  // AppState is large: keep one
-    AppState& s = *state;
-    s = AppState();
-    MemoryStorageProvider storage;
-    MemoryDriveProber drives;
-    Services services{storage, drives};
+    test::FuzzMedium w;
+    AppState& s = w.s;
+    MemoryStorageProvider& storage = w.storage;
     s.ImageFormat = data[0] % 3;
     const bool drive = data[1] & 1;
     s.Heads = data[2];
@@ -27,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> medium(data + 4, data + size);
     if (drive) {
         s.SourceIndex = 4;
-        drives.answers[4].answered = true;
-        drives.answers[4].byteLength = medium.size();
+        w.drives.answers[4].answered = true;
+        w.drives.answers[4].byteLength = medium.size();
         storage.Put(s.DrivePath.substr(0, kDrivePathDigit) + "4", medium, true);
     } else {
         s.SourceIndex = kSourceImage;
@@ -36,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         storage.Put(s.SourcePath, medium, true);
     }
     storage.journaling = true;
-    Browser browser(s, services);
+    Browser browser(s, w.services);
     HeadlessHost host(&browser);
     host.Init();
     for (int z = 0; z < host.ListCount(browser::kZonariList); ++z) {

@@ -2,35 +2,19 @@
 
 #include <cstring>
 
+#include "tests/support/VolumeMount.h"
 #include "zonari/Catalogue.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::test {
 
-namespace {
-bool IsDriveLayout(Layout l) { return l == Layout::EightBitDrive || l == Layout::Drive512; }
-int32_t FormatOf(Layout l) {
-    switch (l) {
-        case Layout::Raw:
-        case Layout::Drive512: return kFormatRaw;
-        case Layout::Hdf: return kFormatHdf;
-        default: return kFormatHdf256;
-    }
-}
-}  // namespace
-
 void LayoutRig::Select(Layout layout, std::vector<uint8_t> bytes, uint32_t cylinders,
                        uint32_t heads, uint32_t sectorsPerTrack) {
     const bool drive = IsDriveLayout(layout);
-    path_ = drive ? kRigDrivePath : kRigImagePath;
-    storage.Put(path_, std::move(bytes), drive);
-    s.SourceIndex = drive ? kRigDrive : kSourceImage;
-    s.SourcePath = drive ? "" : kRigImagePath;
-    s.ImageFormat = FormatOf(layout);
+    PlaceSource(storage, s, std::move(bytes), drive, kRigDrive, kRigImagePath, ImageFormatOf(layout), heads,
+                sectorsPerTrack, path_);
     s.Cylinders = cylinders;
-    s.Heads = heads;
-    s.SectorsPerTrack = sectorsPerTrack;
     if (drive) {
         s.DriveByteLengths[kRigDrive] = Bytes().size();
         s.DriveSectorCounts[kRigDrive] = static_cast<uint32_t>(Bytes().size() / 512);

@@ -13,8 +13,8 @@ VolumeBuilder::VolumeBuilder(Layout layout, uint32_t totalSectors, uint32_t h, u
       sectorSize_(layout == Layout::Hdf256 || layout == Layout::EightBitDrive ? 256 : 512),
       logical_(static_cast<std::size_t>(totalSectors) * sectorSize_, 0) {}
 
-int32_t VolumeBuilder::ImageFormat() const {
-    switch (layout_) {
+int32_t ImageFormatOf(Layout layout) {
+    switch (layout) {
         case Layout::Raw:
         case Layout::Drive512: return kFormatRaw;
         case Layout::Hdf: return kFormatHdf;

@@ -13,6 +13,12 @@ namespace zxft::test {
 
 enum class Layout { Raw, Hdf, Hdf256, EightBitDrive, Drive512 };
 
+// What the radio buttons must say for a layout, and whether it is a drive.
+int32_t ImageFormatOf(Layout layout);
+inline bool IsDriveLayout(Layout layout) {
+    return layout == Layout::EightBitDrive || layout == Layout::Drive512;
+}
+
 class VolumeBuilder {
 public:
     // A volume of totalSectors logical sectors; the geometry only places zonaris.
@@ -21,8 +27,8 @@ public:
 
     uint32_t SectorSize() const { return sectorSize_; }
     uint32_t EntrySize() const { return sectorSize_ == 256 ? 6 : 12; }
-    int32_t ImageFormat() const;   // what the radio buttons must say
-    bool IsDrive() const { return layout_ == Layout::EightBitDrive || layout_ == Layout::Drive512; }
+    int32_t ImageFormat() const { return ImageFormatOf(layout_); }
+    bool IsDrive() const { return IsDriveLayout(layout_); }
 
     // Writes table entry `index` and an empty catalogue (header + zero sectors).
     void AddZonari(int index, uint16_t startCylinder, uint8_t catSectors, uint16_t sizeSectors);

@@ -15,6 +15,15 @@ namespace zxft::test {
 inline constexpr int kMountDrive = 3;
 inline constexpr const char* kMountImage = "zonari.img";
 
+// Puts bytes where the program opens a source, drive `drive` (a fixed-size
+// file under its device path) or the image file imagePath, and points
+// SourceIndex, SourcePath, ImageFormat, Heads and SectorsPerTrack at it.
+// Returns the file; path is set to where it lies.
+std::shared_ptr<MemoryStorageProvider::File> PlaceSource(
+    MemoryStorageProvider& storage, AppState& s, std::vector<uint8_t> bytes, bool isDrive, int drive,
+    const std::string& imagePath, int32_t imageFormat, uint32_t heads, uint32_t sectorsPerTrack,
+    std::string& path);
+
 struct VolumeMount {
     MemoryStorageProvider storage;
     MemoryDriveProber drives;

@@ -45,16 +45,14 @@ struct Medium {
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
 
     void Open(const Bytes& bytes, Layout layout, uint32_t spt) {
-        const bool drive = layout == Layout::EightBitDrive || layout == Layout::Drive512;
+        const bool drive = IsDriveLayout(layout);
         storage.Put("vol", bytes, drive);
         AppState& s = *state;
         s = AppState();
         s.SourceIndex = drive ? 3 : kSourceImage;
         s.DrivePath = "vol";
         s.SourcePath = "vol";
-        s.ImageFormat = layout == Layout::Raw || layout == Layout::Drive512 ? kFormatRaw
-                        : layout == Layout::Hdf                            ? kFormatHdf
-                                                                           : kFormatHdf256;
+        s.ImageFormat = ImageFormatOf(layout);
         s.Heads = 1;
         s.SectorsPerTrack = spt;
         OpenVolumeAccess(s, services);

@@ -214,7 +214,9 @@ TEST_F(LsCliTest, FailuresAndUsageErrors) {
         std::string err;  // the start of stderr
     };
     const Case cases[] = {
-        {(dir_ / "missing.img").string(), 1, "Error: File open failed.\n"},
+        {(dir_ / "missing.img").string(), 1,
+         "Error: File open failed.\nzxft ls: cannot read " + (dir_ / "missing.img").string() +
+             ": No such file or directory\n"},
         {img + " AB --format raw --chs 145/1/4", 2, "zxft ls: 'AB' is no zonari letter or digit"},
         {img + " '*' --format raw --chs 145/1/4", 2, "zxft ls: '*' is no zonari letter"},
         {img + " A B --format raw", 2, "zxft ls: surplus argument 'B'"},

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# zxft as a user types it: one table of command lines, each with its exit
+# status and a fragment of what it must print (on stdout or stderr). The
+# files are made by the Debian ZX tools (createhdf, zmakebas, pasmo) and the
+# volume builder the interop tests use.
+set -u
+ZXFT=${1:?path of zxft}
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+source "$here/../support/files_interop_helpers.sh"
+for tool in createhdf zmakebas pasmo; do
+    command -v $tool >/dev/null || { echo "skipped: $tool missing"; exit 77; }
+done
+files_interop_start
+failures=0
+bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# --- fixtures
+createhdf -v 1.1 20 4 16 card.hdf >/dev/null
+createhdf -c -v 1.1 20 4 16 compact.hdf >/dev/null
+head -c $((3000 * 512)) /dev/urandom > disk.bin
+make_volume vol.img
+printf '10 PRINT "HELLO"\n' > rocket.bas
+zmakebas -a 10 -n Rocket -o rocket.tap rocket.bas
+printf 'org 32768\nret\n' > code.asm
+pasmo --tap code.asm code.tap
+printf '10 PRINT 1\n' > p.bas
+zmakebas -n ROCKET -o upper.tap p.bas
+V="--format raw --chs $VOL_CHS"
+"$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
+# Four files in zonari Z, for erasing a whole zonari from its last file.
+for n in 1 2 3 4; do zmakebas -n "z$n" -o "z$n.tap" p.bas; done
+"$ZXFT" import vol.img z1.tap z2.tap z3.tap z4.tap $V >/dev/null || bad "fixture zonari Z"
+
+# STATUS|STREAM|FRAGMENT|ARGUMENTS (split on spaces; $V is the volume's options)
+while IFS='|' read -r status stream fragment args; do
+    [ -n "$status" ] || continue
+    [[ $status == \#* ]] && continue
+    args=${args//\$V/$V}
+    # Split on spaces without the shell's globbing: * is zxft's.
+    set -f
+    # shellcheck disable=SC2086
+    "$ZXFT" $args >out 2>err </dev/null
+    rc=$?
+    set +f
+    [ "$rc" = "$status" ] || bad "zxft $args: exit $rc, wanted $status ($(head -c 300 err))"
+    if [ -z "$fragment" ]; then
+        [ ! -s "$stream" ] || bad "zxft $args: $stream should be empty: $(head -c 300 "$stream")"
+    else
+        grep -qF -- "$fragment" "$stream" ||
+            bad "zxft $args: $stream lacks '$fragment': $(head -c 300 "$stream")"
+    fi
+done <<'TABLE'
+# Unknown options: every command, with the closest option offered.
+2|err|zxft drives: unknown option '--jsno'; did you mean --json?|drives --jsno
+2|err|zxft info: unknown option '--colour'|info card.hdf --colour
+2|err|zxft read: unknown option '--cont'; did you mean --count?|read disk.bin x.raw --cont 5
+2|err|zxft write: unknown option '--verfy'; did you mean --verify?|write card.hdf disk.bin --verfy
+2|err|zxft convert: unknown option '--verify'|convert card.hdf x.raw --verify
+2|err|zxft create: unknown option '--yess'; did you mean --yes?|create x.raw --chs 1/1/1 --yess
+2|err|zxft size: unknown option '--format'|size --chs 1/1/1 --format raw
+2|err|zxft ls: unknown option '--jsno'; did you mean --json?|ls vol.img --jsno
+2|err|zxft export: unknown option '--binn'; did you mean --bin?|export vol.img R:0 --binn
+2|err|zxft import: unknown option '--hl'; did you mean --hl-prefix?|import vol.img rocket.tap --hl XX
+2|err|zxft erase: unknown option '-C'|erase vol.img R:0 -C dir
+2|err|zxft guess: unknown option '--table'|guess vol.img --table
+2|err|zxft plan: unknown option '--yes'|plan --chs 20/4/16 --yes
+2|err|zxft init: unknown option '--verify'|init vol.img --verify
+2|err|zxft: unknown command 'wirte'; did you mean write?|wirte card.hdf disk.bin
+# Missing and surplus arguments, numbers and their ranges: each named.
+2|err|zxft read: missing SOURCE IMAGE|read disk.bin
+2|err|zxft info: surplus argument 'vol.img'|info card.hdf vol.img
+2|err|zxft size: missing option --chs C/H/S|size
+2|err|zxft write: option --start takes a number, not 'x'|write card.hdf disk.bin --start x
+2|err|zxft read: option --count takes a number from 0 to 4294967295, not 4294967296|read disk.bin x.raw --count 4294967296
+2|err|zxft plan: option --data-at takes a number from 1 to 255, not 0|plan --chs 20/4/16 --data-at 0
+2|err|zxft info: option --chs takes C/H/S (three numbers), not '1/2'|info card.hdf --chs 1/2
+2|err|zxft info: option --format takes raw, hdf or hdf256, not 'hdf512'|info card.hdf --format hdf512
+2|err|zxft read: option --format needs F|read disk.bin x.raw --format
+2|err|zxft read: option --start 4000 lies past the end of disk.bin (3000 sectors)|read disk.bin x.raw --start 4000
+# Help for every command, and the version.
+0|out|Usage: zxft write IMAGE DRIVE [--format F]|help write
+0|out|  --verify     read every written sector back|write --help
+0|out|Examples:|export --help
+0|out|zxft import TARGET FILE... [--format F] [--chs C/H/S] [--hl-prefix XX]|--help
+0|out|zxft 1.|--version
+# Ranges: --start without --count runs to the end of the source.
+0|out|1000 sectors copied from drive into file of 512000 bytes.|read disk.bin tail.raw --start 2000
+0|out|3000 sectors copied from drive into file of 1536128 bytes.|read disk.bin named.hdf
+0|out|Format: HDF|info named.hdf
+0|out|Format: RAW|info disk.bin
+# Formats from names and headers.
+0|out|Format: HDF256|info compact.hdf
+1|err|zxft info: --format raw contradicts the HDF256 header of compact.hdf|info compact.hdf --format raw
+0|out|sectors copied from img. file into file of|read card.hdf copy.raw
+1|err|zxft read: card.hdf is an HDF image: read converts it into RAW|read card.hdf copy2.raw --format hdf
+1|err|zxft read: card.hdf is HDF and converts to RAW, but the name copy.hdf says HDF|read card.hdf copy.hdf
+1|err|zxft write: compact.hdf is an HDF256 image, not a drive|write card.hdf compact.hdf --yes
+1|err|zxft convert: disk.bin is RAW and converts to HDF, but the name copy.img says RAW|convert disk.bin copy.img
+0|out||create new.hdf --chs 2/2/32 -q
+0|out|Format: HDF|info new.hdf
+# Selections: exact, then without regard to case; slots; whole zonaris.
+0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel $V
+0|out|1 TAP, 0 Z80/bin file saved.|export vol.img r:rocket -C sel2 $V
+1|err|no file 'Rocket2' in zonari R|export vol.img R:Rocket2 -C sel3 $V
+1|err|zonari R has no slot 7 (it holds 1 files)|export vol.img R:7 -C sel3 $V
+1|err|'%' is no zonari letter or digit|export vol.img %:r -C sel3 $V
+0|out|1 TAP, 0 Z80/bin file saved.|export vol.img * -C every $V
+0|out|1 TAP, 0 Z80/bin file saved.|export vol.img *:* -C every2 $V
+0|out|4 files erased.|erase vol.img Z:* --yes $V
+0|out|0 files erased.|erase vol.img Z:* --yes $V
+# Import says where each file went.
+0|out|upper.tap: program ROCKET -> R:ROCKET|import vol.img upper.tap $V
+1|err|'rocket' matches several files of zonari R: R:Rocket (slot 0) R:ROCKET (slot 1)|export vol.img R:rocket -C sel4 $V
+0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel5 $V
+# JSON shapes.
+0|out|{"source":"File selected","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
+0|out|{"zonaris":[|plan --chs 20/4/16 --json
+0|out|"guessed":|guess vol.img --json $V
+0|out|{"drives":[|drives --json
+TABLE
+
+# The files of the selections above, and what -C made.
+cmp -s rocket.tap sel/Rocket.tap || bad "R:ROCKET did not export Rocket"
+cmp -s rocket.tap sel2/Rocket.tap || bad "r:rocket did not export Rocket"
+cmp -s upper.tap sel5/ROCKET.tap || bad "R:ROCKET did not take the exact match"
+# Zonari order: code.tap in C, Rocket in R, z1 to z4 in Z; one TAP named after the first.
+cat code.tap rocket.tap z1.tap z2.tap z3.tap z4.tap | cmp -s - every/code.tap.tap ||
+    bad "* did not export every file: $(ls every)"
+[ "$("$ZXFT" ls vol.img Z $V | head -1 | cut -c1-2)" != "z1" ] || bad "Z:* left files"
+"$ZXFT" export vol.img R:ROCKET -C deep/er/folder $V >/dev/null && [ -s deep/er/folder/ROCKET.tap ] ||
+    bad "-C did not make its folder with its parents"
+
+# Pipes: a tape on stdin, one file on stdout, -q.
+"$ZXFT" import vol.img - $V < code.tap > pipe.out || bad "import - exit $?"
+grep -qF -- "-: bytes code.tap" pipe.out || bad "import - printed: $(cat pipe.out)"
+"$ZXFT" export vol.img R:Rocket --stdout $V > piped.tap || bad "export --stdout exit $?"
+cmp -s rocket.tap piped.tap || bad "export --stdout: tape differs"
+"$ZXFT" export vol.img R:* --stdout $V >/dev/null 2>err; [ $? = 2 ] || bad "--stdout of several files"
+[ -z "$("$ZXFT" read disk.bin q.raw -q --yes)" ] || bad "-q printed on stdout"
+out=$("$ZXFT" read disk.bin q.raw --yes --progress --count 10 2>&1 >/dev/null)
+[[ $out == *"["* ]] || [ -z "$out" ] || bad "--progress: $out"
+
+# Permission: the system's words name the cause (as root every file reads).
+if [ "$(id -u)" -ne 0 ]; then
+    cp rocket.tap locked.tap && chmod 000 locked.tap
+    "$ZXFT" import vol.img locked.tap $V >/dev/null 2>err
+    grep -qF "cannot read locked.tap: Permission denied" err || bad "permission: $(cat err)"
+fi
+
+[ $failures -eq 0 ] && echo "command lines: all passed"
+exit $((failures > 0))
