@@ -99,7 +99,12 @@ int CmdExport(Context& ctx) {
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
     const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"), ask);
-    if (r.createFailed) return Show(ExportCreateFailed(r));
+    if (r.createFailed) {
+        const int rc = Show(ExportCreateFailed(r));
+        if (out.KindOf(r.failedPath) == TargetKind::Directory)
+            Failed("cannot create " + r.failedPath + ": Is a directory");
+        return rc;
+    }
     Outcome o = ExportOutcome(s, r);
     if (toStdout) {
         // The file is the result on stdout; the status line would mix with it.
