@@ -2,6 +2,7 @@
 // image as the source), "Write to drive", "Create img." and "Size acc. to
 // CHS". The work is in drives/Transfer; this file asks the questions, shows
 // the boxes and writes the status texts.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,29 @@ private:
     std::vector<std::string> paths_;
 };
 
+// An empty slot of the drive list has nothing to read and takes nothing:
+// said in a box, and no file name is asked.
+bool RefusedEmptySlot(UiHost& host, const AppState& s) {
+    if (!IsDriveSource(s.SourceIndex) || SlotHasDrive(s, s.SourceIndex)) return false;
+    ShowMessage(host, Msg::NoDriveInSlot);
+    return true;
+}
+
+// A transfer the user may stop, run with the window busy; its outcome goes
+// to the status line and the boxes. The names are read after the run, as
+// the run sets the drive's path.
+void RunStoppable(MainWindow& w, UiHost& host, TransferKind kind,
+                  const std::function<TransferResult(TransferFeedback&)>& run,
+                  const std::string& source, const std::string& target) {
+    TransferResult r;
+    {
+        TransferGuard busy(w);
+        HostFeedback fb(host, true);
+        r = run(fb);
+    }
+    ShowOutcome(host, TransferOutcome(kind, r, source, target), kStatusLine);
+}
+
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
@@ -128,21 +152,12 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
             if (!claims.Take(s_.SourcePath, ClaimMode::Read) ||
                 !claims.Take(*path, ClaimMode::Write))
                 return;
-            TransferResult r;
-            {
-                TransferGuard busy(*this);
-                HostFeedback fb(host, true);
-                r = zxft::ConvertImage(s_, svc_, *path, fb);
-            }
-            ShowOutcome(host, TransferOutcome(TransferKind::Convert, r, s_.SourcePath, *path),
-                        kStatusLine);
+            RunStoppable(*this, host, TransferKind::Convert,
+                         [&](TransferFeedback& fb) { return zxft::ConvertImage(s_, svc_, *path, fb); },
+                         s_.SourcePath, *path);
         }
     } else {
-        // An empty slot has nothing to read: no name is asked, no file made.
-        if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
-            ShowMessage(host, Msg::NoDriveInSlot);
-            return;
-        }
+        if (RefusedEmptySlot(host, s_)) return;
         ReadImageFormat(host);
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
         d.pathMustExist = true;
@@ -154,14 +169,9 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 (!claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Read) ||
                  !claims.Take(*path, ClaimMode::Write)))
                 return;
-            TransferResult r;
-            {
-                TransferGuard busy(*this);
-                HostFeedback fb(host, true);
-                r = zxft::ReadDriveToImage(s_, svc_, *path, fb);
-            }
-            ShowOutcome(host, TransferOutcome(TransferKind::Read, r, s_.DrivePath, *path),
-                        kStatusLine);
+            RunStoppable(*this, host, TransferKind::Read,
+                         [&](TransferFeedback& fb) { return zxft::ReadDriveToImage(s_, svc_, *path, fb); },
+                         s_.DrivePath, *path);
         }
     }
 }
@@ -169,10 +179,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
 void MainWindow::WriteToDriveCommand(UiHost& host) {
     PressedFace face(host, kWriteToDrive, kBmpWritePressed, kBmpWriteNormal);
     ReadRangeFields(host);  // the geometry plays no part in a write
-    if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
-        ShowMessage(host, Msg::NoDriveInSlot);
-        return;
-    }
+    if (RefusedEmptySlot(host, s_)) return;
     ReadImageFormat(host);
     FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Open, s_.ImageFormat);
     d.mustExist = true;
@@ -186,14 +193,9 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
             (!claims.Take(*path, ClaimMode::Read) ||
              !claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Write)))
             return;
-        TransferResult r;
-        {
-            TransferGuard busy(*this);
-            HostFeedback fb(host, true);
-            r = zxft::WriteImageToDrive(s_, svc_, *path, fb);
-        }
-        ShowOutcome(host, TransferOutcome(TransferKind::Write, r, *path, s_.DrivePath),
-                    kStatusLine);
+        RunStoppable(*this, host, TransferKind::Write,
+                     [&](TransferFeedback& fb) { return zxft::WriteImageToDrive(s_, svc_, *path, fb); },
+                     *path, s_.DrivePath);
     }
 }
 

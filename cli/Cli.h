@@ -12,6 +12,10 @@
 #include "common/Outcomes.h"
 #include "platform/Services.h"
 
+namespace zxft {
+class CompressingProvider;
+}
+
 namespace zxft::cli {
 
 inline constexpr int kExitOk = 0;
@@ -44,6 +48,9 @@ struct Context {
     bool stderrIsTerminal = false;
     // The progress bar is drawn: stderr is a terminal, or --progress.
     bool showProgress = false;
+    // The .gz layer over the storage seam, when the program runs it: a
+    // compressed image whose end could not be written is told there.
+    CompressingProvider* compressed = nullptr;
     // Exit status for a failed OpenTarget: kExitUsage when an option was
     // malformed, kExitFailed when the target could not be opened.
     int targetFailure = kExitFailed;

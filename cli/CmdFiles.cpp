@@ -13,6 +13,7 @@
 #include "platform/Terminal.h"
 #include "zonari/Export.h"
 #include "zonari/Import.h"
+#include "zonari/Tzx.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
@@ -98,7 +99,12 @@ int CmdExport(Context& ctx) {
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
     const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"), ask);
-    if (r.createFailed) return Show(ExportCreateFailed(r));
+    if (r.createFailed) {
+        const int rc = Show(ExportCreateFailed(r));
+        if (out.KindOf(r.failedPath) == TargetKind::Directory)
+            Failed("cannot create " + r.failedPath + ": Is a directory");
+        return rc;
+    }
     Outcome o = ExportOutcome(s, r);
     if (toStdout) {
         // The file is the result on stdout; the status line would mix with it.
@@ -125,11 +131,14 @@ int CmdImport(Context& ctx) {
     if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
     // "-" is a tape on standard input, read before the volume is opened.
     std::optional<StdinProvider> withStdin;
+    // The tape on standard input has no name: its signature tells a TZX.
+    std::string stdinName = "stdin.tap";
     if (std::count(pos.begin() + 1, pos.end(), std::string("-")) > 1)
         return Usage("standard input (-) can be given once");
     if (std::find(pos.begin() + 1, pos.end(), std::string("-")) != pos.end()) {
         std::vector<uint8_t> tape;
         if (!ReadStandardInput(tape)) return Failed("cannot read the tape on standard input");
+        if (HasTzxSignature(tape.data(), tape.size())) stdinName = "stdin.tzx";
         withStdin.emplace(ctx.services->storage, "-", std::move(tape));
     }
     StorageProvider& files = withStdin ? static_cast<StorageProvider&>(*withStdin)
@@ -141,7 +150,7 @@ int CmdImport(Context& ctx) {
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
         const std::string& path = pos[i];
-        const std::string name = path == "-" ? std::string("stdin.tap") : FileNameOf(path);
+        const std::string name = path == "-" ? stdinName : FileNameOf(path);
         // The desktop's open dialog offers only the kinds it takes; a name
         // given here that is of none is told, and the others still go in.
         if (path != "-" && ImportKindOf(name) == ImportKind::None) {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/Cli.h"
+#include "platform/CompressedStorage.h"
 #include "cli/ImageNames.h"
 #include "cli/OpenFailure.h"
 #include "cli/Progress.h"
@@ -211,6 +212,14 @@ bool Distinct(Context& ctx, const std::string& source, const std::string& target
 
 int RunConvert(Context& ctx, const std::string& source, const std::string& target);
 
+// A .gz image writes its end as it closes, inside the transfer: a failure
+// there makes the copy as incomplete as a short write would.
+void NoteCompressedClose(Context& ctx, TransferResult& r) {
+    if (!ctx.compressed || ctx.compressed->closeFailure.empty()) return;
+    r.targetShort = true;
+    if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
+}
+
 }  // namespace
 
 int CmdRead(Context& ctx) {
@@ -241,9 +250,10 @@ int CmdRead(Context& ctx) {
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    const TransferResult r =
+    TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
+    NoteCompressedClose(ctx, r);
     return Show(TransferOutcome(TransferKind::Read, r, p[0], p[1]));
 }
 
@@ -298,9 +308,10 @@ int CmdWrite(Context& ctx) {
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    const TransferResult r =
+    TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
+    NoteCompressedClose(ctx, r);
     const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
@@ -349,9 +360,10 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    const TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
+    TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
+    NoteCompressedClose(ctx, r);
     // A conversion ends where its source ends, also before the count.
     return Show(TransferOutcome(TransferKind::Convert, r, source, target));
 }
@@ -381,9 +393,10 @@ int CmdCreate(Context& ctx) {
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
-    const TransferResult r =
+    TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
     line.Finish();
+    NoteCompressedClose(ctx, r);
     return Show(TransferOutcome(TransferKind::Create, r, {}, p[0]));
 }
 

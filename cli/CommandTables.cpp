@@ -56,9 +56,9 @@ std::vector<CommandSpec> MakeTables() {
          "The format comes from --format, else from the name (.hdf HDF; .raw, .img, .bin\n"
          "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
          "is converted into RAW, as convert does; a file without a header is read as the\n"
-         "disk it is a copy of.",
+         "disk it is a copy of. An IMAGE ending in .gz is written compressed.",
          With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
-         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb part.raw --start 2048 --count 2048"}},
+         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw.gz --start 2048"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
          "HDF256 image file is refused: convert makes images of images.",
@@ -67,7 +67,7 @@ std::vector<CommandSpec> MakeTables() {
                 "read every written sector back and compare it with the image"},
                {"force", '\0', "", ValueKind::None, 0, 0, "write also a drive with a mounted partition"},
                kYes, kProgress, kWait}),
-         {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw /dev/sdb --yes"}},
+         {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw.gz /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
          "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
          "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",

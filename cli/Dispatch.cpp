@@ -4,6 +4,7 @@
 #include <streambuf>
 
 #include "cli/Cli.h"
+#include "platform/CompressedStorage.h"
 #include "cli/Options.h"
 #include "platform/PlatformServices.h"
 #include "platform/Terminal.h"
@@ -64,7 +65,10 @@ int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Servic
         std::cout << CommandHelp(spec) << std::flush;
         return kExitOk;
     }
-    ctx.services = &services;
+    CompressingProvider compressed(services.storage);
+    Services layered{compressed, services.drives};
+    ctx.services = &layered;
+    ctx.compressed = &compressed;
     ctx.stdinIsTerminal = stdinIsTerminal;
     ctx.stderrIsTerminal = stderrIsTerminal;
     ctx.showProgress = stderrIsTerminal || ctx.args.Has("progress");

@@ -232,7 +232,9 @@ std::string GeneralHelp() {
          "Usage: zxft COMMAND [options]\n\nCommands:\n";
     for (const CommandSpec& c : CommandTables()) h << "  " << c.Synopsis() << "\n";
     h << "\nTARGET is an image file or a drive (0 to 9 or \\\\.\\PhysicalDriveN on Windows,\n"
-         "a block device such as /dev/sdb elsewhere).\n\n"
+         "a block device such as /dev/sdb elsewhere). An image name ending in .gz is read\n"
+         "and written compressed, as a stream (read into it; info, ls, export, convert\n"
+         "and write from it).\n\n"
          "Exit status: 0 done, 1 refused or failed, 2 usage error.\n"
          "zxft help COMMAND (or zxft COMMAND --help) shows one command's options and\n"
          "examples; zxft --version the version.\n";

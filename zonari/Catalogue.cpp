@@ -28,6 +28,13 @@ bool LoadCatalogue(AppState& s, int zonari) {
         std::memset(s.Browser.CatBuffer.data(), 0, s.Volume.SectorSize);
         return false;
     }
+    if (e.SizeSectors == 0) {
+        // A zonari of no cylinders starts where the next one does: the
+        // sectors there are that zonari's catalogue, not this one's. It
+        // holds nothing, and nothing failed.
+        std::memset(s.Browser.CatBuffer.data(), 0, s.Volume.SectorSize);
+        return true;
+    }
     return ReadVolumeSectors(s.Volume, ZonariFirstSector(s, e), e.CatSectors,
                              s.Browser.CatBuffer.data());
 }

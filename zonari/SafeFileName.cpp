@@ -15,8 +15,13 @@ bool IsReservedDeviceName(const std::string& name) {
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     const std::string upper = AsciiUpper(stem);
     if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-    if (upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0))
-        return upper[3] >= '1' && upper[3] <= '9';
+    if (upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0)) {
+        // Windows also takes the superscript digits 1, 2 and 3 of the ANSI
+        // code page (bytes B9, B2, B3, which a card's graphics codes give)
+        // for COM and LPT numbers.
+        const unsigned char d = static_cast<unsigned char>(upper[3]);
+        return (d >= '1' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
+    }
     return false;
 }
 

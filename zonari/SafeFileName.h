@@ -13,7 +13,8 @@ inline constexpr char kSafeNameReplacement = '_';
 // alternate streams), the wildcards and redirections ? * " < > | (the '?'
 // of the import among them) and control bytes (below 0x20 and 0x7F), each
 // replaced by '_'; "." and ".." become "_" and "__"; a name that Windows
-// takes for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with
+// takes for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, and
+// COM and LPT with the superscript digits 1 to 3 of the ANSI code page, with
 // or without an extension, in any case) gets a leading '_'. Every other
 // byte stays, so an ordinary name comes out unchanged. The export always
 // adds an extension, so a trailing dot or space of name never ends the

@@ -10,6 +10,8 @@ namespace zxft {
 
 namespace {
 
+constexpr char kSignature[] = "ZXTape!\x1A";
+
 enum class Kind { Data, Skip, PassOver, Generalized };
 
 // A block behind its id byte: a part of fixed size, and in it the field
@@ -86,6 +88,10 @@ uint32_t SymbolDuration(const uint8_t* symbol, unsigned pulses) {
 
 }  // namespace
 
+bool HasTzxSignature(const uint8_t* bytes, std::size_t size) {
+    return size >= 8 && std::memcmp(bytes, kSignature, 8) == 0;
+}
+
 bool TzxReader::Read(uint64_t offset, uint8_t* dst, std::size_t n) {
     return n == 0 || file_.ReadAt(offset, dst, n).bytes == n;
 }
@@ -97,11 +103,10 @@ TapeBlocks::Step TzxReader::Refuse(Msg code, std::string text) {
 }
 
 TapeBlocks::Step TzxReader::Start() {
-    static const char kSignature[] = "ZXTape!\x1A";
     if (size_ < kTzxHeaderSize) return Refuse(Msg::NotTzx, {});
     uint8_t h[kTzxHeaderSize];
     if (!Read(0, h, kTzxHeaderSize)) return Step::Failed;
-    if (std::memcmp(h, kSignature, 8) != 0) return Refuse(Msg::NotTzx, {});
+    if (!HasTzxSignature(h, sizeof h)) return Refuse(Msg::NotTzx, {});
     if (h[8] != kTzxMajorVersion) {
         char version[16];
         std::snprintf(version, sizeof version, "%u.%02u", h[8], h[9]);

@@ -18,6 +18,9 @@ namespace zxft {
 inline constexpr std::size_t kTzxHeaderSize = 10;
 inline constexpr uint8_t kTzxMajorVersion = 1;
 
+// Whether the bytes begin with the TZX signature "ZXTape!" and 0x1A.
+bool HasTzxSignature(const uint8_t* bytes, std::size_t size);
+
 class TzxReader : public TapeBlocks {
 public:
     // A block that holds tape bytes only as a waveform.

@@ -14,15 +14,9 @@ WORK=${BENCH_DIR:-$BUILD/bench-desktop}
 SECTORS=$((SIZE_MB * 2048))
 SMALL_SECTORS=$((64 * 2048))
 
+source "$(dirname "$(realpath "$0")")/helpers/timing.sh"
 [ -x "$DESKTOP" ] || { echo "build first: $DESKTOP is missing"; exit 1; }
-mkdir -p "$WORK"
-cd "$WORK"
-LOOP=""
-cleanup() {
-  [ -n "$LOOP" ] && losetup -d "$LOOP"
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+bench_workdir "$WORK"
 
 echo "making a ${SIZE_MB} MiB drive and image in $WORK"
 head -c $((SIZE_MB * 1024 * 1024)) /dev/urandom >drive.raw
@@ -43,33 +37,12 @@ fi
 
 # What the drive's own cache holds is not a card's: emptied before each run.
 drop_drive_cache() { [ -n "$LOOP" ] && blockdev --flushbufs "$LOOP"; }
-
-# once TARGET CMD...: one timed run, TARGET removed first; prints seconds.
-once() {
-  local target=$1
-  shift
-  [ "$target" != none ] && rm -f "$target"
-  sync
-  drop_drive_cache
-  local t0 t1
-  t0=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; echo 1e9; return; }
-  t1=$(date +%s.%N)
-  echo "$t0 $t1" | awk '{ print $2 - $1 }'
-}
-min() { echo "$1 $2" | awk '{ print ($1 < $2 ? $1 : $2) }'; }
-mbs() { echo "$1" | awk -v mb="$SIZE_MB" '{ printf "%.0f", mb * 1.048576 / $1 }'; }
 ROWS=()
-# duel NAME "TARGET CMD..." "REF_TARGET REF_CMD...": the two take turns RUNS
-# times, so that a drifting cache favours neither; the best run counts.
+# duel NAME "TARGET CMD..." "REF_TARGET REF_CMD...": the best of RUNS turns each.
 duel() {
-  local name=$1 a=$2 b=$3 ta=1e9 tb=1e9
-  for _ in $(seq "$RUNS"); do
-    tb=$(min "$tb" "$(eval once $b)")
-    ta=$(min "$ta" "$(eval once $a)")
-  done
-  ROWS+=("$(printf '%-30s %8s MB/s   dd bs=1M %8s MB/s   %5s' "$name" "$(mbs "$ta")" "$(mbs "$tb")" \
-    "$(echo "$ta $tb" | awk '{ printf "%.2f", $2 / $1 }')")")
+  best_of "$2" "$3"
+  ROWS+=("$(printf '%-30s %8s MB/s   dd bs=1M %8s MB/s   %5s' "$1" "$(mbs "$TA")" "$(mbs "$TB")" \
+    "$(ratio "$TA" "$TB")")")
 }
 
 echo "timing ($RUNS rounds, best taken) ..."
@@ -88,7 +61,6 @@ echo "drive: $KIND, ${SIZE_MB} MiB; ratio = desktop / dd (goal >= 0.5, aim 0.8)"
 for r in "${ROWS[@]}"; do echo "$r"; done
 
 if [ -x /usr/bin/time ]; then
-  rss() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }'; }
   echo
   echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run (goal: within 2048)"
   for f in raw hdf256; do

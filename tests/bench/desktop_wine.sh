@@ -18,6 +18,7 @@ if [ ! -f "$WIN/zxft-gui.exe" ]; then
 fi
 # The helpers exit 77 when wine or Xvfb is missing: a skip, not a failure.
 . "$(dirname "$0")/../e2e/helpers/lib.sh" "$WIN" "$NATIVE/zxft"
+source "$(dirname "$(realpath "$0")")/helpers/timing.sh"
 
 work="$E2E_TMP/bench"
 mkdir -p "$work"
@@ -51,14 +52,8 @@ convert() {
 dd_copy() {
   rm -f "$work/dd.out"
   sync
-  local t0 t1
-  t0=$(date +%s.%N)
-  dd if="$work/$1" of="$work/dd.out" bs=1M status=none
-  t1=$(date +%s.%N)
-  echo "$t0 $t1" | awk '{ print $2 - $1 }'
+  elapsed dd if="$work/$1" of="$work/dd.out" bs=1M status=none
 }
-min() { echo "$1 $2" | awk '{ print ($1 < $2 ? $1 : $2) }'; }
-mbs() { echo "$1" | awk -v mb="$SIZE_MB" '{ printf "%.0f", mb * 1.048576 / $1 }'; }
 
 ROWS=()
 SEEN=""
@@ -73,7 +68,7 @@ duel() {
     [ -z "$SEEN" ] && SEEN=$(sed -n 2,4p <<<"$out")
   done
   ROWS+=("$(printf '%-30s %8s MB/s   dd bs=1M %8s MB/s   %5s' "$name" "$(mbs "$ta")" "$(mbs "$tb")" \
-    "$(echo "$ta $tb" | awk '{ printf "%.2f", $2 / $1 }')")")
+    "$(ratio "$ta" "$tb")")")
 }
 
 echo "timing ($RUNS rounds, best taken) ..."

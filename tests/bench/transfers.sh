@@ -14,17 +14,11 @@ SMALL_SECTORS=$((64 * 2048))
 # The geometry of the whole source: 16 heads, 32 sectors per track.
 CHS="$((SECTORS / 512))/16/32"
 
+source "$(dirname "$(realpath "$0")")/helpers/timing.sh"
 for tool in "$ZXFT" "$DESKTOP"; do
   [ -x "$tool" ] || { echo "build first: $tool is missing"; exit 1; }
 done
-mkdir -p "$WORK"
-cd "$WORK"
-LOOP=""
-cleanup() {
-  [ -n "$LOOP" ] && losetup -d "$LOOP"
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+bench_workdir "$WORK"
 
 echo "making a ${SIZE_MB} MiB source in $WORK"
 head -c $((SIZE_MB * 1024 * 1024)) /dev/urandom >source.raw
@@ -36,32 +30,13 @@ if [ "$(id -u)" = 0 ] && command -v losetup >/dev/null && LOOP=$(losetup -f --sh
 fi
 cat "$DRIVE" >/dev/null  # the same warm cache for every contender
 
-# one timed run of a command, its target removed first; prints seconds
-once() {
-  local target=$1
-  shift
-  rm -f "$target"
-  sync  # earlier runs' dirty pages are not this run's cost
-  local t0 t1
-  t0=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; echo 1e9; return; }
-  t1=$(date +%s.%N)
-  echo "$t0 $t1" | awk '{ print $2 - $1 }'
-}
-min() { echo "$1 $2" | awk '{ print ($1 < $2 ? $1 : $2) }'; }
-mbs() { echo "$1" | awk -v mb="$SIZE_MB" '{ printf "%.0f", mb * 1.048576 / $1 }'; }
 ROWS=()
-# duel NAME REF_NAME "ZXFT_TARGET ZXFT_CMD..." "REF_TARGET REF_CMD...": the two
-# take turns RUNS times, so that a drifting disk cache favours neither; the
-# best run of each counts.
+# duel NAME REF_NAME "ZXFT_TARGET ZXFT_CMD..." "REF_TARGET REF_CMD...": the
+# best of RUNS turns each.
 duel() {
-  local name=$1 refname=$2 a=$3 b=$4 ta=1e9 tb=1e9
-  for _ in $(seq "$RUNS"); do
-    tb=$(min "$tb" "$(eval once $b)")
-    ta=$(min "$ta" "$(eval once $a)")
-  done
-  ROWS+=("$(printf '%-34s %8s MB/s   %-26s %8s MB/s   %5s' "$name" "$(mbs "$ta")" "$refname" "$(mbs "$tb")" \
-    "$(echo "$ta $tb" | awk '{ printf "%.2f", $2 / $1 }')")")
+  best_of "$3" "$4"
+  ROWS+=("$(printf '%-34s %8s MB/s   %-26s %8s MB/s   %5s' "$1" "$(mbs "$TA")" "$2" "$(mbs "$TB")" \
+    "$(ratio "$TA" "$TB")")")
 }
 
 echo "timing ($RUNS rounds, best taken) ..."
@@ -89,7 +64,6 @@ echo "source: $KIND, ${SIZE_MB} MiB; ratio = zxft / reference (goal >= 0.90)"
 for r in "${ROWS[@]}"; do echo "$r"; done
 
 if [ -x /usr/bin/time ]; then
-  rss() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }'; }
   echo
   echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run"
   for f in raw hdf256; do

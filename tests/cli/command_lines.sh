@@ -119,6 +119,26 @@ done <<'TABLE'
 0|out|{"drives":[|drives --json
 TABLE
 
+# Compressed images: read into NAME.gz; info, ls, convert and write from it.
+if "$ZXFT" read disk.bin gz.raw.gz --yes >/dev/null 2>err; then
+    zcat gz.raw.gz | cmp -s - disk.bin || bad "read into .gz: gunzip does not give the disk"
+    "$ZXFT" read disk.bin gz.hdf.gz --yes >/dev/null || bad "read into .hdf.gz"
+    [ "$("$ZXFT" info gz.hdf.gz | sed -n 3p)" = "Format: HDF" ] || bad "info of .hdf.gz"
+    "$ZXFT" convert gz.hdf.gz back.raw >/dev/null && cmp -s back.raw disk.bin || bad "convert from .gz"
+    head -c $((3000 * 512)) /dev/zero > blank.bin
+    out=$("$ZXFT" write gz.raw.gz blank.bin --yes --verify) || bad "write from .gz: $out"
+    [[ $out == *"Verified 3000 sectors."* ]] && cmp -s blank.bin disk.bin || bad "write from .gz: $out"
+    gzip -c vol.img > vol.img.gz
+    [ "$("$ZXFT" ls vol.img.gz R $V)" = "$("$ZXFT" ls vol.img R $V)" ] || bad "ls of a .gz volume"
+    gzip -1 -c disk.bin > other.raw.gz   # made by gzip: its size is found by reading it
+    [ "$("$ZXFT" info other.raw.gz | tail -1)" = "Sector count: 3000" ] || bad "info of gzip's .gz"
+    head -c 20000 gz.raw.gz > cut.raw.gz
+    "$ZXFT" write cut.raw.gz blank.bin --yes >/dev/null 2>err && bad "write from a cut .gz succeeded"
+    "$ZXFT" import vol.img.gz rocket.tap $V >/dev/null 2>&1 && bad "import into a .gz volume"
+else
+    bad "read into .gz: $(cat err)"
+fi
+
 # The files of the selections above, and what -C made.
 cmp -s rocket.tap sel/Rocket.tap || bad "R:ROCKET did not export Rocket"
 cmp -s rocket.tap sel2/Rocket.tap || bad "r:rocket did not export Rocket"

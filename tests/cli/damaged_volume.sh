@@ -5,21 +5,16 @@
 # give what lies inside the zonari.
 set -u
 Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
+in_workdir
 
-"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
-"$Z" init v.img --yes >/dev/null || fail "init"
+initialised_volume "$Z" v.img
 head -c 700 /dev/urandom > apple.bin
 head -c 900 /dev/urandom > banana.bin
 cp apple.bin avocado.bin
 expect_eq "$("$Z" import v.img apple.bin)" "apple.bin: bytes apple -> A:apple" "import into a sound zonari"
 # Zonari A's header is sector 256 (cylinder 1 of 8 x 32): NextFree = 1.
-printf '\x01\x00' | dd of=v.img bs=1 seek=$((256 * 512)) conv=notrunc status=none
+put v.img $((256 * 512)) '\x01\x00'
 cp v.img before.img
 
 out=$("$Z" import v.img avocado.bin banana.bin 2>err); rc=$?
@@ -42,12 +37,11 @@ mkdir out
 cmp -s apple.bin out/apple.bin || fail "exported file differs"
 
 # An entry pointing past the zonari's end (A has 768 sectors): not read.
-printf '\xff\x02' | dd of=v.img bs=1 seek=$((257 * 512 + 22)) conv=notrunc status=none
+put v.img $((257 * 512 + 22)) '\xff\x02'
 "$Z" export v.img A:0 --bin -C out2 >/dev/null 2>err; rc=$?
 expect_eq "$rc" "1" "export of a file outside its zonari: exit"
 expect_eq "$(cat err)" "Damaged zonari: zonari A: file apple lies outside the zonari (sectors 767 to 768 of 768)" \
   "export refusal"
 [ -e out2/apple.bin ] && fail "a file outside its zonari was exported"
 
-[ $failures -eq 0 ] && echo "damaged volume: all passed"
-exit $((failures > 0))
+checks_done "damaged volume"

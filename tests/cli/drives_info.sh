@@ -5,9 +5,7 @@ set -u
 source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
 ZXFT=$(realpath "${1:?usage: drives_info.sh PATH_TO_ZXFT}")
 need createhdf
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+in_workdir
 
 # expect_info NAME EXPECTED_OUTPUT ZXFT_ARGS...
 expect_info() {
@@ -27,7 +25,7 @@ expect_exit() {
 
 # --- drives: one line per whole disk, in the drive list's format
 if [ "$(uname -s)" = Linux ]; then
-    "$ZXFT" drives >"$work/drives" 2>"$work/err" || fail "drives: exit $?"
+    "$ZXFT" drives >"$T/drives" 2>"$T/err" || fail "drives: exit $?"
     while IFS= read -r line; do
         [[ $line =~ ^(/dev/[^:]+):\ (Removable,\ )?([0-9]+)\ sectors\ =\ ([0-9]+)\ MB(\ \ .+)?$ ]] ||
             { fail "drives: bad line '$line'"; continue; }
@@ -40,73 +38,73 @@ if [ "$(uname -s)" = Linux ]; then
         [[ $name == loop* ]] && [ ! -s "$sys/loop/backing_file" ] && fail "drives: $dev has no backing file"
         [ "$count" = "$(cat "$sys/size")" ] || fail "drives: $dev count $count, sysfs $(cat "$sys/size")"
         [ "$mb" = $((count / 2048)) ] || fail "drives: $dev MB $mb"
-    done <"$work/drives"
+    done <"$T/drives"
 fi
 
 # --- HDF images made by createhdf (fuse-emulator-utils)
-createhdf -v 1.0 20 4 16 "$work/plain.hdf" >/dev/null
-createhdf -c -v 1.0 20 4 16 "$work/compact.hdf" >/dev/null
+createhdf -v 1.0 20 4 16 "$T/plain.hdf" >/dev/null
+createhdf -c -v 1.0 20 4 16 "$T/compact.hdf" >/dev/null
 expect_info "createhdf plain" "Source: File selected
 Medium: 
 Format: HDF
 Geometry: 20/4/16
-Sector count: 1280" "$work/plain.hdf"
+Sector count: 1280" "$T/plain.hdf"
 expect_info "createhdf -c" "Source: File selected
 Medium: 
 Format: HDF256
 Geometry: 20/4/16
-Sector count: 1280" "$work/compact.hdf"
+Sector count: 1280" "$T/compact.hdf"
 expect_info "createhdf -c with overrides" "Source: File selected
 Medium: 
 Format: HDF256
 Geometry: 1/2/3
-Sector count: 7" "$work/compact.hdf" --chs 1/2/3 --count 7
+Sector count: 7" "$T/compact.hdf" --chs 1/2/3 --count 7
 # The header says HDF256: a --format that says otherwise is refused.
 expect_exit "createhdf -c with a contradicting --format" 1 \
-    "zxft info: --format raw contradicts the HDF256 header of $work/compact.hdf" \
-    info "$work/compact.hdf" --format raw
+    "zxft info: --format raw contradicts the HDF256 header of $T/compact.hdf" \
+    info "$T/compact.hdf" --format raw
 
 # --- RAW files
-head -c 16777216 /dev/zero >"$work/card.raw"
+head -c 16777216 /dev/zero >"$T/card.raw"
 expect_info "RAW of 16 MiB" "Source: File selected
 Medium: 
 Format: RAW
 Geometry: 128/8/32
-Sector count: 32768" "$work/card.raw"
+Sector count: 32768" "$T/card.raw"
 
 # A RAW dump of an 8-bit medium: the marks at 0, 6 and 12 switch to HDF 256.
-head -c 1048576 /dev/zero >"$work/eight.raw"
-printf 'A' | dd of="$work/eight.raw" bs=1 seek=0 conv=notrunc status=none
-printf 'B' | dd of="$work/eight.raw" bs=1 seek=6 conv=notrunc status=none
-printf 'C' | dd of="$work/eight.raw" bs=1 seek=12 conv=notrunc status=none
+head -c 1048576 /dev/zero >"$T/eight.raw"
+printf 'A' | dd of="$T/eight.raw" bs=1 seek=0 conv=notrunc status=none
+printf 'B' | dd of="$T/eight.raw" bs=1 seek=6 conv=notrunc status=none
+printf 'C' | dd of="$T/eight.raw" bs=1 seek=12 conv=notrunc status=none
 expect_info "RAW with 8-bit marks" "Source: File selected
 Medium: Zonari DoS 8-bit
 Format: HDF256
 Geometry: 8/8/32
-Sector count: 2048" "$work/eight.raw"
+Sector count: 2048" "$T/eight.raw"
 
 # --- bad input
-: >"$work/empty"
+: >"$T/empty"
 expect_info "empty file" "Source: File selected
 Medium: 
 Format: RAW
 Geometry: 0/8/32
-Sector count: 0" "$work/empty"
-printf 'RS-IDE\032' >"$work/tiny.hdf"
+Sector count: 0" "$T/empty"
+printf 'RS-IDE\032' >"$T/tiny.hdf"
 expect_info "HDF shorter than its header" "Source: File selected
 Medium: 
 Format: HDF
 Geometry: 0/0/0
-Sector count: 0" "$work/tiny.hdf"
-expect_exit "missing file" 1 "zxft info: cannot read $work/missing.hdf: No such file or directory" info "$work/missing.hdf"
-expect_exit "a folder" 1 "zxft: $work is a directory, not an image file or a drive." info "$work"
+Sector count: 0" "$T/tiny.hdf"
+expect_exit "missing file" 1 "zxft info: cannot read $T/missing.hdf: No such file or directory" info "$T/missing.hdf"
+expect_exit "a folder" 1 "zxft: $T is a directory, not an image file or a drive." info "$T"
 if [ "$(id -u)" -ne 0 ]; then
-    cp "$work/card.raw" "$work/locked.raw" && chmod 000 "$work/locked.raw"
-    expect_exit "unreadable file" 1 "zxft info: cannot read $work/locked.raw: Permission denied" info "$work/locked.raw"
+    cp "$T/card.raw" "$T/locked.raw" && chmod 000 "$T/locked.raw"
+    expect_exit "unreadable file" 1 "zxft info: cannot read $T/locked.raw: Permission denied" info "$T/locked.raw"
 fi
 expect_exit "no target" 2 "" info
-expect_exit "bad --chs" 2 "" info "$work/card.raw" --chs 1/2
-expect_exit "bad --format" 2 "" info "$work/card.raw" --format hdf512
-expect_exit "bad --count" 2 "" info "$work/card.raw" --count 4294967296
+expect_exit "bad --chs" 2 "" info "$T/card.raw" --chs 1/2
+expect_exit "bad --format" 2 "" info "$T/card.raw" --format hdf512
+expect_exit "bad --count" 2 "" info "$T/card.raw" --count 4294967296
 
 checks_done drives_info

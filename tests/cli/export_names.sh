@@ -3,12 +3,8 @@
 # a file that cannot be created is named on stderr with the cause.
 set -u
 Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
+in_workdir
 
 # A tape of two code files named "a?b" and "con", three bytes each.
 python3 - <<'PY'
@@ -24,8 +20,7 @@ for name in (b"a?b", b"con"):
     out += block(0xFF, b"\x01\x02\x03")
 open("names.tap", "wb").write(out)
 PY
-"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
-"$Z" init v.img --yes >/dev/null || fail "init"
+initialised_volume "$Z" v.img
 expect_eq "$("$Z" import v.img names.tap)" "$(printf 'names.tap: bytes a?b -> A:a?b\nnames.tap: bytes con -> C:con')" "import"
 mkdir out
 expect_eq "$("$Z" export v.img A:0 C:0 --bin -C out | cut -c1-28)" "0 TAP, 2 Z80/bin file saved." "export"
@@ -38,5 +33,4 @@ expect_eq "$rc" "1" "export that cannot create: exit"
 
 grep -q 'cannot create out2/a_b.bin: Is a directory' err || fail "name and cause: $(cat err)"
 
-[ $failures -eq 0 ] && echo "export names: all passed"
-exit $((failures > 0))
+checks_done "export names"

@@ -119,4 +119,9 @@ import_into one.img two.tzx
 [ "$(cat one.img.rc)" = 1 ] || fail "two passed over: exit $(cat one.img.rc)"
 [ "$(cat one.img.err)" = "$(printf 'two.tzx: block 2: direct recording, not stored\ntwo.tzx: block 4: direct recording, not stored')" ] ||
     fail "two passed over: $(cat one.img.err)"
+# A TZX on standard input is read as a TZX, as the same tape from a file.
+cp empty.img piped.img
+vol import piped.img - < "$corpus/tzx/text_group.tzx" > piped.img.out 2> piped.img.err
+[ $? = 0 ] || fail "TZX on stdin: exit $?: $(cat piped.img.err)"
+[ "$(stored_names piped.img.out)" = "hello,hl1stdin" ] || fail "TZX on stdin stored: $(cat piped.img.out)"
 echo ok

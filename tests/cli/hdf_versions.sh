@@ -10,14 +10,8 @@ ZXFT=${1:?path of zxft}
 for tool in createhdf raw2hdf; do
     command -v $tool >/dev/null || { echo "FAIL: $tool (fuse-emulator-utils) is missing"; exit 1; }
 done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+in_workdir
 
-# bytes FILE OFFSET COUNT: hex of a range; le16 N: a 16-bit field's escapes.
-bytes() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
-le16() { printf '\\x%02x\\x%02x' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )); }
-put() { printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 head -c 3000 /dev/urandom >data.bin
 
 # A RAW volume made and filled by zxft, then wrapped by raw2hdf: its geometry
@@ -45,7 +39,7 @@ while IFS='|' read -r name make format off ss fresh; do
     if [ "$fresh" = yes ]; then
         run "$name init" 0 "$ZXFT" init "$f" --yes
         # The table stands at the data offset, not in the header.
-        [ "$(bytes "$f" "$off" 1)" = 41 ] || fail "$name init: no table at byte $off"
+        [ "$(hex_at "$f" "$off" 1)" = 41 ] || fail "$name init: no table at byte $off"
         cmp -s -n "$off" "$f" "$name.pristine" || fail "$name init wrote into the header"
         run "$name import" 0 "$ZXFT" import "$f" data.bin
     fi

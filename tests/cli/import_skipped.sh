@@ -3,15 +3,10 @@
 # still imported, and the exit status is 1.
 set -u
 Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: got '$1', want '$2'"; }
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
+in_workdir
 
-"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
-"$Z" init v.img --yes >/dev/null || fail "init"
+initialised_volume "$Z" v.img
 head -c 700 /dev/urandom > apple.bin
 head -c 900 /dev/urandom > banana.bin
 echo "some notes" > notes.doc
@@ -22,5 +17,4 @@ expect_eq "$out" "$(printf 'apple.bin: bytes apple -> A:apple\nbanana.bin: bytes
 expect_eq "$(cat err)" "$(printf 'zxft import: skipped notes.doc: not a tape, screen, snapshot or plain file\nzxft import: skipped readme: not a tape, screen, snapshot or plain file')" "skipped lines"
 expect_eq "$("$Z" ls v.img B | head -1 | cut -c1-6)" "banana" "the file after the skipped ones"
 
-[ $failures -eq 0 ] && echo "import skipped: all passed"
-exit $((failures > 0))
+checks_done "import skipped"

@@ -3,9 +3,7 @@
 set -u
 source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
 Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
+in_workdir
 
 # --- plan: the figures of 980/8/32
 out=$("$Z" plan --chs 980/8/32)
@@ -105,17 +103,16 @@ expect_eq "$(echo "$out" | head -1)" "Not guessed." "not guessed text"
 expect_eq "$("$Z" guess s17.img --format raw --chs 100/8/32 | tail -1 | cut -d/ -f2-)" "4/17" "guess 17 x 4"
 
 # --- erase: two files stored in zonari A the way an import stores them
-put() { printf "$2" | dd of="$1" bs=1 seek="$3" conv=notrunc status=none; }
 entry() {  # image, slot, name (15 chars), FileStart low byte
   local at=$((131072 + 512 + 32 * $2))
-  put "$1" '\003' "$at"
-  printf '%-15s' "$3" | dd of="$1" bs=1 seek=$((at + 1)) conv=notrunc status=none
-  put "$1" '\000\002\000\200\000\200' $((at + 16))      # Length 512, Param1, Param2
-  put "$1" "\\$(printf '%03o' "$4")\\000\\001" $((at + 22))   # FileStart, FileSectors 1
+  put "$1" "$at" '\003'
+  put "$1" $((at + 1)) "$(printf '%-15s' "$3")"
+  put "$1" $((at + 16)) '\000\002\000\200\000\200'      # Length 512, Param1, Param2
+  put "$1" $((at + 22)) "\\$(printf '%03o' "$4")\\000\\001"   # FileStart, FileSectors 1
 }
 entry a.img 0 one 61
 entry a.img 1 two 62
-put a.img '\077' 131072                                      # NextFree 63
+put a.img 131072 '\077'                                      # NextFree 63
 cp a.img before.img
 "$Z" erase a.img A:1 --format raw --chs 980/8/32 </dev/null >/dev/null 2>&1
 expect_eq "$?" 1 "erase without --yes and no terminal"

@@ -13,9 +13,9 @@ LETTERS=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789
 SPC=4            # sectors per cylinder: 1 head x 4 sectors
 SECTORS=$((4 + 36 * 64))
 
-# put FILE SECTOR OFFSET BYTE... writes bytes at a logical position; with
+# poke FILE SECTOR OFFSET BYTE... writes bytes at a logical position; with
 # EIGHT=1 each byte goes to the even device byte that carries it.
-put() {
+poke() {
     local file=$1 sector=$2 off=$3; shift 3
     local b
     for b in "$@"; do
@@ -38,15 +38,15 @@ build() {
         l=$(ord "${LETTERS:i:1}")
         cyl=$((1 + 16 * i))
         first=$((cyl * SPC))
-        put "$file" 0 $((i * es)) "$l" $((cyl & 255)) $((cyl >> 8)) 2 64 0
-        put "$file" "$first" 0 2 0 64 0 2 "$l" $((cyl & 255)) $((cyl >> 8))
+        poke "$file" 0 $((i * es)) "$l" $((cyl & 255)) $((cyl >> 8)) 2 64 0
+        poke "$file" "$first" 0 2 0 64 0 2 "$l" $((cyl & 255)) $((cyl >> 8))
     done
-    [ "$SS" = 256 ] && put "$file" 0 222 74 82
+    [ "$SS" = 256 ] && poke "$file" 0 222 74 82
     local sectors=$(( (6912 + SS - 1) / SS ))
     # slot 0: code "screen", 6912 bytes at 16384, from relative sector 2
-    put "$file" $((SPC + 1)) 0 3 $(for c in s c r e e n; do ord $c; echo; done) \
+    poke "$file" $((SPC + 1)) 0 3 $(for c in s c r e e n; do ord $c; echo; done) \
         32 32 32 32 32 32 32 32 32 0 27 0 64 0 0 2 0 "$sectors" 0 0
-    put "$file" "$SPC" 0 $((2 + sectors)) 0
+    poke "$file" "$SPC" 0 $((2 + sectors)) 0
 }
 
 

@@ -5,10 +5,8 @@
 # Usage: output.sh PATH_TO_ZXFT
 set -u
 ZXFT=$(realpath "$1")
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
+in_workdir
 
 head -c $((256 * 512)) /dev/urandom >src.raw
 cp src.raw keep.raw

@@ -5,9 +5,7 @@ set -u
 source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
 Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 need zmakebas
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
+in_workdir
 
 printf '10 PRINT "ROUND TRIP"\n20 GOTO 10\n' > prog.bas
 zmakebas -a 10 -n prog -o prog.tap prog.bas || { echo "zmakebas failed"; exit 1; }

@@ -4,10 +4,8 @@
 # Usage: transfer.sh PATH_TO_ZXFT
 set -u
 ZXFT=$(realpath "$1")
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-cd "$T"
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
+in_workdir
 need createhdf raw2hdf script
 size_of() { stat -c %s "$1"; }
 # bytes of a file at an offset, as hex

@@ -1,7 +1,10 @@
 // What a fuzz input that is a medium runs against: one AppState, kept from
-// input to input as it is large and reset for each, and storage and drives
-// in memory, new for each input.
+// input to input as it is large and reset for each to the format (taken
+// modulo 3) and geometry the input chose, and storage and drives in memory,
+// new for each input.
 #pragma once
+#include <cstdint>
+
 #include "common/AppState.h"
 #include "platform/Services.h"
 #include "platform/headless/MemoryStorage.h"
@@ -9,7 +12,12 @@
 namespace zxft::test {
 
 struct FuzzMedium {
-    FuzzMedium() : s(Kept()) { s = AppState(); }
+    FuzzMedium(uint8_t format, uint8_t heads, uint8_t sectorsPerTrack) : s(Kept()) {
+        s = AppState();
+        s.ImageFormat = format % 3;
+        s.Heads = heads;
+        s.SectorsPerTrack = sectorsPerTrack;
+    }
     AppState& s;
     MemoryStorageProvider storage;
     MemoryDriveProber drives;

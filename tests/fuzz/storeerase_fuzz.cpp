@@ -49,12 +49,9 @@ void CheckWrites(const std::vector<uint8_t>& before, const test::MediumLayout& m
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    test::FuzzMedium w;
+    test::FuzzMedium w(data[0], data[1], data[2]);
     AppState& s = w.s;
     MemoryStorageProvider& storage = w.storage;
-    s.ImageFormat = data[0] % 3;
-    s.Heads = data[1];
-    s.SectorsPerTrack = data[2];
     const uint8_t eraseZonari = data[3] % 36;
     s.SourceIndex = kSourceImage;
     s.SourcePath = "fuzz.img";

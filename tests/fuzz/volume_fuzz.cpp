@@ -15,13 +15,10 @@ using namespace zxft;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    test::FuzzMedium w;
+    test::FuzzMedium w(data[0], data[2], data[3]);
     AppState& s = w.s;
     MemoryStorageProvider& storage = w.storage;
-    s.ImageFormat = data[0] % 3;
     const bool drive = data[1] & 1;
-    s.Heads = data[2];
-    s.SectorsPerTrack = data[3];
     std::vector<uint8_t> medium(data + 4, data + size);
     if (drive) {
         s.SourceIndex = 4;

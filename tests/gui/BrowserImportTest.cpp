@@ -13,8 +13,7 @@ namespace {
 using namespace browser;
 using test::Bytes;
 using test::FilesWorld;
-
-std::string Pad(const std::string& n) { return n + std::string(15 - n.size(), ' '); }
+using test::Pad;
 
 struct BrowserWorld : FilesWorld {
     BrowserWorld() : browser(*state, services), host(&browser) {

@@ -21,12 +21,10 @@ namespace {
 using namespace mainwin;
 using test::CountingStorageProvider;
 using test::PatternedSectors;
+using test::Slice;
 
 const std::string kDrive = "\\\\.\\PhysicalDrive2";
 
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n) {
-    return {b.begin() + from, b.begin() + from + n};
-}
 const std::vector<int> kRadios = {kRadioRaw, kRadioHdf, kRadioHdf256};
 using Faces = std::vector<std::pair<int, int>>;
 
@@ -88,9 +86,9 @@ private:
     }
 };
 
-class MainWindowTransfers : public ::testing::Test {
+class MainWindowTransfers : public ::testing::Test, public test::TransferWorld {
 public:
-    MainWindowTransfers() : counted(mem), svc{counted, drives}, w(s, svc), host(&w) {
+    MainWindowTransfers() : w(s, svc), host(&w) {
         host.SetText(kSectorsPerTrack, "32");
         host.SetText(kHeads, "8");
         host.SetText(kCylinders, "980");
@@ -114,16 +112,7 @@ public:
         for (const auto& b : host.boxes) t.push_back(b.text);
         return t;
     }
-    std::vector<uint8_t> File(const std::string& p) {
-        auto f = mem.Get(p);
-        return f ? f->bytes : std::vector<uint8_t>{};
-    }
 
-    MemoryStorageProvider mem;
-    CountingStorageProvider counted;
-    MemoryDriveProber drives;
-    Services svc;
-    AppState s;
     MainWindow w;
     LoggingHost host;
 };

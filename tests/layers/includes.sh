@@ -26,7 +26,7 @@ standard=" $(echo $standard) "
 
 layer_of() {
   case "$1" in
-    app/WinMain.cpp | platform/win32/* | platform/posix/* | platform/headless/*) echo system ;;
+    app/WinMain.cpp | platform/win32/* | platform/posix/* | platform/headless/* | platform/compressed/*) echo system ;;
     platform/*) echo seam ;;
     cli/*) echo cli ;;
     app/* | zonari/Browser* | init/InitDialog*) echo controller ;;
@@ -44,7 +44,7 @@ kind_of() {
   fi
   case "$name" in
     platform/UiHost.h) echo "UI host" ;;
-    platform/win32/* | platform/posix/* | platform/headless/*) echo "seam implementation" ;;
+    platform/win32/* | platform/posix/* | platform/headless/* | platform/compressed/*) echo "seam implementation" ;;
     *) layer_of "$name" ;;
   esac
 }

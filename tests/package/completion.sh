@@ -7,9 +7,7 @@ set -u
 source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
 share=$(realpath "${1:?native build folder}")/share
 need zsh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+in_workdir
 mkdir tapes
 touch card.hdf
 

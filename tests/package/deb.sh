@@ -9,11 +9,9 @@ build=$(realpath "${1:?native build folder}")
 version=${2:?version}
 need dpkg-deb dpkg-shlibdeps lintian man
 top=$(cd "$(dirname "$(realpath "$0")")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+in_workdir
 
-deb=$(bash "$top/tools/make-deb.sh" "$build" "$work/pkg") || { echo "FAIL: make-deb.sh"; exit 1; }
+deb=$(bash "$top/tools/make-deb.sh" "$build" "$T/pkg") || { echo "FAIL: make-deb.sh"; exit 1; }
 expect_eq "$(basename "$deb")" "zxft_${version}_$(dpkg --print-architecture).deb" "package name"
 expect_eq "$(dpkg-deb -f "$deb" Package Version | paste -sd' ')" "Package: zxft Version: $version" \
   "package fields"

@@ -6,11 +6,9 @@
 set -u
 source "$(dirname "$(realpath "$0")")/../support/check_helpers.sh"
 build=$(realpath "${1:?native build folder}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+in_workdir
 
-run "cmake --install" 0 env DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/zxft
+run "cmake --install" 0 env DESTDIR="$T/stage" cmake --install "$build" --prefix /opt/zxft
 for f in bin/zxft share/man/man1/zxft.1 share/bash-completion/completions/zxft \
          share/zsh/site-functions/_zxft share/doc/zxft/help/help.htm share/doc/zxft/LICENSE \
          share/doc/zxft/README.md; do
@@ -22,6 +20,6 @@ run "installed zxft" 0 stage/opt/zxft/bin/zxft --version
 # are all there are.
 manifest="$build/install_manifest.txt"
 [ -f "$manifest" ] || fail "no install manifest"
-expect_eq "$(sed "s|^|$work/stage|" "$manifest" | sort)" "$(find "$work/stage" -type f | sort)" \
+expect_eq "$(sed "s|^|$T/stage|" "$manifest" | sort)" "$(find "$T/stage" -type f | sort)" \
   "the manifest lists every file"
 checks_done "install"

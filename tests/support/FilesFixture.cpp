@@ -88,13 +88,26 @@ Bytes TzxHeader(uint8_t major, uint8_t minor) {
     return h;
 }
 
-namespace {
-
 Bytes Le(uint32_t v, int bytes) {
     Bytes b;
     for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     return b;
 }
+
+ImportResult Import(FilesWorld& w, const std::string& name, const Bytes& bytes) {
+    w.storage.Put("pc/" + name, bytes);
+    return ImportOneFile(*w.state, w.storage, "pc/" + name, name);
+}
+
+Bytes Pattern(std::size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
+    return b;
+}
+
+std::string Pad(const std::string& n) { return n + std::string(15 - n.size(), ' '); }
+
+namespace {
 
 Bytes BlockData(const Bytes& tapBlock) { return Bytes(tapBlock.begin() + 2, tapBlock.end()); }
 

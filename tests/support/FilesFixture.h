@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/VolumeBuilder.h"
+#include "zonari/Import.h"
 
 namespace zxft::test {
 
@@ -34,6 +35,16 @@ struct FilesWorld {
     Services services{storage, drives};
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
 };
+
+// Imports bytes as the PC file pc/NAME into the world's volume.
+ImportResult Import(FilesWorld& w, const std::string& name, const Bytes& bytes);
+
+// n bytes that differ from their neighbours, from seed on.
+Bytes Pattern(std::size_t n, uint8_t seed = 1);
+// v as `bytes` little-endian bytes.
+Bytes Le(uint32_t v, int bytes);
+// A name padded with spaces to the 15 bytes of a catalogue entry's Name.
+std::string Pad(const std::string& name);
 
 // A TAP block: length, flag, body, checksum (XOR of flag and body).
 Bytes TapBlock(uint8_t flag, const Bytes& body);

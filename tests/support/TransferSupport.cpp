@@ -53,6 +53,15 @@ std::vector<uint8_t> EvenBytes(const std::vector<uint8_t>& device) {
     return out;
 }
 
+std::vector<uint8_t> TransferWorld::File(const std::string& path) {
+    auto f = mem.Get(path);
+    return f ? f->bytes : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n) {
+    return {b.begin() + from, b.begin() + from + n};
+}
+
 std::vector<uint8_t> Spread(const std::vector<uint8_t>& image256) {
     std::vector<uint8_t> out(image256.size() * 2, 0);
     for (std::size_t i = 0; i < image256.size(); ++i) out[2 * i] = image256[i];

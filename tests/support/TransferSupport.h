@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/AppState.h"
 #include "drives/Transfer.h"
+#include "platform/Services.h"
 #include "platform/headless/MemoryStorage.h"
 
 namespace zxft::test {
@@ -41,6 +43,20 @@ private:
     MemoryStorageProvider& inner_;
 };
 
+// What a transfer test runs against: files and drives in memory, seen
+// through a provider that counts the open handles, and the AppState.
+struct TransferWorld {
+    TransferWorld() : counted(mem), svc{counted, drives} {}
+    // A file's bytes; none when there is no such file.
+    std::vector<uint8_t> File(const std::string& path);
+
+    MemoryStorageProvider mem;
+    CountingStorageProvider counted;
+    MemoryDriveProber drives;
+    Services svc;
+    AppState s;
+};
+
 // Records what a transfer showed; stops when asked before step stopAtPump.
 class RecordingFeedback : public TransferFeedback {
 public:
@@ -58,6 +74,9 @@ public:
     std::vector<int> positions;
     int steps = 0, waitCursors = 0, repaints = 0;
 };
+
+// n bytes of b from byte `from` on.
+std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n);
 
 // Sector k of a test drive: every byte tells its sector and offset.
 std::vector<uint8_t> PatternedSectors(uint32_t count, uint32_t sectorSize = 512, uint8_t seed = 0);

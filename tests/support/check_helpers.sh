@@ -2,12 +2,15 @@
 # to run a command and compare what it printed, and a skip that ctest shows.
 #   need TOOL...          the test is skipped (exit 77) when a tool is missing
 #   need_loop_devices     skipped unless root on Linux with losetup
+#   in_workdir            works in a fresh folder $T, removed at the end
+#   initialised_volume ZXFT FILE  a 60/8/32 image with the default layout
 #   run NAME RC CMD...    runs CMD with no stdin, stdout in ./out, stderr in
 #                         ./err, and checks its exit code
 #   expect_out NAME TEXT  ./out is TEXT
 #   expect_err NAME TEXT  ./err holds the line part TEXT
 #   expect_eq GOT WANT NAME
 #   checks_done NAME      exits 1 after a failure, else says NAME passed
+#   hex_at FILE OFFSET COUNT, put FILE OFFSET ESCAPES, le16 N: bytes of a file
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
@@ -42,6 +45,19 @@ checks_done() {
   exit 0
 }
 
+in_workdir() {
+  T=$(mktemp -d)
+  trap 'rm -rf "$T"' EXIT
+  cd "$T" || exit 1
+}
+
+# initialised_volume ZXFT FILE: FILE made a 60/8/32 image with the default
+# layout of zonaris.
+initialised_volume() {
+  "$1" create "$2" --chs 60/8/32 >/dev/null || fail "create"
+  "$1" init "$2" --yes >/dev/null || fail "init"
+}
+
 # in_loop_workdir: works in a fresh folder $T. At the end the filesystems
 # listed in MOUNTS are unmounted, every loop device over a file of $T is
 # detached (attach runs in $(...), whose own variables never reach the
@@ -66,3 +82,7 @@ attach() {  # attach FILE [losetup options...] -> prints the device
 
 # hex_at FILE OFFSET COUNT: the bytes as one line of hex.
 hex_at() { od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+# put FILE OFFSET ESCAPES: writes bytes at OFFSET without truncating.
+put() { printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+# le16 N: two little-endian bytes as printf escapes.
+le16() { printf '\\x%02x\\x%02x' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )); }

@@ -5,21 +5,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/check_helpers.sh"
 # files_interop_start: works in a fresh folder removed at the end; fail ends
 # the script; vol runs zxft on the make_volume geometry ($ZXFT is the binary).
 files_interop_start() {
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    cd "$work" || exit 1
+    in_workdir
 }
 fail() { echo "FAIL: $*"; exit 1; }
 vol() { "$ZXFT" "$@" --format raw --chs "$VOL_CHS"; }
 
 # zonari_sector Z: first sector of zonari index Z in a make_volume image.
 zonari_sector() { echo $(( (1 + $1 * 8) * 64 )); }
-
-# le16 N: two little-endian bytes as printf escapes.
-le16() { printf '\\x%02x\\x%02x' $(( $1 & 255 )) $(( ($1 >> 8) & 255 )); }
-
-# put FILE OFFSET ESCAPES: writes bytes at OFFSET without truncating.
-put() { printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 
 # make_volume FILE: a RAW 512-byte volume, geometry C/1/64 ($VOL_CHS), all 36
 # zonaris of 8 cylinders (512 sectors, 4 of them catalogue) from cylinder 1.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/EveryLayout.h"
 #include "tests/support/VolumeBuilder.h"
 #include "tests/support/VolumeMount.h"
 #include "zonari/Catalogue.h"
@@ -112,15 +113,7 @@ TEST_P(CatalogueLayoutTest, ZonariBeyondTheEndLeavesNoBytesOfTheCatalogueBefore)
     EXPECT_EQ(CatalogueBytes(s(), 1), 0u);
 }
 
-std::string LayoutName(const testing::TestParamInfo<Layout>& i) {
-    static const char* const kNames[] = {"Raw", "Hdf", "Hdf256", "EightBitDrive", "Drive512"};
-    return kNames[static_cast<int>(i.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLayout, CatalogueLayoutTest,
-                         testing::Values(Layout::Raw, Layout::Hdf, Layout::Hdf256,
-                                         Layout::EightBitDrive, Layout::Drive512),
-                         LayoutName);
+INSTANTIATE_TEST_SUITE_P(EveryLayout, CatalogueLayoutTest, test::EveryLayout(), test::LayoutName);
 
 // The slot bound takes the smaller of the table's and the header's
 // CatSectors: the table says how much was read, the header how much is

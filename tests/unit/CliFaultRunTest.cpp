@@ -12,6 +12,7 @@
 #include "cli/Cli.h"
 #include "drives/HdfHeader.h"
 #include "platform/headless/MemoryStorage.h"
+#include "tests/support/CliInProcess.h"
 #include "tests/support/VolumeBuilder.h"
 
 namespace zxft::cli {
@@ -47,28 +48,16 @@ RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky
     storage.faults.failAt = failAt;
     storage.faults.sticky = sticky;
 
-    std::vector<std::string> argvText = {"zxft", c.name};
-    argvText.insert(argvText.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvText) argv.push_back(a.data());
-    Context ctx;
-    ctx.services = &services;
-    std::string error;
-    EXPECT_TRUE(ParseArgs(static_cast<int>(argv.size()), argv.data(), 2,
-                          {"format", "chs", "start", "count", "C", "hl-prefix", "rename-prefix",
-                           "data-at", "plan"},
-                          ctx.args, error))
-        << error;
-
-    std::ostringstream out, err;
-    auto* oldOut = std::cout.rdbuf(out.rdbuf());
-    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
+    std::vector<std::string> words = {c.name};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    const test::CliRun run =
+        test::RunCliInProcess(services, c.command, words,
+                              {"format", "chs", "start", "count", "C", "hl-prefix", "rename-prefix",
+                               "data-at", "plan"});
     RunResult r;
-    r.rc = c.command(ctx);
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    r.out = out.str();
-    r.err = err.str();
+    r.rc = run.rc;
+    r.out = run.out;
+    r.err = run.err;
     r.calls = storage.faults.calls;
     r.hit = storage.faults.hit;
     r.writesAfterFault = storage.faults.writesAfterFault;

@@ -13,12 +13,7 @@ namespace {
 
 using test::Bytes;
 using test::FilesWorld;
-
-Bytes Pattern(std::size_t n, uint8_t seed = 1) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
-    return b;
-}
+using test::Pattern;
 
 void Select(FilesWorld& w, std::initializer_list<SelectionItem> items) {
     int n = 0;

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-
 #include "cli/Cli.h"
+#include "tests/support/CliInProcess.h"
 #include "tests/support/LayoutFixture.h"
 #include "zonari/GuessGeometry.h"
 
@@ -93,36 +91,15 @@ TEST(GuessGeometry, ReadsThatFailNeverMatch) {
 
 // zxft guess in this process, on a memory image whose failAt-th storage
 // call fails (none when 0).
-struct GuessRun {
-    int rc = 0;
-    std::string out, err;
-};
-GuessRun RunGuessCommand(const std::vector<uint8_t>& image, long failAt) {
+test::CliRun RunGuessCommand(const std::vector<uint8_t>& image, long failAt) {
     MemoryStorageProvider storage;
     MemoryDriveProber drives;
     Services services{storage, drives};
     storage.Put("vol.img", image);
     if (failAt) storage.faults.failAt = failAt;
-    std::vector<std::string> argvText = {"zxft", "guess", "vol.img", "--format", "raw",
-                                         "--chs", "10/8/32"};
-    std::vector<char*> argv;
-    for (auto& a : argvText) argv.push_back(a.data());
-    cli::Context ctx;
-    ctx.services = &services;
-    std::string error;
-    EXPECT_TRUE(cli::ParseArgs(static_cast<int>(argv.size()), argv.data(), 2, {"format", "chs"},
-                               ctx.args, error))
-        << error;
-    std::ostringstream out, err;
-    auto* oldOut = std::cout.rdbuf(out.rdbuf());
-    auto* oldErr = std::cerr.rdbuf(err.rdbuf());
-    GuessRun r;
-    r.rc = cli::CmdGuess(ctx);
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return test::RunCliInProcess(services, cli::CmdGuess,
+                                 {"guess", "vol.img", "--format", "raw", "--chs", "10/8/32"},
+                                 {"format", "chs"});
 }
 
 TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
@@ -144,7 +121,7 @@ TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
          "Error: Read from volume failed.\nzxft: cannot read vol.img: Input/output error\n"},
     };
     for (const Case& c : cases) {
-        const GuessRun r = RunGuessCommand(image, c.failAt);
+        const test::CliRun r = RunGuessCommand(image, c.failAt);
         EXPECT_EQ(r.rc, 1) << c.what;
         EXPECT_EQ(r.out, "Not guessed.\nGeometry: 10/8/32\n") << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;

@@ -14,24 +14,15 @@ namespace {
 using test::Bytes;
 using test::Cat;
 using test::FilesWorld;
+using test::Import;
+using test::Pad;
+using test::Pattern;
 using test::TapBlock;
 using test::TapHeader;
 
 constexpr int kH = 7, kJ = 9, kR = 17, kZ9 = 35;
 
-ImportResult Import(FilesWorld& w, const std::string& name, const Bytes& bytes) {
-    w.storage.Put("pc/" + name, bytes);
-    return ImportOneFile(*w.state, w.storage, "pc/" + name, name);
-}
-
 std::string Name(const CatEntry& e) { return std::string(e.Name.begin(), e.Name.end()); }
-std::string Pad(const std::string& n) { return n + std::string(15 - n.size(), ' '); }
-
-Bytes Pattern(std::size_t n, uint8_t seed = 1) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
-    return b;
-}
 
 TEST(Import, BaseNameAndKind) {
     const std::pair<std::string, std::string> names[] = {

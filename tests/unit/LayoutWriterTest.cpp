@@ -127,8 +127,10 @@ TEST(LayoutWriter, RowsAtTheirLimits) {
     EXPECT_EQ(c.SizeSectors, 0);
     EXPECT_EQ(c.StartCylinder, d.StartCylinder);
     // C's header was written first and then overwritten by D's.
+    EXPECT_EQ(ReadCatHeader(rig.Bytes().data() + ZonariFirstSector(s, c) * 512).Letter, 'D');
+    // C itself holds nothing: its catalogue loads empty, not as D's.
     ASSERT_TRUE(LoadCatalogue(s, 2));
-    EXPECT_EQ(ReadCatHeader(s.Browser.CatBuffer.data()).Letter, 'D');
+    EXPECT_EQ(ReadCatHeader(s.Browser.CatBuffer.data()).Letter, 0);
 }
 
 TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {

@@ -206,6 +206,33 @@ TEST_F(LsCliTest, AGeometryThatMissesTheCataloguesIsTold) {
     }
 }
 
+// The default plan of a small card gives some zonaris no cylinders: such a
+// zonari starts where the next one does, and that one's catalogue is not
+// its own. It lists as empty, with no space, and no geometry is blamed.
+TEST_F(LsCliTest, AZonariOfNoCylindersListsAsEmpty) {
+    for (Layout layout : {Layout::Raw, Layout::Hdf256}) {
+        VolumeBuilder b(layout, 4 + 3 * 16, 1, 4);
+        b.AddZonari(0, 1, 2, 16);
+        b.AddZonari(1, 5, 1, 0);    // B: no cylinders, at C's place
+        b.AddZonari(2, 5, 2, 16);   // written after B, as init writes it
+        b.AddFile(2, "charlie", 3, std::vector<uint8_t>(600, 7), 32768);
+        const std::string img = Write("v.img", b.Bytes());
+        const std::string opts = std::string(" --format ") + FormatName(b.ImageFormat()) +
+                                 " --chs 13/1/4";
+        SCOPED_TRACE(FormatName(b.ImageFormat()));
+        CliRun r = Ls(img + " B" + opts);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> expected = {"Used: 0 KB, Free: 0 KB"};
+        EXPECT_EQ(r.Lines(), expected);
+        EXPECT_EQ(BrowserLines(b, 1), expected);
+        r = Ls(img + " C" + opts);
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.Lines().size(), 2u);
+        EXPECT_EQ(r.Lines()[0].substr(0, 7), "charlie");
+    }
+}
+
 TEST_F(LsCliTest, FailuresAndUsageErrors) {
     const std::string img = Write("v.img", Volume(Layout::Raw)->Bytes());
     struct Case {

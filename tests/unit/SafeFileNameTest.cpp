@@ -33,6 +33,10 @@ TEST(SafeFileName, Cases) {
         {"lpt9", "_lpt9"},
         {"COM0", "COM0"},
         {"COM10", "COM10"},
+        {"COM\xB9", "_COM\xB9"},            // superscript 1, 2, 3: devices too
+        {"lpt\xB2.x", "_lpt\xB2.x"},
+        {"LPT\xB3", "_LPT\xB3"},
+        {"COM\xB4", "COM\xB4"},
         {"CONSOLE", "CONSOLE"},
         {"PRN.x.y", "_PRN.x.y"},
     };

@@ -19,22 +19,19 @@ using test::CountingStorageProvider;
 using test::EvenBytes;
 using test::PatternedSectors;
 using test::RecordingFeedback;
+using test::Slice;
 using test::Spread;
 
 const std::string kDrive = "\\\\.\\PhysicalDrive3";
-
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n) {
-    return {b.begin() + from, b.begin() + from + n};
-}
 
 std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-class TransferCore : public ::testing::Test {
+class TransferCore : public ::testing::Test, public test::TransferWorld {
 protected:
-    TransferCore() : counted(mem), svc{counted, drives} {
+    TransferCore() {
         s.SourceIndex = 3;
         s.Cylinders = 980;
         s.Heads = 8;
@@ -44,16 +41,7 @@ protected:
         s.DriveByteLengths[3] = bytes.size();
         mem.Put(kDrive, std::move(bytes), true);
     }
-    std::vector<uint8_t> File(const std::string& p) {
-        auto f = mem.Get(p);
-        return f ? f->bytes : std::vector<uint8_t>{};
-    }
 
-    MemoryStorageProvider mem;
-    CountingStorageProvider counted;
-    MemoryDriveProber drives;
-    Services svc;
-    AppState s;
     RecordingFeedback fb;
 };
 

@@ -14,24 +14,16 @@ namespace {
 using test::Bytes;
 using test::Cat;
 using test::FilesWorld;
+using test::Import;
+using test::Le;
+using test::Pad;
+using test::Pattern;
 using test::TapBlock;
 using test::TapHeader;
 using test::TzxHeader;
 using test::TzxPureData;
 using test::TzxStandard;
 using test::TzxTurbo;
-
-Bytes Pattern(std::size_t n, uint8_t seed = 1) {
-    Bytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
-    return b;
-}
-
-Bytes Le(uint32_t v, int bytes) {
-    Bytes b;
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    return b;
-}
 
 Bytes Text(uint8_t id, const std::string& t) {
     Bytes b(2 + t.size());
@@ -95,13 +87,7 @@ Bytes Cut(Bytes b, std::size_t n) {
     return b;
 }
 
-std::string Pad(const std::string& n) { return n + std::string(15 - n.size(), ' '); }
 std::string At(std::initializer_list<Bytes> before) { return std::to_string(Cat(before).size()); }
-
-ImportResult Import(FilesWorld& w, const std::string& name, const Bytes& bytes) {
-    w.storage.Put("pc/" + name, bytes);
-    return ImportOneFile(*w.state, w.storage, "pc/" + name, name);
-}
 
 // Each TZX is imported into one volume, and the TAP of the same blocks into
 // another: both must end up byte for byte the same, so a TZX takes every

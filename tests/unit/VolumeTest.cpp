@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/EveryLayout.h"
 #include "tests/support/VolumeBuilder.h"
 #include "tests/support/VolumeMount.h"
 #include "zonari/Catalogue.h"
@@ -214,15 +215,7 @@ TEST_P(VolumeLayoutTest, PositionBeyondSixtyFourBitsNeitherWrapsNorWrites) {
     EXPECT_EQ(got, std::vector<uint8_t>(sectorSize(), 0));
 }
 
-std::string LayoutName(const testing::TestParamInfo<Layout>& i) {
-    static const char* const kNames[] = {"Raw", "Hdf", "Hdf256", "EightBitDrive", "Drive512"};
-    return kNames[static_cast<int>(i.param)];
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLayout, VolumeLayoutTest,
-                         testing::Values(Layout::Raw, Layout::Hdf, Layout::Hdf256,
-                                         Layout::EightBitDrive, Layout::Drive512),
-                         LayoutName);
+INSTANTIATE_TEST_SUITE_P(EveryLayout, VolumeLayoutTest, test::EveryLayout(), test::LayoutName);
 
 TEST(EightBitDriveTest, OnlyEvenDeviceBytesCountAndSectorOneIsDeviceSectorOne) {
     VolumeBuilder b(Layout::EightBitDrive, 8, 1, 4);

@@ -1,0 +1,44 @@
+// Images kept compressed: a path ending in .gz is read and written through
+// zlib as a stream, with no file of the whole image on the way. A backup of
+// a mostly empty card is mostly zeros, and zeros cost next to nothing.
+//
+// Reading goes forward; a read before the last one starts the stream again.
+// Writing goes forward only, from byte 0 to the end; a gap is written as
+// zeros. The images this program writes carry their length in the gzip
+// header's extra field, so their size is known at once; any other .gz is
+// read through once to learn it.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Storage.h"
+
+namespace zxft {
+
+// Whether this build reads and writes .gz images.
+bool CompressionBuiltIn();
+
+class CompressingProvider : public StorageProvider {
+public:
+    explicit CompressingProvider(StorageProvider& inner) : inner_(inner) {}
+    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    TargetKind KindOf(const std::string& path) override { return inner_.KindOf(path); }
+    std::string FolderName(const std::string& folder) override { return inner_.FolderName(folder); }
+    std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
+                                       bool sharedDevice, ClaimResult& why) override {
+        return inner_.Claim(path, mode, wait, sharedDevice, why);
+    }
+    IoResult MakeFolders(const std::string& folder) override { return inner_.MakeFolders(folder); }
+    std::optional<FileIdentity> Identify(const std::string& path) override {
+        return inner_.Identify(path);
+    }
+
+    // The system's words when a compressed image could not be written whole
+    // (also its end, written as it closes); empty while every one was.
+    std::string closeFailure;
+
+private:
+    StorageProvider& inner_;
+};
+
+}  // namespace zxft
