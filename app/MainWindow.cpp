@@ -6,6 +6,7 @@
 #include "drives/DriveList.h"
 #include "init/InitDialog.h"
 #include "init/InitDialogIds.h"
+#include "init/LayoutWriter.h"
 #include "zonari/Browser.h"
 #include "zonari/BrowserIds.h"
 
@@ -107,7 +108,7 @@ void MainWindow::FileTransfer(UiHost& host) {
 void MainWindow::OpenInitDialog(UiHost& host) {
     ReadImageFormat(host);
     ReadGeometryFields(host);
-    InitDialog dialog(s_, svc_);
+    InitDialog dialog(s_, svc_, MeasureInitTarget(s_, svc_));
     host.RunModal(initdlg::kTemplate, dialog);
 }
 

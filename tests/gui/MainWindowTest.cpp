@@ -6,7 +6,9 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
+#include "common/Messages.h"
 #include "drives/HdfHeader.h"
+#include "init/InitDialogIds.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
 
@@ -627,6 +629,33 @@ TEST_F(MainWindowTest, InitReadsFormatAndGeometryThenRunsDialog201) {
     };
     host.Press(kInit);
     EXPECT_EQ(seen, 201);
+}
+
+// The dialog is given the opened image's size: with the edits saying 40
+// cylinders of an image of 20 its free room is negative and Perform Init
+// is refused without touching the image.
+TEST_F(MainWindowTest, InitIsHeldToTheOpenedImage) {
+    Start();
+    const std::string path = "C:\\images\\small.raw";
+    storage.Put(path, std::vector<uint8_t>(20 * 4 * 17 * 512, 0xEE));
+    host.dialogAnswers.push_back(path);
+    host.Press(kOpenImage);
+    host.boxes.clear();
+    host.SetText(kSectorsPerTrack, "17");
+    host.SetText(kHeads, "4");
+    host.SetText(kCylinders, "40");
+    const auto before = storage.Get(path)->bytes;
+    std::string free;
+    host.onModal = [&](int, HeadlessHost& dialog, DialogController&) {
+        dialog.Init();
+        free = dialog.text(initdlg::kFree);
+        dialog.Press(initdlg::kPerformInit);
+    };
+    host.Press(kInit);
+    EXPECT_EQ(free, "-647");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, MessageFor(Msg::PlanPastImageEnd).text);
+    EXPECT_EQ(storage.Get(path)->bytes, before);
 }
 
 TEST_F(MainWindowTest, HelpHomePageQuitAndEnter) {
