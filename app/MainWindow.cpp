@@ -113,7 +113,10 @@ void MainWindow::OpenInitDialog(UiHost& host) {
 }
 
 void MainWindow::Help(UiHost& host) {
-    if (!host.ShellOpen("help\\help.htm")) ShowMessage(host, Msg::HelpNotOpened);
+    // Beside the program, not in the current folder, which follows the
+    // files picked in the file dialogs.
+    if (!host.ShellOpen(host.ProgramFolder() + "help\\help.htm"))
+        ShowMessage(host, Msg::HelpNotOpened);
 }
 
 // The home page is a convenience: a shell that cannot open it says so itself.

@@ -673,6 +673,17 @@ TEST_F(MainWindowTest, HelpHomePageQuitAndEnter) {
     }
 }
 
+// The help page lies beside the program. A file dialog moves the current
+// folder to the folder of the files picked, and a shortcut may start the
+// program anywhere: the page is asked for by the program's folder.
+TEST_F(MainWindowTest, HelpIsOpenedFromTheProgramsFolder) {
+    host.programFolder = "C:\\Tools\\zxft\\";
+    Start();
+    host.Press(kHelp);
+    EXPECT_EQ(host.shellOpened, (std::vector<std::string>{"C:\\Tools\\zxft\\help\\help.htm"}));
+    EXPECT_TRUE(host.boxes.empty());
+}
+
 // With no program for .htm files the shell opens nothing: a box says so,
 // rather than the button seeming to do nothing.
 TEST_F(MainWindowTest, HelpThatCannotOpenSaysSo) {

@@ -132,7 +132,7 @@ e2e_start() {
     [ -f "$program" ] || { echo "SKIP: $program is not built (make windows)"; exit 77; }
     e2e_start_display
     e2e_prepare_prefix
-    # The program opens help\help.htm relative to its working folder.
+    # Started from its own folder, as Explorer starts it.
     (cd "$E2E_WIN_BUILD" && exec wine "$program" </dev/null >"$E2E_TMP/gui.log" 2>&1) &
     E2E_GUI_PID=$!
 }
