@@ -360,8 +360,9 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
-                                          BlockFor(ctx.state.ImageFormat));
+    TransferOptions opt = BlockFor(ctx.state.ImageFormat);
+    opt.firstSector = static_cast<uint32_t>(ctx.state.StartSector);
+    TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb, opt);
     line.Finish();
     NoteCompressedClose(ctx, r);
     // A conversion ends where its source ends, also before the count.

@@ -62,6 +62,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     } else {
         sourceStart = layout.DataStart;
     }
+    sourceStart += uint64_t{opt.firstSector} * ImageTraits(s.ImageFormat).StoredSectorSize;
     // 0 when the source cannot tell its size: then a short read is its end.
     const uint64_t sourceSize = transfer_detail::KnownSize(*source);
     const uint32_t total = s.SectorCount;

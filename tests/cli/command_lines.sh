@@ -88,6 +88,9 @@ done <<'TABLE'
 0|out|3000 sectors copied from drive into file of 1536128 bytes.|read disk.bin named.hdf
 0|out|Format: HDF|info named.hdf
 0|out|Format: RAW|info disk.bin
+# A range of an image: read and convert begin at --start, not at sector 0.
+0|out|10 sectors copied from img. file into file of 5120 bytes.|read named.hdf mid.raw --start 2000 --count 10
+0|out|10 sectors copied from img. file into file of 5120 bytes.|convert named.hdf end.raw --start 2990
 # Formats from names and headers.
 0|out|Format: HDF256|info compact.hdf
 1|err|zxft info: --format raw contradicts the HDF256 header of compact.hdf|info compact.hdf --format raw
@@ -138,6 +141,10 @@ if "$ZXFT" read disk.bin gz.raw.gz --yes >/dev/null 2>err; then
 else
     bad "read into .gz: $(cat err)"
 fi
+
+# The ranges of an image above hold the sectors asked for.
+cmp -s mid.raw <(dd if=disk.bin bs=512 skip=2000 count=10 status=none) || bad "read --start of an image"
+cmp -s end.raw <(dd if=disk.bin bs=512 skip=2990 status=none) || bad "convert --start"
 
 # The files of the selections above, and what -C made.
 cmp -s rocket.tap sel/Rocket.tap || bad "R:ROCKET did not export Rocket"
