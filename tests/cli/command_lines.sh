@@ -25,6 +25,8 @@ printf 'org 32768\nret\n' > code.asm
 pasmo --tap code.asm code.tap
 printf '10 PRINT 1\n' > p.bas
 zmakebas -n ROCKET -o upper.tap p.bas
+head -c 10 rocket.tap > cut.tap   # a tape block cut short
+mkdir pcdir
 V="--format raw --chs $VOL_CHS"
 "$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
 # Four files in zonari Z, for erasing a whole zonari from its last file.
@@ -113,6 +115,10 @@ done <<'TABLE'
 0|out|0 files erased.|erase vol.img Z:* --yes $V
 # Import says where each file went.
 0|out|upper.tap: program ROCKET -> R:ROCKET|import vol.img upper.tap $V
+# A file that is not stored is named, with the system's words for why.
+1|err|zxft import: cannot read nosuch.tap: No such file or directory|import vol.img nosuch.tap $V
+1|err|zxft import: cut.tap was not imported|import vol.img cut.tap $V
+1|err|zxft import: skipped pcdir/: not a tape|import vol.img pcdir/ $V
 1|err|'rocket' matches several files of zonari R: R:Rocket (slot 0) R:ROCKET (slot 1)|export vol.img R:rocket -C sel4 $V
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel5 $V
 # JSON shapes.
