@@ -47,15 +47,16 @@ public:
 struct Codec {
     const char* library;  // for "... could not start"
     // What a file this program writes starts with, and where in it the
-    // image's length goes (8 bytes, little-endian) when the stream is closed.
+    // image's length goes (8 bytes, little-endian) when the stream is closed:
+    // a file that starts so tells its length.
     std::vector<uint8_t> head;
     std::optional<uint64_t> lengthAt;
     // Nothing when the library could not start.
     std::unique_ptr<Encoder> (*makeEncoder)();
     std::unique_ptr<Decoder> (*makeDecoder)();
-    // The image's length as the file tells it without decompressing it;
-    // nothing when it does not.
-    std::optional<uint64_t> (*storedLength)(Storage& file);
+    // Where the length is kept elsewhere: the image's length as the file
+    // tells it without decompressing it, or nothing.
+    std::optional<uint64_t> (*storedLength)(Storage& file) = nullptr;
 };
 
 // A codec's engine once its library has started (its Start() said so).
@@ -66,7 +67,7 @@ std::unique_ptr<Base> Started() {
     return t;
 }
 
-// Nothing when this build has not the library.
+// Each where this build has its library.
 const Codec* GzipCodec();
 const Codec* XzCodec();
 const Codec* ZstdCodec();

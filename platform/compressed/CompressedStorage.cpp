@@ -23,9 +23,16 @@ std::string CompressionSuffix(const std::string& path) {
 
 // The codec of a suffix; nothing when this build has not its library.
 const Codec* CodecOf(const std::string& suffix) {
+#ifdef ZXFT_HAVE_ZLIB
     if (suffix == ".gz") return GzipCodec();
+#endif
+#ifdef ZXFT_HAVE_LZMA
     if (suffix == ".xz") return XzCodec();
+#endif
+#ifdef ZXFT_HAVE_ZSTD
     if (suffix == ".zst") return ZstdCodec();
+#endif
+    (void)suffix;
     return nullptr;
 }
 

@@ -1,13 +1,8 @@
 // .gz through zlib: deflate at its fastest, in the gzip wrapper.
 #include "platform/compressed/Codec.h"
 
-#ifndef ZXFT_HAVE_ZLIB
-
-namespace zxft {
-const Codec* GzipCodec() { return nullptr; }
-}  // namespace zxft
-
-#else
+// Built only where the library is (ZXFT_HAVE_ZLIB).
+#ifdef ZXFT_HAVE_ZLIB
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +17,7 @@ namespace {
 // The gzip header this program writes: the magic, deflate, FEXTRA, no time,
 // "fastest", an unknown system; then one extra subfield "ZX" of 8 bytes, the
 // image's length, filled in when the stream is closed.
-constexpr std::size_t kHeaderSize = 24;
-constexpr std::size_t kLengthAt = 16;
+constexpr uint64_t kLengthAt = 16;
 
 // One pass of deflate or inflate (call) over in and out.
 template <class Call>
@@ -87,24 +81,13 @@ private:
     z_stream z_;
 };
 
-std::vector<uint8_t> Header() {
-    return {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 4, 255, 12, 0, 'Z', 'X', 8, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-}
-
-std::optional<uint64_t> StoredLength(Storage& file) {
-    uint8_t head[kHeaderSize] = {};
-    if (file.ReadAt(0, head, sizeof head).Ok() && head[0] == 0x1f && head[1] == 0x8b &&
-        (head[3] & 4) && GetLe16(head + 10) >= 12 && head[12] == 'Z' && head[13] == 'X' &&
-        GetLe16(head + 14) == 8)
-        return GetLe64(head + kLengthAt);
-    return std::nullopt;
-}
-
 }  // namespace
 
 const Codec* GzipCodec() {
-    static const Codec codec{"zlib", Header(), kLengthAt, Started<Encoder, GzipEncoder>,
-                             Started<Decoder, GzipDecoder>, StoredLength};
+    static const Codec codec{
+        "zlib",
+        {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 4, 255, 12, 0, 'Z', 'X', 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        kLengthAt, Started<Encoder, GzipEncoder>, Started<Decoder, GzipDecoder>};
     return &codec;
 }
 

@@ -15,6 +15,19 @@ std::string Damaged(const std::optional<std::string>& words) {
     return words && !words->empty() ? "damaged compressed image: " + *words : "damaged compressed image";
 }
 
+// The image's length, when the file starts with the head this program
+// writes, or its codec keeps it elsewhere.
+std::optional<uint64_t> StoredLength(const Codec& codec, Storage& file) {
+    if (codec.storedLength) return codec.storedLength(file);
+    if (!codec.lengthAt || codec.head.size() < *codec.lengthAt + 8) return std::nullopt;
+    const std::size_t at = static_cast<std::size_t>(*codec.lengthAt);
+    std::vector<uint8_t> head(codec.head.size());
+    if (!file.ReadAt(0, head.data(), head.size()).Ok() ||
+        !std::equal(head.begin(), head.begin() + at, codec.head.begin()))
+        return std::nullopt;
+    return GetLe64(head.data() + at);
+}
+
 class Writer : public Storage {
 public:
     Writer(const Codec& codec, std::unique_ptr<Storage> file, std::string& closeFailure)
@@ -109,7 +122,7 @@ public:
     Reader(const Codec& codec, std::unique_ptr<Storage> file, std::string& readFailure)
         : codec_(codec), file_(std::move(file)), readFailure_(readFailure), in_(kChunk),
           decoder_(codec.makeDecoder()) {
-        if (decoder_) size_ = codec.storedLength(*file_);
+        if (decoder_) size_ = StoredLength(codec, *file_);
     }
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {

@@ -3,13 +3,8 @@
 // this program or the xz tool made it.
 #include "platform/compressed/Codec.h"
 
-#ifndef ZXFT_HAVE_LZMA
-
-namespace zxft {
-const Codec* XzCodec() { return nullptr; }
-}  // namespace zxft
-
-#else
+// Built only where the library is (ZXFT_HAVE_LZMA).
+#ifdef ZXFT_HAVE_LZMA
 
 #include <lzma.h>
 

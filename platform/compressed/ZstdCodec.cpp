@@ -3,13 +3,8 @@
 // every zstd decoder passes over it.
 #include "platform/compressed/Codec.h"
 
-#ifndef ZXFT_HAVE_ZSTD
-
-namespace zxft {
-const Codec* ZstdCodec() { return nullptr; }
-}  // namespace zxft
-
-#else
+// Built only where the library is (ZXFT_HAVE_ZSTD).
+#ifdef ZXFT_HAVE_ZSTD
 
 #include <zstd.h>
 
@@ -81,19 +76,11 @@ std::vector<uint8_t> Header() {
     return head;
 }
 
-std::optional<uint64_t> StoredLength(Storage& file) {
-    uint8_t head[kHeaderSize] = {};
-    if (file.ReadAt(0, head, sizeof head).Ok() && GetLe32(head) == kSkippableMagic &&
-        GetLe32(head + 4) == kHeaderSize - 8 && head[8] == 'Z' && head[9] == 'X')
-        return GetLe64(head + kLengthAt);
-    return std::nullopt;
-}
-
 }  // namespace
 
 const Codec* ZstdCodec() {
     static const Codec codec{"libzstd", Header(), kLengthAt, Started<Encoder, ZstdEncoder>,
-                             Started<Decoder, ZstdDecoder>, StoredLength};
+                             Started<Decoder, ZstdDecoder>};
     return &codec;
 }
 
