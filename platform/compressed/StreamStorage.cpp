@@ -139,6 +139,7 @@ public:
         std::size_t got = 0;
         const IoResult r = Decode(static_cast<uint8_t*>(buffer), n, got);
         if (r.Failed()) return IoResult::Refused(got, r.cause);
+        if (const IoResult end = CheckEnd(); end.Failed()) return IoResult::Refused(got, end.cause);
         return got == n ? IoResult::Moved(n) : IoResult::Ended(got);
     }
 
@@ -162,6 +163,19 @@ public:
     }
 
 private:
+    // Once the length the file says has been given out, the stream must end
+    // there, its check and end whole: a cut or damaged end fails the read
+    // that took the last bytes, not a later one that never comes.
+    IoResult CheckEnd() {
+        if (!size_ || pos_ != *size_ || ended_) return {};
+        uint8_t more = 0;
+        std::size_t got = 0;
+        const IoResult r = Decode(&more, 1, got);
+        if (r.Failed()) return r;
+        if (got) return Fail("the compressed image holds more than the length it says");
+        return {};
+    }
+
     void Restart() {
         decoder_->Reset();
         inAt_ = inHave_ = 0;
@@ -170,11 +184,11 @@ private:
         ended_ = false;
     }
 
-    // Whether compressed bytes follow those taken so far: another stream, as
-    // after cat a.gz b.gz.
-    bool MoreInput() {
+    // Whether compressed bytes follow those taken so far (Done): another
+    // stream, as after cat a.gz b.gz; a failed read is no end.
+    IoResult Following() {
         uint8_t next = 0;
-        return inAt_ < inHave_ || file_->ReadAt(inPos_, &next, 1).Ok();
+        return inAt_ < inHave_ ? IoResult::Moved(1) : file_->ReadAt(inPos_, &next, 1);
     }
 
     IoResult Fail(std::string cause) {
@@ -194,7 +208,9 @@ private:
             pos_ += s.made;
             if (s.failure) return Fail(Damaged(s.failure));
             if (s.ended) {
-                if (MoreInput()) decoder_->Reset();
+                const IoResult more = Following();
+                if (more.Failed()) return Fail(CauseOf(more));
+                if (more.Ok()) decoder_->Reset();
                 else ended_ = true;
                 continue;
             }
