@@ -6,6 +6,7 @@
 #include "drives/DriveList.h"
 #include "init/InitDialog.h"
 #include "init/InitDialogIds.h"
+#include "init/LayoutWriter.h"
 #include "zonari/Browser.h"
 #include "zonari/BrowserIds.h"
 
@@ -107,12 +108,15 @@ void MainWindow::FileTransfer(UiHost& host) {
 void MainWindow::OpenInitDialog(UiHost& host) {
     ReadImageFormat(host);
     ReadGeometryFields(host);
-    InitDialog dialog(s_, svc_);
+    InitDialog dialog(s_, svc_, MeasureInitTarget(s_, svc_));
     host.RunModal(initdlg::kTemplate, dialog);
 }
 
 void MainWindow::Help(UiHost& host) {
-    if (!host.ShellOpen("help\\help.htm")) ShowMessage(host, Msg::HelpNotOpened);
+    // Beside the program, not in the current folder, which follows the
+    // files picked in the file dialogs.
+    if (!host.ShellOpen(host.ProgramFolder() + "help\\help.htm"))
+        ShowMessage(host, Msg::HelpNotOpened);
 }
 
 // The home page is a convenience: a shell that cannot open it says so itself.

@@ -112,6 +112,14 @@ private:
     std::vector<std::string> paths_;
 };
 
+// An empty slot of the drive list has nothing to read and takes nothing:
+// said in a box, and no file name is asked.
+bool RefusedEmptySlot(UiHost& host, const AppState& s) {
+    if (!IsDriveSource(s.SourceIndex) || SlotHasDrive(s, s.SourceIndex)) return false;
+    ShowMessage(host, Msg::NoDriveInSlot);
+    return true;
+}
+
 // A transfer the user may stop, run with the window busy; its outcome goes
 // to the status line and the boxes. The names are read after the run, as
 // the run sets the drive's path.
@@ -149,11 +157,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                          s_.SourcePath, *path);
         }
     } else {
-        // An empty slot has nothing to read: no name is asked, no file made.
-        if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
-            ShowMessage(host, Msg::NoDriveInSlot);
-            return;
-        }
+        if (RefusedEmptySlot(host, s_)) return;
         ReadImageFormat(host);
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
         d.pathMustExist = true;
@@ -175,10 +179,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
 void MainWindow::WriteToDriveCommand(UiHost& host) {
     PressedFace face(host, kWriteToDrive, kBmpWritePressed, kBmpWriteNormal);
     ReadRangeFields(host);  // the geometry plays no part in a write
-    if (IsDriveSource(s_.SourceIndex) && !SlotHasDrive(s_, s_.SourceIndex)) {
-        ShowMessage(host, Msg::NoDriveInSlot);
-        return;
-    }
+    if (RefusedEmptySlot(host, s_)) return;
     ReadImageFormat(host);
     FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Open, s_.ImageFormat);
     d.mustExist = true;

@@ -14,6 +14,7 @@ using namespace initdlg;
 
 bool InitDialog::OnInit(UiHost& host) {
     st_ = MakeInitState(s_.Heads, s_.SectorsPerTrack, s_.Cylinders, s_.ImageFormat);
+    st_.MediumSectors = medium_;
     host.SetText(kCapacity, CapacityText(st_));
     host.SetText(kDataAtEdit, "1");
     host.SetText(kPlace, PlaceText(st_));
@@ -115,6 +116,12 @@ bool InitDialog::PerformInit(UiHost& host) {
     // questions: nothing the user answers could make it fit.
     if (const PlanCheck c = CheckPlanCylinders(st_); c != PlanCheck::Fits) {
         ShowOutcome(host, PlanOutcome(c));
+        return true;
+    }
+    // Nor could it make the zonaris fit a medium measured too small; the
+    // medium is measured again once it is open, as it may have changed.
+    if (MediumShortfall(st_) > 0) {
+        ShowOutcome(host, PlanOutcome(PlanCheck::PastEnd, !IsDriveSource(s_.SourceIndex)));
         return true;
     }
     if (CheckGeometry(s_) != GeometryCheck::Usable) {

@@ -2,6 +2,9 @@
 // plans a layout for the geometry in AppState, lets the user change it, and
 // writes it with "Perform Init".
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "common/AppState.h"
 #include "init/LayoutPlan.h"
 #include "platform/Services.h"
@@ -11,7 +14,11 @@ namespace zxft {
 
 class InitDialog : public DialogController {
 public:
-    InitDialog(AppState& state, Services& services) : s_(state), svc_(services) {}
+    // mediumSectors: what the medium holds, where measured (MeasureInitTarget);
+    // the free room and Perform Init are then held to it.
+    InitDialog(AppState& state, Services& services,
+               std::optional<uint64_t> mediumSectors = std::nullopt)
+        : s_(state), svc_(services), medium_(mediumSectors) {}
 
     bool OnInit(UiHost& host) override;
     bool OnCommand(UiHost& host, int id, int code) override;
@@ -32,6 +39,7 @@ private:
 
     AppState& s_;
     Services& svc_;
+    std::optional<uint64_t> medium_;
     InitState st_;
 };
 

@@ -117,8 +117,40 @@ int64_t RoomSectors(const InitState& st) {
            static_cast<int64_t>(st.DataAtCylinder) * st.SectorsPerCylinder;
 }
 
+uint64_t PlanStartCylinder(const InitState& st, int i) {
+    uint64_t c = st.DataAtCylinder;
+    for (int k = 0; k < i; ++k) c += st.ZonariPlan[k].PlanCylinders;
+    return c;
+}
+
+uint64_t PlanEndSector(const InitState& st) {
+    uint64_t end = 3;  // the table and its copy
+    for (int i = 0; i < kZonariCount; ++i) {
+        const uint64_t first = PlanStartCylinder(st, i) * st.SectorsPerCylinder;
+        end = std::max(end, first + std::max<uint64_t>(RowSizeSectors(st, i), RowCatSectors(st, i)));
+    }
+    return end;
+}
+
+uint64_t MediumShortfall(const InitState& st) {
+    if (!st.MediumSectors) return 0;
+    const uint64_t end = PlanEndSector(st);
+    return end > *st.MediumSectors ? end - *st.MediumSectors : 0;
+}
+
+namespace {
+
+// The deficit on the medium, cut to what a 64-bit count shows.
+int64_t ShortfallSectors(const InitState& st) {
+    return static_cast<int64_t>(std::min<uint64_t>(MediumShortfall(st), INT64_MAX / 2));
+}
+
+}  // namespace
+
 int64_t FreeSectors(const InitState& st) {
-    return RoomSectors(st) - static_cast<int64_t>(UsedSectors(st));
+    const int64_t free = RoomSectors(st) - static_cast<int64_t>(UsedSectors(st));
+    const int64_t shortfall = ShortfallSectors(st);
+    return shortfall > 0 ? std::min(free, -shortfall) : free;
 }
 
 int64_t SectorsToKb(const InitState& st, int64_t sectors) {
@@ -147,7 +179,14 @@ std::string TotalSizesText(const InitState& st) {
 }
 
 std::string FreeText(const InitState& st) {
-    return std::to_string(SectorsToKb(st, FreeSectors(st)));
+    int64_t kb = SectorsToKb(st, RoomSectors(st) - static_cast<int64_t>(UsedSectors(st)));
+    // A shortfall is rounded up to whole KB: a plan that does not fit never
+    // reads as 0 free.
+    if (const int64_t shortfall = ShortfallSectors(st); shortfall > 0) {
+        const int64_t perKb = ImageTraits(st.ImageFormat).SectorsPerKb;
+        kb = std::min(kb, -((shortfall + perKb - 1) / perKb));
+    }
+    return std::to_string(kb);
 }
 
 std::string DataSizeText(const InitState& st, int i) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zxft {
@@ -35,6 +36,9 @@ struct InitState {
     uint32_t CarrySectors = 0;
     int32_t SelectedRow = kNoRowSelected;
     std::array<ZonariPlanRow, 36> ZonariPlan{};
+    // Logical sectors the medium holds, where it was measured: a medium
+    // smaller than its geometry ends the room for zonaris at its own end.
+    std::optional<uint64_t> MediumSectors;
 
     bool RowSelected() const { return SelectedRow >= 0 && SelectedRow < 36; }
 };
@@ -64,9 +68,21 @@ int64_t RowDataSectors(const InitState& st, int i);   // size - EntrySectors - 1
 uint32_t RowCatSlots(const InitState& st, int i);
 uint8_t RowCatSectors(const InitState& st, int i);    // EntrySectors + 1
 
+// Start cylinder of row i: DataAtCylinder plus the cylinders of the rows
+// before it, in 64 bits so that a plan past the 16-bit field shows as such.
+uint64_t PlanStartCylinder(const InitState& st, int i);
+// Logical sectors the zonaris reach up to (exclusive), in 64 bits: each
+// zonari from its start, and at least its catalogue, which a zonari of no
+// cylinders still gets.
+uint64_t PlanEndSector(const InitState& st);
+// Sectors the plan reaches past the end of MediumSectors; 0 when it fits
+// or the medium was not measured.
+uint64_t MediumShortfall(const InitState& st);
+
 // Sum of the zonari sizes, and the room left (negative when the zonaris
 // need more than there is). The room is taken from TotalSectors in 64 bits,
-// so a DataAtCylinder past the end shows as a negative room.
+// so a DataAtCylinder past the end shows as a negative room; a plan that
+// reaches past the medium's end shows at least its shortfall as negative.
 uint64_t UsedSectors(const InitState& st);
 int64_t RoomSectors(const InitState& st);
 int64_t FreeSectors(const InitState& st);
@@ -81,7 +97,8 @@ std::string FormatPlanLine(const InitState& st, int i);
 std::string CapacityText(const InitState& st);      // 214: "125440 KB"
 std::string PlaceText(const InitState& st);         // 215: "125312 KB"
 std::string TotalSizesText(const InitState& st);    // 209: "125184"
-std::string FreeText(const InitState& st);          // 210: "128", "-64"
+std::string FreeText(const InitState& st);          // 210: "128", "-64"; a shortfall
+                                                    // on the medium never reads 0
 std::string DataSizeText(const InitState& st, int i);  // 203: KB, "-" when none
 std::string ShareText(const InitState& st, int i);     // 211: per mille, "-" when no room
 std::string CatSlotsText(const InitState& st, int i);  // 206

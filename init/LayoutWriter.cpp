@@ -27,13 +27,15 @@ bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteRep
     return false;
 }
 
-}  // namespace
-
-uint64_t PlanStartCylinder(const InitState& st, int i) {
-    uint64_t c = st.DataAtCylinder;
-    for (int k = 0; k < i; ++k) c += st.ZonariPlan[k].PlanCylinders;
-    return c;
+// On a drive every logical sector is one 512-byte device sector, also on
+// an 8-bit drive, where only its even bytes carry data; an image holds its
+// sectors after its header's data offset.
+uint64_t SectorsHeld(const VolumeAccess& v, bool drive, uint64_t bytes) {
+    if (drive) return bytes / 512;
+    return bytes > v.ImageOffset ? (bytes - v.ImageOffset) / v.SectorSize : 0;
 }
+
+}  // namespace
 
 LayoutEntry PlanEntry(const InitState& st, int i) {
     LayoutEntry e;
@@ -53,17 +55,6 @@ PlanCheck CheckPlanCylinders(const InitState& st) {
                                                             : PlanCheck::Fits;
 }
 
-uint64_t PlanEndSector(const InitState& st) {
-    uint64_t end = 3;  // the table and its copy
-    for (int i = 0; i < kZonariCount; ++i) {
-        const LayoutEntry e = PlanEntry(st, i);
-        // What the zonari occupies, and at least what initialisation writes.
-        const uint64_t reach = e.FirstSector + std::max<uint64_t>(RowSizeSectors(st, i), e.CatSectors);
-        end = std::max(end, reach);
-    }
-    return end;
-}
-
 PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow,
                               uint64_t* targetSectors) {
     if (!s.Volume.VolumeHandle) return PlanCheck::Fits;
@@ -78,14 +69,28 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
         if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
         if (bytes == 0) return PlanCheck::Fits;
     }
-    // On a drive every logical sector is one 512-byte device sector, also
-    // on an 8-bit drive, where only its even bytes carry data; an image
-    // holds its sectors after its header's data offset.
-    const VolumeAccess& v = s.Volume;
-    const uint64_t sectors =
-        drive ? bytes / 512 : (bytes > v.ImageOffset ? (bytes - v.ImageOffset) / v.SectorSize : 0);
+    const uint64_t sectors = SectorsHeld(s.Volume, drive, bytes);
     if (targetSectors) *targetSectors = sectors;
     return PlanEndSector(st) > sectors ? PlanCheck::PastEnd : PlanCheck::Fits;
+}
+
+std::optional<uint64_t> MeasureInitTarget(const AppState& s, Services& svc) {
+    if (IsDriveSource(s.SourceIndex)) {
+        // The drive is not opened for this: its length is the last scan's.
+        uint64_t bytes = s.DriveByteLengths[s.SourceIndex];
+        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
+        if (bytes == 0) return std::nullopt;
+        return SectorsHeld(s.Volume, true, bytes);
+    }
+    if (s.SourceIndex != kSourceImage) return std::nullopt;
+    VolumeAccess v;
+    v.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::Read);
+    if (!v.VolumeHandle) return std::nullopt;
+    if (SetVolumeAccessFromHeader(v, s.SourceIndex, s.ImageFormat) != DataStartRead::Taken)
+        return std::nullopt;
+    const IoResult size = v.VolumeHandle->Size();
+    if (!size.Ok()) return std::nullopt;
+    return SectorsHeld(v, false, size.bytes);
 }
 
 void BuildZonariTable(const InitState& st, uint8_t* dst) {

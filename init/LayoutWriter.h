@@ -3,6 +3,7 @@
 // catalogue sectors. Data sectors are not touched.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,6 @@
 #include "platform/Services.h"
 
 namespace zxft {
-
-// Start cylinder of row i: DataAtCylinder plus the cylinders of the rows
-// before it, in 64 bits so that a plan past the 16-bit field shows as such.
-uint64_t PlanStartCylinder(const InitState& st, int i);
 
 // What the table and the CatHeader of row i hold.
 struct LayoutEntry {
@@ -31,8 +28,6 @@ enum class PlanCheck { Fits, CylinderOverflow, PastEnd };
 // A start cylinder above 65535 would wrap in the 16-bit field and make
 // zonaris overlap.
 PlanCheck CheckPlanCylinders(const InitState& st);
-// Logical sectors the zonaris reach up to (exclusive), in 64 bits.
-uint64_t PlanEndSector(const InitState& st);
 // Against an opened target: a drive cannot take sectors past its end, and
 // an image file would grow past the disk it was made for, so both are
 // measured; imageMayGrow lets an image file grow (the command line's
@@ -40,6 +35,12 @@ uint64_t PlanEndSector(const InitState& st);
 // target holds. Needs VolumeHandle open.
 PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow = false,
                               uint64_t* targetSectors = nullptr);
+
+// The logical sectors the source holds, counted as CheckPlanFitsTarget
+// counts them but without opening it for writing: an image's length after
+// its header's data offset, a drive's length from the last scan. None when
+// nothing is selected or the length cannot be had.
+std::optional<uint64_t> MeasureInitTarget(const AppState& s, Services& svc);
 
 // Builds the table sector (SectorSize bytes, from ImageFormat) into dst.
 void BuildZonariTable(const InitState& st, uint8_t* dst);

@@ -113,6 +113,10 @@ public:
     virtual void Sleep(unsigned milliseconds) = 0;
     // False when the shell could not open it (no program for its kind).
     virtual bool ShellOpen(const std::string& target) = 0;
+    // The folder the program's own file lies in, with its separator at the
+    // end: files shipped beside the program are found there whatever the
+    // current folder is.
+    virtual std::string ProgramFolder() = 0;
     virtual void ExitProcess(int code) = 0;
 };
 

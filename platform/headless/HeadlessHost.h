@@ -66,6 +66,7 @@ public:
     std::vector<std::pair<int, int>> faces;  // (control, bitmap) in order
     std::vector<int> modals;                 // template ids run
     std::vector<std::string> shellOpened;
+    std::string programFolder;   // what ProgramFolder answers ("" : the current folder)
     std::optional<int> endResult;
     std::optional<int> exitCode;
     bool progressCreated = false;
@@ -118,6 +119,7 @@ public:
         shellOpened.push_back(target);
         return !shellFails;
     }
+    std::string ProgramFolder() override { return programFolder; }
     void ExitProcess(int code) override { exitCode = code; }
 
     // The buffer an explorer-style multi-select dialog returns.

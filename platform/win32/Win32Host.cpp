@@ -200,6 +200,17 @@ bool Win32Host::ShellOpen(const std::string& target) {
     return reinterpret_cast<INT_PTR>(r) > 32;
 }
 
+std::string Win32Host::ProgramFolder() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    // A path that does not fit (n == MAX_PATH) or no path at all: the
+    // current folder, as before.
+    if (n == 0 || n >= MAX_PATH) return {};
+    const std::string p(path, n);
+    const std::size_t slash = p.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
 void Win32Host::ExitProcess(int code) { ::ExitProcess(static_cast<UINT>(code)); }
 
 }  // namespace zxft

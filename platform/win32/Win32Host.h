@@ -58,6 +58,7 @@ public:
     void SetIcons(int iconId) override;
     void Sleep(unsigned milliseconds) override;
     bool ShellOpen(const std::string& target) override;
+    std::string ProgramFolder() override;
     void ExitProcess(int code) override;
 
 private:

@@ -8,8 +8,7 @@ Z="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/../support/check_helpers.sh"
 in_workdir
 
-"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
-"$Z" init v.img --yes >/dev/null || fail "init"
+initialised_volume "$Z" v.img
 head -c 700 /dev/urandom > apple.bin
 head -c 900 /dev/urandom > banana.bin
 cp apple.bin avocado.bin

@@ -20,8 +20,7 @@ for name in (b"a?b", b"con"):
     out += block(0xFF, b"\x01\x02\x03")
 open("names.tap", "wb").write(out)
 PY
-"$Z" create v.img --chs 60/8/32 >/dev/null || fail "create"
-"$Z" init v.img --yes >/dev/null || fail "init"
+initialised_volume "$Z" v.img
 expect_eq "$("$Z" import v.img names.tap)" "$(printf 'names.tap: bytes a?b -> A:a?b\nnames.tap: bytes con -> C:con')" "import"
 mkdir out
 expect_eq "$("$Z" export v.img A:0 C:0 --bin -C out | cut -c1-28)" "0 TAP, 2 Z80/bin file saved." "export"

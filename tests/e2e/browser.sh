@@ -195,7 +195,5 @@ v1.1 volume11.hdf $mainwin_kRadioRaw 256 254 hdf Zonari_DoS_CF_or_16-bit
 TABLE
 [ "$rows" = 3 ] || fail "only $rows of the 3 volumes were browsed"
 cmp -s -n 534 "$work/volume11.hdf" "$E2E_TMP/header11" || fail "the version 1.1 header was written over"
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: browser (import of two TAP files and a TZX, export, erase on a 512-byte, an 8-bit and a version 1.1 volume)"

@@ -106,7 +106,5 @@ e2e_box "$MAIN" Error "The source and the target are the same file." "$IDOK" sam
 cmp "$work/converted.hdf" "$work/kept.hdf" || fail "converting onto its own source changed it"
 [ "$(drv get-text "$MAIN" "$mainwin_kStatusLine")" = RWinfo ] || fail "status line after the refusal: $(drv get-text "$MAIN" "$mainwin_kStatusLine")"
 
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: create and convert (three blank images, two conversions, one refused onto its source)"

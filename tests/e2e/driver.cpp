@@ -45,6 +45,12 @@
 //                                   milliseconds and posts a right click to the
 //                                   window WINDOW, as a user stopping what the
 //                                   command started
+//   hold-lock PATH shared|exclusive SECONDS
+//                                   holds a byte-range lock on the file PATH
+//                                   (from 1 TiB on, far past any image's data)
+//                                   for SECONDS, as another program that claims
+//                                   the file does; prints "held" once it holds
+//                                   it, exit 1 when it cannot be had at once
 //   controls CAPTION                prints one line per child control:
 //                                   id, class, style (hex), x y w h in client
 //                                   pixels, "image" when it shows a bitmap, text
@@ -148,6 +154,28 @@ int main(int argc, char** argv) {
         return WaitFor(caption, command == "wait-window", seconds) ? 0 : 1;
     }
     if (command == "window-exists") return FindByCaption(caption) ? 0 : 1;
+    if (command == "hold-lock") {
+        if (argc < 5) return Usage();
+        HANDLE file = CreateFileA(argv[2], GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            std::fprintf(stderr, "cannot open %s\n", argv[2]);
+            return 1;
+        }
+        OVERLAPPED at{};
+        at.OffsetHigh = 0x100;
+        const DWORD flags = (std::string(argv[3]) == "exclusive" ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
+                            LOCKFILE_FAIL_IMMEDIATELY;
+        if (!LockFileEx(file, flags, 0, 0, 0x7FFFFF00, &at)) {
+            std::fprintf(stderr, "cannot lock %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("held\n");
+        std::fflush(stdout);
+        Sleep(static_cast<DWORD>(std::atof(argv[4]) * 1000));
+        return 0;
+    }
 
     HWND window = NeedWindow(caption);
     if (!window) return 1;

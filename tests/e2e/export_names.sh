@@ -183,7 +183,5 @@ for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")
 [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")" = 1 ] || fail "zonari X is not listed after the failure"
 drv press "$BROWSER" "$browser_kExit"
 drv wait-gone "$BROWSER" 10 || fail "Exit did not close the browser"
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: export names (six names Windows cannot create saved as zxft export names them, as files and as a TAP; a file that cannot be created told in a box)"

@@ -95,7 +95,5 @@ cmp -s <(dd if="$image" bs=512 skip=0 count=1 status=none) <(dd if="$image" bs=5
 
 drv press "$INIT" "$initdlg_kExit"
 drv wait-gone "$INIT" 10 || fail "\">> EXIT >>\" did not close the dialog"
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: init dialog (plan shown, row A changed, layout written)"

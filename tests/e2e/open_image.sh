@@ -88,7 +88,5 @@ for i in $(seq 10); do got="$(texts)"; [ "$got" = "$want" ] && break; sleep 0.2;
 got="$(drv is-checked "$MAIN" "$mainwin_kRadioRaw")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf")$(drv is-checked "$MAIN" "$mainwin_kRadioHdf256")"
 [ "$got" = 001 ] || fail "after Cancel in the open dialog the format buttons read $got"
 
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: open image (RAW, HDF and HDF256 volumes recognised)"

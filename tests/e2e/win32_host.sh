@@ -130,7 +130,5 @@ e2e_wait_text "$INIT" "$initdlg_kTotalSizes" "clicked 217" || fail "a click on t
 drv key "$INIT" "$VK_ESCAPE"
 expect "modal 201: 7" 10 "Escape in dialog 201"
 
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: Win32 host"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Messages.h"
+#include "drives/HdfHeader.h"
 #include "init/InitDialog.h"
 #include "init/InitDialogIds.h"
 #include "init/LayoutWriter.h"
@@ -289,6 +290,64 @@ TEST_F(InitDialogTest, AnImageIsNotGrownAndAGeometryMustDescribeADisk) {
         if (c.boxes.back() != "Zonaris written.") {
             EXPECT_EQ(rig.Bytes(), before) << c.name;
         }
+    }
+}
+
+// A medium of 20 cylinders of 4 x 17 with the geometry saying more: the
+// free room is counted to the medium's end, so it shows how far the zonaris
+// reach past it, and Perform Init is refused before the question. The
+// dialog measures the medium as the Init button does.
+TEST_F(InitDialogTest, TheFreeRoomEndsAtTheMediumsEnd) {
+    constexpr uint32_t kPerCylinder = 4 * 17;
+    // The medium's bytes: data sectors of 512 or 256 bytes, after a header.
+    auto medium = [](Layout layout) {
+        const bool small = layout == Layout::Hdf256;
+        std::vector<uint8_t> b(20ull * kPerCylinder * (small ? 256 : 512), 0xEE);
+        if (layout == Layout::Hdf || small) {
+            const auto h = MakeHdfHeader(small, 20, 4, 17);
+            b.insert(b.begin(), h.begin(), h.end());
+        }
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Layout layout;
+        uint32_t cylinders;
+        const char* free;     // KB
+        Msg refusal;          // InitWritten: it fits and is written
+    };
+    const Case cases[] = {
+        // 40 cylinders plan 38 x 68 sectors from cylinder 1, and the
+        // zonaris of no cylinders after them one catalogue sector: up to
+        // sector 2653 of the medium's 1360, 1293 sectors short.
+        {"RAW image", Layout::Raw, 40, "-647", Msg::PlanPastImageEnd},
+        {"HDF image", Layout::Hdf, 40, "-647", Msg::PlanPastImageEnd},
+        {"HDF256 image", Layout::Hdf256, 40, "-324", Msg::PlanPastImageEnd},
+        {"drive", Layout::Drive512, 40, "-647", Msg::PlanPastEnd},
+        // 19 cylinders of zonaris fill the medium; the catalogue sector
+        // after them is one too many, and no rounding hides it.
+        {"RAW image one cylinder short", Layout::Raw, 21, "-1", Msg::PlanPastImageEnd},
+        // The geometry of the medium: the free room is the geometry's.
+        {"RAW image of its geometry", Layout::Raw, 20, "34", Msg::InitWritten},
+        {"drive of its geometry", Layout::Drive512, 20, "34", Msg::InitWritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.Select(c.layout, medium(c.layout), c.cylinders, 4, 17);
+        dialog = std::make_unique<InitDialog>(rig.s, rig.svc, MeasureInitTarget(rig.s, rig.svc));
+        host = std::make_unique<HeadlessHost>(dialog.get());
+        ASSERT_TRUE(host->Init());
+        EXPECT_EQ(host->text(kFree), c.free);
+        const auto before = rig.Bytes();
+        EXPECT_TRUE(host->Press(kPerformInit));
+        if (c.refusal == Msg::InitWritten) {
+            EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Are you sure?", "Zonaris written."}));
+            continue;
+        }
+        ASSERT_EQ(BoxTexts(), (std::vector<std::string>{MessageFor(c.refusal).text}));
+        EXPECT_EQ(host->boxes[0].caption, "Init");
+        EXPECT_EQ(rig.Bytes(), before);
+        EXPECT_FALSE(host->endResult);
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowIds.h"
+#include "common/Messages.h"
 #include "drives/HdfHeader.h"
+#include "init/InitDialogIds.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
 
@@ -629,6 +631,33 @@ TEST_F(MainWindowTest, InitReadsFormatAndGeometryThenRunsDialog201) {
     EXPECT_EQ(seen, 201);
 }
 
+// The dialog is given the opened image's size: with the edits saying 40
+// cylinders of an image of 20 its free room is negative and Perform Init
+// is refused without touching the image.
+TEST_F(MainWindowTest, InitIsHeldToTheOpenedImage) {
+    Start();
+    const std::string path = "C:\\images\\small.raw";
+    storage.Put(path, std::vector<uint8_t>(20 * 4 * 17 * 512, 0xEE));
+    host.dialogAnswers.push_back(path);
+    host.Press(kOpenImage);
+    host.boxes.clear();
+    host.SetText(kSectorsPerTrack, "17");
+    host.SetText(kHeads, "4");
+    host.SetText(kCylinders, "40");
+    const auto before = storage.Get(path)->bytes;
+    std::string free;
+    host.onModal = [&](int, HeadlessHost& dialog, DialogController&) {
+        dialog.Init();
+        free = dialog.text(initdlg::kFree);
+        dialog.Press(initdlg::kPerformInit);
+    };
+    host.Press(kInit);
+    EXPECT_EQ(free, "-647");
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text, MessageFor(Msg::PlanPastImageEnd).text);
+    EXPECT_EQ(storage.Get(path)->bytes, before);
+}
+
 TEST_F(MainWindowTest, HelpHomePageQuitAndEnter) {
     Start();
     host.Press(kHelp);
@@ -642,6 +671,17 @@ TEST_F(MainWindowTest, HelpHomePageQuitAndEnter) {
         host.Press(id);
         EXPECT_EQ(host.exitCode, 0);
     }
+}
+
+// The help page lies beside the program. A file dialog moves the current
+// folder to the folder of the files picked, and a shortcut may start the
+// program anywhere: the page is asked for by the program's folder.
+TEST_F(MainWindowTest, HelpIsOpenedFromTheProgramsFolder) {
+    host.programFolder = "C:\\Tools\\zxft\\";
+    Start();
+    host.Press(kHelp);
+    EXPECT_EQ(host.shellOpened, (std::vector<std::string>{"C:\\Tools\\zxft\\help\\help.htm"}));
+    EXPECT_TRUE(host.boxes.empty());
 }
 
 // With no program for .htm files the shell opens nothing: a box says so,

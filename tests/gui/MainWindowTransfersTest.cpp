@@ -256,10 +256,8 @@ struct WriteCase {
 };
 
 TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
-    const auto h256 = MakeHdfHeader(true, 1, 1, 1);
-    std::vector<uint8_t> img256(h256.begin(), h256.end());
     const auto data = PatternedSectors(1000, 256);
-    img256.insert(img256.end(), data.begin(), data.end());
+    const std::vector<uint8_t> img256 = test::HdfImageOf(true, data);
     const std::vector<WriteCase> cases = {
         {"cancelled dialog", [](Window& t) { t.host.dialogAnswers = {std::nullopt}; }, {}, ""},
         {"cancel at are you sure", [](Window& t) { t.host.boxAnswers = {MbAnswer::Cancel}; },

@@ -1,5 +1,7 @@
 #include "tests/support/TransferSupport.h"
 
+#include "drives/HdfHeader.h"
+
 namespace zxft::test {
 
 namespace {
@@ -56,6 +58,13 @@ std::vector<uint8_t> EvenBytes(const std::vector<uint8_t>& device) {
 std::vector<uint8_t> TransferWorld::File(const std::string& path) {
     auto f = mem.Get(path);
     return f ? f->bytes : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> HdfImageOf(bool sectors256, const std::vector<uint8_t>& data) {
+    const auto h = MakeHdfHeader(sectors256, 1, 1, 1);
+    std::vector<uint8_t> image(h.begin(), h.end());
+    image.insert(image.end(), data.begin(), data.end());
+    return image;
 }
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n) {

@@ -75,6 +75,10 @@ public:
     int steps = 0, waitCursors = 0, repaints = 0;
 };
 
+// An HDF image of data (its header's geometry 1/1/1, which no transfer of
+// the image reads), with 256-byte sectors or 512-byte ones.
+std::vector<uint8_t> HdfImageOf(bool sectors256, const std::vector<uint8_t>& data);
+
 // n bytes of b from byte `from` on.
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& b, std::size_t from, std::size_t n);
 

@@ -3,6 +3,7 @@
 #   need TOOL...          the test is skipped (exit 77) when a tool is missing
 #   need_loop_devices     skipped unless root on Linux with losetup
 #   in_workdir            works in a fresh folder $T, removed at the end
+#   initialised_volume ZXFT FILE  a 60/8/32 image with the default layout
 #   run NAME RC CMD...    runs CMD with no stdin, stdout in ./out, stderr in
 #                         ./err, and checks its exit code
 #   expect_out NAME TEXT  ./out is TEXT
@@ -48,6 +49,13 @@ in_workdir() {
   T=$(mktemp -d)
   trap 'rm -rf "$T"' EXIT
   cd "$T" || exit 1
+}
+
+# initialised_volume ZXFT FILE: FILE made a 60/8/32 image with the default
+# layout of zonaris.
+initialised_volume() {
+  "$1" create "$2" --chs 60/8/32 >/dev/null || fail "create"
+  "$1" init "$2" --yes >/dev/null || fail "init"
 }
 
 # in_loop_workdir: works in a fresh folder $T. At the end the filesystems

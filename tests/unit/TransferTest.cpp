@@ -18,6 +18,7 @@ namespace {
 using test::CountingStorageProvider;
 using test::EvenBytes;
 using test::PatternedSectors;
+using test::HdfImageOf;
 using test::RecordingFeedback;
 using test::Slice;
 using test::Spread;
@@ -323,8 +324,7 @@ TEST_F(TransferCore, ReadRequestsAreGatheredAndClippedToTheDrive) {
 TEST_F(TransferCore, WriteHdf256AtStartSector) {
     PutDrive(std::vector<uint8_t>(4096 * 512, 0xEE));
     const auto data = PatternedSectors(1000, 256);
-    const auto h = MakeHdfHeader(true, 1, 1, 1);
-    mem.Put("img.hdf", Cat({h.begin(), h.end()}, data));
+    mem.Put("img.hdf", HdfImageOf(true, data));
     s.ImageFormat = kFormatHdf256;
     s.SectorCount = 5000;
     s.StartSector = 2048;
@@ -351,10 +351,9 @@ TEST_F(TransferCore, WriteHdf256AtStartSector) {
 
 TEST_F(TransferCore, WriteTakesWholeImageSectorsOnly) {
     struct Case { std::vector<uint8_t> image; int32_t format; uint32_t sectors; };
-    const auto h = MakeHdfHeader(false, 1, 1, 1);
     for (const Case& c : {Case{std::vector<uint8_t>(100, 1), kFormatHdf, 0},   // shorter than its header
                           Case{std::vector<uint8_t>(1000, 2), kFormatRaw, 1},  // 488 bytes of tail
-                          Case{Cat({h.begin(), h.end()}, std::vector<uint8_t>(1300, 3)), kFormatHdf, 2},
+                          Case{HdfImageOf(false, std::vector<uint8_t>(1300, 3)), kFormatHdf, 2},
                           Case{{}, kFormatRaw, 0}}) {
         PutDrive(std::vector<uint8_t>(16 * 512, 0xEE));
         mem.Put("img", c.image);
@@ -458,8 +457,7 @@ TEST_F(TransferCore, WriteRefusals) {
 TEST_F(TransferCore, VerifyFindsTheFirstDifferentSector) {
     PutDrive(std::vector<uint8_t>(64 * 512, 0));
     const auto data = PatternedSectors(20, 256);
-    const auto h = MakeHdfHeader(true, 1, 1, 1);
-    mem.Put("img", Cat({h.begin(), h.end()}, data));
+    mem.Put("img", HdfImageOf(true, data));
     s.ImageFormat = kFormatHdf256;
     s.SectorCount = 20;
     s.StartSector = 10;
@@ -493,9 +491,8 @@ TEST_F(TransferCore, ConvertBothWays) {
 
     // An HDF256 source counts 256-byte sectors: its data ends halfway, and
     // an odd count keeps its last 256 bytes.
-    const auto h256 = MakeHdfHeader(true, 1, 1, 1);
     const auto packed = PatternedSectors(1001, 256);
-    mem.Put("src.hdf", Cat({h256.begin(), h256.end()}, packed));
+    mem.Put("src.hdf", HdfImageOf(true, packed));
     s.SourcePath = "src.hdf";
     s.ImageFormat = kFormatHdf256;
     s.SectorCount = 1001;

@@ -9,6 +9,7 @@
 #   drv wait-window "$MAIN"        # tests/e2e/driver.cpp lists the commands
 #   e2e_screenshot main-window     # $E2E_OUT/main-window.png
 #   e2e_finish                     # waits for the program, sets $E2E_EXIT
+#   e2e_escape_ends                # Escape ends it with exit code 0
 #
 # Everything started here is stopped by its pid when the script ends, also
 # on failure. Exit 77 tells ctest the test was skipped.
@@ -131,7 +132,7 @@ e2e_start() {
     [ -f "$program" ] || { echo "SKIP: $program is not built (make windows)"; exit 77; }
     e2e_start_display
     e2e_prepare_prefix
-    # The program opens help\help.htm relative to its working folder.
+    # Started from its own folder, as Explorer starts it.
     (cd "$E2E_WIN_BUILD" && exec wine "$program" </dev/null >"$E2E_TMP/gui.log" 2>&1) &
     E2E_GUI_PID=$!
 }
@@ -163,6 +164,13 @@ e2e_finish() {
     wait "$E2E_GUI_PID"
     E2E_EXIT=$?
     E2E_GUI_PID=""
+}
+
+# e2e_escape_ends: Escape in the main window ends the program, with exit code 0.
+e2e_escape_ends() {
+    drv key "$MAIN" "$VK_ESCAPE"
+    e2e_finish 20 || fail "the program did not end after Escape"
+    [ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
 }
 
 # e2e_wait_text CAPTION ID TEXT [SECONDS]: waits until control ID of the
