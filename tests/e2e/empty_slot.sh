@@ -48,7 +48,5 @@ TABLE
 [ "$rows" = 2 ] || fail "only $rows of the 2 commands were tried"
 folder_files | diff "$E2E_TMP/files-before" - || fail "a file appeared in the working folder"
 
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: empty slot (read and write refused before any file dialog, drive $drive)"

@@ -61,7 +61,5 @@ small.raw $mainwin_kRadioRaw 5120 4864 -2433
 small.hdf $mainwin_kRadioHdf256 2560 2432 -1217
 TABLE
 [ "$rows" = 2 ] || fail "only $rows of the 2 images were tried"
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: init past the image's end (negative free room shown, Perform Init refused, RAW and HDF256 kept)"

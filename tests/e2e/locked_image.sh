@@ -103,7 +103,5 @@ cmp -s "$image" "$E2E_TMP/volume.orig" && fail "Perform Init did not change the 
 drv press "$INIT" "$initdlg_kExit"
 drv wait-gone "$INIT" 10 || fail "\">> EXIT >>\" did not close the dialog"
 
-drv key "$MAIN" "$VK_ESCAPE"
-e2e_finish 20 || fail "the program did not end after Escape"
-[ "$E2E_EXIT" = 0 ] || fail "exit code $E2E_EXIT after Escape"
+e2e_escape_ends
 echo "PASS: locked image (import and Perform Init refused while another program holds it, written once it lets go)"
