@@ -37,6 +37,23 @@ Registers ReadRegisters(const uint8_t* h, const RegisterOffsets& at) {
     return r;
 }
 
+void WriteRegisters(uint8_t* h, const RegisterOffsets& at, const Registers& r) {
+    h[at.A] = r.A;
+    h[at.F] = r.F;
+    h[at.Ax] = r.Ax;
+    h[at.Fx] = r.Fx;
+    h[at.I] = r.I;
+    PutLe16(h + at.BC, r.BC);
+    PutLe16(h + at.DE, r.DE);
+    PutLe16(h + at.HL, r.HL);
+    PutLe16(h + at.BCx, r.BCx);
+    PutLe16(h + at.DEx, r.DEx);
+    PutLe16(h + at.HLx, r.HLx);
+    PutLe16(h + at.IX, r.IX);
+    PutLe16(h + at.IY, r.IY);
+    h[at.Interrupts] = r.InterruptsEnabled ? 0xFF : 0x00;
+}
+
 uint16_t PushRegisterBlock(uint8_t* ram, uint16_t sp, const Registers& r, bool withPc) {
     namespace rb = register_block;
     const uint32_t at = static_cast<uint32_t>(sp) - (withPc ? 24u : 22u);
@@ -64,6 +81,29 @@ uint8_t RegisterBlockByte(const uint8_t* ram, uint16_t registerAddress, int n) {
     const uint32_t address = static_cast<uint32_t>(registerAddress) + static_cast<uint32_t>(n);
     if (address < kRamStart || address >= kRamStart + kRamSize) return 0;
     return ram[address - kRamStart];
+}
+
+Registers RegistersOfBlock(const uint8_t* ram, uint16_t registerAddress) {
+    namespace rb = register_block;
+    auto b = [&](int n) { return RegisterBlockByte(ram, registerAddress, n); };
+    auto w = [&](int n) { return static_cast<uint16_t>(b(n) | b(n + 1) << 8); };
+    Registers r;
+    r.A = b(rb::A);
+    r.F = b(rb::F);
+    r.Ax = b(rb::Ax);
+    r.Fx = b(rb::Fx);
+    r.I = b(rb::I);
+    r.BC = w(rb::BC);
+    r.DE = w(rb::DE);
+    r.HL = w(rb::HL);
+    r.BCx = w(rb::BCx);
+    r.DEx = w(rb::DEx);
+    r.HLx = w(rb::HLx);
+    r.IX = w(rb::IX);
+    r.IY = w(rb::IY);
+    r.InterruptsEnabled = b(rb::Interrupt) != 0;
+    r.PC = w(rb::PC);
+    return r;
 }
 
 }  // namespace zxft
