@@ -139,7 +139,8 @@ public:
         std::size_t got = 0;
         const IoResult r = Decode(static_cast<uint8_t*>(buffer), n, got);
         if (r.Failed()) return IoResult::Refused(got, r.cause);
-        if (const IoResult end = CheckEnd(); end.Failed()) return IoResult::Refused(got, end.cause);
+        // Bytes whose stream fails its check are none to rely on.
+        if (const IoResult end = CheckEnd(); end.Failed()) return IoResult::Refused(0, end.cause);
         return got == n ? IoResult::Moved(n) : IoResult::Ended(got);
     }
 

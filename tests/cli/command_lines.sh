@@ -134,6 +134,9 @@ if "$ZXFT" read disk.bin gz.raw.gz --yes >/dev/null 2>err; then
     [ "$("$ZXFT" info other.raw.gz | tail -1)" = "Sector count: 3000" ] || bad "info of gzip's .gz"
     head -c 20000 gz.raw.gz > cut.raw.gz
     "$ZXFT" write cut.raw.gz blank.bin --yes >/dev/null 2>err && bad "write from a cut .gz succeeded"
+    # Cut in its check: every sector comes out, but the end does not.
+    head -c $(($(stat -c %s gz.raw.gz) - 1)) gz.raw.gz > end.raw.gz
+    "$ZXFT" write end.raw.gz blank.bin --yes >/dev/null 2>err && bad "write from a .gz without its end succeeded"
     "$ZXFT" import vol.img.gz rocket.tap $V >/dev/null 2>&1 && bad "import into a .gz volume"
 else
     bad "read into .gz: $(cat err)"

@@ -120,9 +120,17 @@ TEST_P(CompressedStorage, AFailedOrCutReadIsTold) {
         EXPECT_FALSE(ReadBack(storage, Path(), image.size()));
         auto file = storage.Open(Path(), OpenMode::Read);
         ASSERT_TRUE(file);
-        // Its size may still be known from the head; if not, learning it fails.
+        // Its size may still be known from the head; if not, learning it
+        // fails. A read to the end fails and does not say it brought all:
+        // a copy takes the bytes a failed read says it moved.
         const IoResult size = file->Size();
         EXPECT_TRUE(size.Failed() || size.bytes == image.size());
+        if (size.Ok()) {
+            std::vector<uint8_t> back(image.size());
+            const IoResult r = file->ReadAt(0, back.data(), back.size());
+            EXPECT_TRUE(r.Failed());
+            EXPECT_LT(r.bytes, back.size());
+        }
     }
     memory.Put(Path(), whole);
     memory.faults = FaultPlan{};
