@@ -112,15 +112,24 @@ int CmdGuess(Context& ctx) {
     }
     // The geometry as the main window shows it when the browser ends: the
     // cylinders follow from the sector count under the new product.
-    if (ApplyCylinderProduct(s, r.product)) {
+    const bool applied = ApplyCylinderProduct(s, r.product);
+    if (applied) {
         if (auto c = CylindersForCount(s.SectorCount, s.Heads, s.SectorsPerTrack)) s.Cylinders = *c;
     }
     if (json) {
         PrintGuessJson(s, r, *o.status);
-        return kExitOk;
+    } else {
+        std::cout << *o.status << '\n';
+        PrintGeometry(s);
     }
-    std::cout << *o.status << '\n';
-    PrintGeometry(s);
+    std::cout.flush();
+    // The browser leaves the geometry as it was; a script must not take
+    // that for the guess.
+    if (!applied)
+        return Failed(std::to_string(r.product) +
+                      " sectors per cylinder fit, but not as 17 or 32 sectors per track: the "
+                      "geometry was not changed (give --chs C/H/S whose heads x sectors per "
+                      "track make " + std::to_string(r.product) + ")");
     return kExitOk;
 }
 

@@ -212,9 +212,12 @@ bool Distinct(Context& ctx, const std::string& source, const std::string& target
 
 int RunConvert(Context& ctx, const std::string& source, const std::string& target);
 
-// A .gz image writes its end as it closes, inside the transfer: a failure
-// there makes the copy as incomplete as a short write would.
-void NoteCompressedClose(Context& ctx, TransferResult& r) {
+// A compressed image writes its end as it closes, inside the transfer: a
+// failure there makes the copy as incomplete as a short write would. A new
+// image of a kind this build cannot write is told why it was not made.
+void NoteCompressedClose(Context& ctx, TransferResult& r, const std::string& target) {
+    if (r.end == TransferEnd::ImageCreateFailed && r.cause.empty())
+        r.cause = CompressedCause(target, OpenMode::Create);
     if (!ctx.compressed || ctx.compressed->closeFailure.empty()) return;
     r.targetShort = true;
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
@@ -253,7 +256,7 @@ int CmdRead(Context& ctx) {
     TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r);
+    NoteCompressedClose(ctx, r, p[1]);
     return Show(TransferOutcome(TransferKind::Read, r, p[0], p[1]));
 }
 
@@ -311,7 +314,7 @@ int CmdWrite(Context& ctx) {
     TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r);
+    NoteCompressedClose(ctx, r, p[1]);
     const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
 
@@ -360,11 +363,10 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    TransferOptions opt = BlockFor(ctx.state.ImageFormat);
-    opt.firstSector = static_cast<uint32_t>(ctx.state.StartSector);
-    TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb, opt);
+    TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
+                                          BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r);
+    NoteCompressedClose(ctx, r, target);
     // A conversion ends where its source ends, also before the count.
     return Show(TransferOutcome(TransferKind::Convert, r, source, target));
 }
@@ -397,7 +399,7 @@ int CmdCreate(Context& ctx) {
     TransferResult r =
         CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r);
+    NoteCompressedClose(ctx, r, p[0]);
     return Show(TransferOutcome(TransferKind::Create, r, {}, p[0]));
 }
 

@@ -56,7 +56,8 @@ std::vector<CommandSpec> MakeTables() {
          "The format comes from --format, else from the name (.hdf HDF; .raw, .img, .bin\n"
          "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
          "is converted into RAW, as convert does; a file without a header is read as the\n"
-         "disk it is a copy of. An IMAGE ending in .gz is written compressed.",
+         "disk it is a copy of. An IMAGE ending in .gz (or, where this build has\n"
+         "liblzma and libzstd, .xz or .zst) is written compressed.",
          With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
          {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw.gz --start 2048"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "cli/Cli.h"
+#include "cli/ImageNames.h"
+#include "platform/CompressedStorage.h"
 
 namespace zxft::cli {
 
@@ -36,9 +38,21 @@ std::string OpenCause(const std::string& path, OpenMode mode) {
     return CauseOfFopen(path, "ab", true);
 }
 
+// Why a compressed image cannot be opened so when its file can: this build
+// has not the library, or the image would be changed in place.
+std::string CompressedCause(const std::string& path, OpenMode mode) {
+    const std::string suffix = CompressionSuffix(path);
+    if (suffix.empty()) return "";
+    if (!CompressionBuiltIn(suffix)) return "this build does not read or write " + suffix + " images";
+    if (mode == OpenMode::Write || mode == OpenMode::ReadWrite)
+        return "a compressed image cannot be changed in place";
+    return "";
+}
+
 int OpenFailed(const std::string& path, OpenMode mode) {
     const char* verb = mode == OpenMode::Read ? "read" : mode == OpenMode::Create ? "create" : "write";
     std::string cause = OpenCause(path, mode);
+    if (cause.empty()) cause = CompressedCause(path, mode);
     if (cause.empty()) cause = "it could not be opened";
     return Failed(std::string("cannot ") + verb + " " + path + ": " + cause);
 }

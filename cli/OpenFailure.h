@@ -11,6 +11,10 @@ namespace zxft::cli {
 // denied", "No such file or directory"); "" when it now opens.
 std::string OpenCause(const std::string& path, OpenMode mode);
 
+// Why a compressed image cannot be opened in mode when its file can: this
+// build has not its library, or it would be changed in place; "" otherwise.
+std::string CompressedCause(const std::string& path, OpenMode mode);
+
 // "zxft CMD: cannot read PATH: CAUSE" (write, create for the other modes);
 // returns kExitFailed.
 int OpenFailed(const std::string& path, OpenMode mode);

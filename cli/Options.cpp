@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "platform/CompressedStorage.h"
 
 #ifndef ZXFT_VERSION
 #define ZXFT_VERSION "0.0.0"
@@ -226,6 +227,18 @@ std::string CommandHelp(const CommandSpec& c) {
     return h.str();
 }
 
+namespace {
+
+// The compressed kinds this build reads and writes: ".gz, .xz, .zst".
+std::string CompressedKinds() {
+    std::string kinds;
+    for (const char* suffix : {".gz", ".xz", ".zst"})
+        if (CompressionBuiltIn(suffix)) kinds += (kinds.empty() ? "" : ", ") + std::string(suffix);
+    return kinds.empty() ? "none" : kinds;
+}
+
+}  // namespace
+
 std::string GeneralHelp() {
     std::ostringstream h;
     h << "zxft " ZXFT_VERSION " - move data between a PC and ZX Spectrum IDE disks\n\n"
@@ -234,7 +247,8 @@ std::string GeneralHelp() {
     h << "\nTARGET is an image file or a drive (0 to 9 or \\\\.\\PhysicalDriveN on Windows,\n"
          "a block device such as /dev/sdb elsewhere). An image name ending in .gz is read\n"
          "and written compressed, as a stream (read into it; info, ls, export, convert\n"
-         "and write from it).\n\n"
+         "and write from it); so are .xz and .zst where this build has liblzma and\n"
+         "libzstd (this build: " << CompressedKinds() << ").\n\n"
          "Exit status: 0 done, 1 refused or failed, 2 usage error.\n"
          "zxft help COMMAND (or zxft COMMAND --help) shows one command's options and\n"
          "examples; zxft --version the version.\n";

@@ -12,6 +12,7 @@
 #include "drives/ImageOpen.h"
 #include "drives/Recognition.h"
 #include "drives/TargetClaims.h"
+#include "platform/CompressedStorage.h"
 #include "platform/DeviceUse.h"
 
 namespace zxft::cli {
@@ -92,10 +93,14 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     // program starts, or the kind its RS-IDE header names.
     s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
     ImageStart measured;
+    if (ctx.compressed) ctx.compressed->readFailure.clear();
     if (!OpenImageFile(s, storage, path, &measured)) {
         if (measured.layout.Usable()) {
             Report(Msg::FileOpenFailed);
-            OpenFailed(path, OpenMode::Read);
+            if (ctx.compressed && !ctx.compressed->readFailure.empty())
+                Failed("cannot read " + path + ": " + ctx.compressed->readFailure);
+            else
+                OpenFailed(path, OpenMode::Read);
         } else {
             ReportRefusal(path, DataStartRefusal(measured.layout));
         }

@@ -62,7 +62,10 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     } else {
         sourceStart = layout.DataStart;
     }
-    sourceStart += uint64_t{opt.firstSector} * ImageTraits(s.ImageFormat).StoredSectorSize;
+    // The range starts where the main window's field and --start say, in
+    // the source's own sectors, as a read from a drive does.
+    sourceStart += uint64_t{static_cast<uint32_t>(s.StartSector)} *
+                   ImageTraits(s.ImageFormat).StoredSectorSize;
     // 0 when the source cannot tell its size: then a short read is its end.
     const uint64_t sourceSize = transfer_detail::KnownSize(*source);
     const uint32_t total = s.SectorCount;

@@ -120,9 +120,6 @@ struct TransferOptions {
     // Sectors moved per step: 1 on the desktop (its progress and right click
     // work per sector), big blocks on the command line.
     uint32_t blockSectors = 1;
-    // The source sector a conversion begins at: the command line's --start.
-    // The desktop program converts whole images, from their first sector.
-    uint32_t firstSector = 0;
 };
 
 // Each operation takes the drive, range, format and geometry from AppState,

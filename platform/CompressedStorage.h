@@ -1,12 +1,13 @@
-// Images kept compressed: a path ending in .gz is read and written through
-// zlib as a stream, with no file of the whole image on the way. A backup of
+// Images kept compressed: a path ending in .gz (zlib), .xz (liblzma) or .zst
+// (libzstd) is read and written as a stream, with no file of the whole image
+// on the way. A backup of
 // a mostly empty card is mostly zeros, and zeros cost next to nothing.
 //
 // Reading goes forward; a read before the last one starts the stream again.
 // Writing goes forward only, from byte 0 to the end; a gap is written as
-// zeros. The images this program writes carry their length in the gzip
-// header's extra field, so their size is known at once; any other .gz is
-// read through once to learn it.
+// zeros. The images this program writes carry their length (in the gzip
+// header's extra field, the xz index, a zstd skippable frame), so their size
+// is known at once; any other is read through once to learn it.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,8 +16,9 @@
 
 namespace zxft {
 
-// Whether this build reads and writes .gz images.
-bool CompressionBuiltIn();
+// Whether this build reads and writes images of a suffix (".gz", ".xz",
+// ".zst"): each needs its library at build time.
+bool CompressionBuiltIn(const std::string& suffix);
 
 class CompressingProvider : public StorageProvider {
 public:
@@ -36,6 +38,9 @@ public:
     // The system's words when a compressed image could not be written whole
     // (also its end, written as it closes); empty while every one was.
     std::string closeFailure;
+    // The words for the last compressed image that could not be read (a
+    // damaged or cut one, found while learning its size).
+    std::string readFailure;
 
 private:
     StorageProvider& inner_;

@@ -12,7 +12,7 @@ packages=(
   zip e2fsprogs mount
   python3 util-linux
   dpkg-dev lintian man-db binutils zsh
-  zlib1g-dev libz-mingw-w64-dev
+  zlib1g-dev libz-mingw-w64-dev liblzma-dev libzstd-dev xz-utils zstd
 )
 if [ "${1:-}" = "--run" ]; then
   packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine)

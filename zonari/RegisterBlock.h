@@ -24,6 +24,9 @@ struct RegisterOffsets {
 // The registers header holds at those offsets; the PC is left 0, as the
 // formats keep it apart.
 Registers ReadRegisters(const uint8_t* header, const RegisterOffsets& at);
+// The other way: r into header at those offsets (the PC apart); the
+// interrupt byte is 0xFF when they are enabled, else 0.
+void WriteRegisters(uint8_t* header, const RegisterOffsets& at, const Registers& r);
 
 // Writes the RegisterBlock (and the word 0x3A4C below it) into ram, the 48K
 // image that starts at ZX address 16384. With the PC the block lies at
@@ -36,5 +39,9 @@ uint16_t PushRegisterBlock(uint8_t* ram, uint16_t sp, const Registers& r, bool w
 // Byte n of the block at registerAddress, read from the 48K image; a byte
 // outside the image (a corrupt RegisterAddress on the medium) reads as 0.
 uint8_t RegisterBlockByte(const uint8_t* ram, uint16_t registerAddress, int n);
+
+// The registers the block at registerAddress holds, the PC with them, each
+// byte as RegisterBlockByte reads it.
+Registers RegistersOfBlock(const uint8_t* ram, uint16_t registerAddress);
 
 }  // namespace zxft

@@ -148,40 +148,19 @@ std::optional<Msg> ReadZ80Snapshot(const uint8_t* file, std::size_t size, uint8_
 }
 
 void BuildZ80Header(const uint8_t* ram, uint16_t registerAddress, uint8_t h[kZ80HeaderSize]) {
-    auto b = [&](int n) { return RegisterBlockByte(ram, registerAddress, n); };
     namespace rb = register_block;
+    const Registers r = RegistersOfBlock(ram, registerAddress);
     std::memset(h, 0, kZ80HeaderSize);
-    h[0] = b(rb::A);
-    h[1] = b(rb::F);
-    h[2] = b(rb::BC);
-    h[3] = b(rb::BC + 1);
-    h[4] = b(rb::HL);
-    h[5] = b(rb::HL + 1);
-    h[6] = b(rb::PC);
-    h[7] = b(rb::PC + 1);
+    WriteRegisters(h, kZ80Registers, r);
+    PutLe16(h + 6, r.PC);
     PutLe16(h + 8, static_cast<uint16_t>(registerAddress + rb::Size));
-    h[10] = b(rb::I);
     h[11] = 0x37;
     h[12] = 0x0E;  // R bit 7 clear, border 7, not compressed
-    h[13] = b(rb::DE);
-    h[14] = b(rb::DE + 1);
-    h[15] = b(rb::BCx);
-    h[16] = b(rb::BCx + 1);
-    h[17] = b(rb::DEx);
-    h[18] = b(rb::DEx + 1);
-    h[19] = b(rb::HLx);
-    h[20] = b(rb::HLx + 1);
-    h[21] = b(rb::Ax);
-    h[22] = b(rb::Fx);
-    h[23] = b(rb::IY);
-    h[24] = b(rb::IY + 1);
-    h[25] = b(rb::IX);
-    h[26] = b(rb::IX + 1);
-    const uint8_t interrupt = b(rb::Interrupt);
+    const uint8_t interrupt = RegisterBlockByte(ram, registerAddress, rb::Interrupt);
     h[27] = (interrupt & 0x04) ? 0xFF : 0x00;
     h[28] = interrupt;
     // The mode is not saved; a program that set I to the ROM's 0x3F runs in mode 1.
-    h[29] = b(rb::I) == 0x3F ? 1 : 2;
+    h[29] = r.I == 0x3F ? 1 : 2;
 }
 
 }  // namespace zxft

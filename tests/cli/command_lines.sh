@@ -92,7 +92,7 @@ done <<'TABLE'
 0|out|Format: RAW|info disk.bin
 # A range of an image: read and convert begin at --start, not at sector 0.
 0|out|10 sectors copied from img. file into file of 5120 bytes.|read named.hdf mid.raw --start 2000 --count 10
-0|out|10 sectors copied from img. file into file of 5120 bytes.|convert named.hdf end.raw --start 2990
+0|out|10 sectors copied from img. file into file of 5120 bytes.|convert named.hdf range_end.raw --start 2990
 # Formats from names and headers.
 0|out|Format: HDF256|info compact.hdf
 1|err|zxft info: --format raw contradicts the HDF256 header of compact.hdf|info compact.hdf --format raw
@@ -143,6 +143,9 @@ if "$ZXFT" read disk.bin gz.raw.gz --yes >/dev/null 2>err; then
     [ "$("$ZXFT" info other.raw.gz | tail -1)" = "Sector count: 3000" ] || bad "info of gzip's .gz"
     head -c 20000 gz.raw.gz > cut.raw.gz
     "$ZXFT" write cut.raw.gz blank.bin --yes >/dev/null 2>err && bad "write from a cut .gz succeeded"
+    # Cut in its check: every sector comes out, but the end does not.
+    head -c $(($(stat -c %s gz.raw.gz) - 1)) gz.raw.gz > end.raw.gz
+    "$ZXFT" write end.raw.gz blank.bin --yes >/dev/null 2>err && bad "write from a .gz without its end succeeded"
     "$ZXFT" import vol.img.gz rocket.tap $V >/dev/null 2>&1 && bad "import into a .gz volume"
 else
     bad "read into .gz: $(cat err)"
@@ -150,7 +153,45 @@ fi
 
 # The ranges of an image above hold the sectors asked for.
 cmp -s mid.raw <(dd if=disk.bin bs=512 skip=2000 count=10 status=none) || bad "read --start of an image"
-cmp -s end.raw <(dd if=disk.bin bs=512 skip=2990 status=none) || bad "convert --start"
+cmp -s range_end.raw <(dd if=disk.bin bs=512 skip=2990 status=none) || bad "convert --start"
+
+# The same for .xz and .zst, where this build has liblzma and libzstd (else
+# their names are refused, saying so). Each kind also reads the files its
+# own tool makes, and a cut file fails as it is read or sized.
+for kind in "xz xz" "zst zstd"; do
+    read -r s tool <<<"$kind"
+    command -v "$tool" >/dev/null || { echo "skipped .$s: $tool missing"; continue; }
+    if ! "$ZXFT" read disk.bin c.raw.$s --yes >/dev/null 2>err; then
+        grep -q "this build does not read or write .$s images" err || bad "read into .$s: $(cat err)"
+        echo "skipped .$s: not in this build"
+        continue
+    fi
+    "$tool" -dc c.raw.$s | cmp -s - disk.bin || bad "read into .$s: $tool does not give the disk"
+    "$ZXFT" read disk.bin c.hdf.$s --yes >/dev/null || bad "read into .hdf.$s"
+    [ "$("$ZXFT" info c.hdf.$s | sed -n 3p)" = "Format: HDF" ] || bad "info of .hdf.$s"
+    rm -f back.raw
+    "$ZXFT" convert c.hdf.$s back.raw >/dev/null && cmp -s back.raw disk.bin || bad "convert from .$s"
+    head -c $((3000 * 512)) /dev/zero > blank.bin
+    out=$("$ZXFT" write c.raw.$s blank.bin --yes --verify) || bad "write from .$s: $out"
+    [[ $out == *"Verified 3000 sectors."* ]] && cmp -s blank.bin disk.bin || bad "write from .$s: $out"
+    "$tool" -q -c vol.img > vol.img.$s
+    [ "$("$ZXFT" ls vol.img.$s R $V)" = "$("$ZXFT" ls vol.img R $V)" ] || bad "ls of a .$s volume"
+    # Two streams one after the other, as cat makes: one image of both.
+    "$tool" -q -c disk.bin > tool.raw.$s
+    "$tool" -q -c disk.bin >> tool.raw.$s
+    [ "$("$ZXFT" info tool.raw.$s | tail -1)" = "Sector count: 6000" ] || bad "info of $tool's .$s"
+    "$ZXFT" convert tool.raw.$s both.hdf --yes >/dev/null &&
+        tail -c +129 both.hdf | cmp -s - <(cat disk.bin disk.bin) || bad "convert from $tool's .$s"
+    # Cut inside the data (its length still known) and before the end (not).
+    head -c 20000 c.raw.$s > cut.raw.$s
+    "$ZXFT" write cut.raw.$s blank.bin --yes >/dev/null 2>err && bad "write from a cut .$s succeeded"
+    grep -q "ends early" err || bad "write from a cut .$s: $(cat err)"
+    head -c $(($(stat -c %s c.raw.$s) - 4)) c.raw.$s > end.raw.$s
+    "$ZXFT" convert end.raw.$s end.raw --yes >/dev/null 2>&1 && bad "convert of a .$s without its end succeeded"
+    printf 'garbage' | cat c.raw.$s - > tail.raw.$s
+    "$ZXFT" convert tail.raw.$s tail.raw --yes >/dev/null 2>&1 && bad "convert of a .$s with garbage after it succeeded"
+    "$ZXFT" import vol.img.$s rocket.tap $V >/dev/null 2>&1 && bad "import into a .$s volume"
+done
 
 # The files of the selections above, and what -C made.
 cmp -s rocket.tap sel/Rocket.tap || bad "R:ROCKET did not export Rocket"

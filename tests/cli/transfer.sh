@@ -202,6 +202,12 @@ cmp -s back.raw drive.bin || fail "convert: round trip differs"
 run "convert with the opened image's defaults" 0 "$ZXFT" convert c.hdf def.raw
 expect_out "convert with the opened image's defaults" "3000 sectors copied from img. file into file of 1536000 bytes."
 cmp -s def.raw drive.bin || fail "convert with defaults: data differs"
+# --start picks the range's first sector in the source, as for a drive.
+run "convert from --start" 0 "$ZXFT" convert c.hdf mid.raw --start 1000 --count 5
+expect_out "convert from --start" "5 sectors copied from img. file into file of 2560 bytes."
+cmp -s mid.raw <(tail -c +$((1000 * 512 + 1)) drive.bin | head -c 2560) || fail "convert from --start: data differs"
+run "read an image from --start to its end" 0 "$ZXFT" read c.hdf tail.raw --start 2990
+cmp -s tail.raw <(tail -c +$((2990 * 512 + 1)) drive.bin) || fail "read from --start: data differs"
 # An HDF256 source of an odd count keeps its last 256-byte sector.
 head -c $((128 + 1001 * 256)) r.raw >odd256.hdf
 run "convert odd hdf256 to its end" 0 "$ZXFT" convert odd256.hdf odd.raw --format hdf256 --count 1001 --yes

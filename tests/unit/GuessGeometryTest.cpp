@@ -128,6 +128,19 @@ TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
     }
 }
 
+// A card made with 63 sectors per track and 16 heads: the product 1008 is
+// found, but it is neither 17 nor 32 sectors per track, so the geometry is
+// not set. The command line must not pass the old geometry off as the guess.
+TEST(GuessGeometry, CommandLineFailsWhenTheProductCannotBeSet) {
+    VolumeBuilder b(Layout::Raw, 4 * 1008, 16, 63);
+    for (int i = 0; i < 3; ++i) b.AddZonari(i, static_cast<uint16_t>(1 + i), 1, 100);
+    const test::CliRun r = RunGuessCommand(b.Bytes(), 0);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.out, "1008 guess... \nGeometry: 10/8/32\n");
+    EXPECT_NE(r.err.find("1008 sectors per cylinder fit, but not as 17 or 32 sectors per track"), std::string::npos)
+        << r.err;
+}
+
 TEST(GuessGeometry, StatusTexts) {
     EXPECT_EQ(CandidateStatusText(32), "32 is Sec/tr*Heads ");
     EXPECT_EQ(GuessedStatusText(256), "256 guess... ");

@@ -506,6 +506,45 @@ TEST_F(TransferCore, ConvertBothWays) {
     EXPECT_EQ(counted.open, 0);
 }
 
+// The range's first sector counts in a conversion as in a read: a zonari
+// handed back from the browser converts as that zonari, not as the first
+// sectors of the image. The start is in the source's own sectors.
+TEST_F(TransferCore, ConvertFromStartSector) {
+    const auto raw = PatternedSectors(10);
+    const auto packed = PatternedSectors(10, 256);
+    mem.Put("src.raw", raw);
+    mem.Put("src.hdf", HdfImageOf(false, raw));
+    mem.Put("src256.hdf", HdfImageOf(true, packed));
+    const auto h = MakeHdfHeader(false, 980, 8, 32);
+    struct Case {
+        const char* source;
+        int32_t format;
+        uint32_t start, count;
+        const char* target;
+        std::vector<uint8_t> expected;
+        TransferEnd end;
+    };
+    const Case cases[] = {
+        {"src.raw", kFormatRaw, 3, 4, "dst.hdf", Cat({h.begin(), h.end()}, Slice(raw, 3 * 512, 4 * 512)),
+         TransferEnd::Complete},
+        {"src.hdf", kFormatHdf, 2, 3, "dst.raw", Slice(raw, 2 * 512, 3 * 512), TransferEnd::Complete},
+        {"src256.hdf", kFormatHdf256, 2, 2, "dst.raw", Slice(packed, 2 * 256, 4 * 256),
+         TransferEnd::Complete},
+        {"src.hdf", kFormatHdf, 8, 5, "dst.raw", Slice(raw, 8 * 512, 2 * 512), TransferEnd::SourceEnded},
+        {"src.hdf", kFormatHdf, 12, 1, "dst.raw", {}, TransferEnd::SourceEnded},
+    };
+    for (const Case& c : cases) {
+        s.SourceIndex = kSourceImage;
+        s.SourcePath = c.source;
+        s.ImageFormat = c.format;
+        s.StartSector = static_cast<int32_t>(c.start);
+        s.SectorCount = c.count;
+        const auto r = ConvertImage(s, svc, c.target, fb);
+        EXPECT_EQ(r.end, c.end) << c.source << " from " << c.start;
+        EXPECT_EQ(File(c.target), c.expected) << c.source << " from " << c.start;
+    }
+}
+
 TEST_F(TransferCore, ConvertFailures) {
     s.SourcePath = "none";
     s.SectorCount = 4;
