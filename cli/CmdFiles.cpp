@@ -154,11 +154,14 @@ int CmdImport(Context& ctx) {
         // The desktop's open dialog offers only the kinds it takes; a name
         // given here that is of none is told, and the others still go in.
         if (path != "-" && ImportKindOf(name) == ImportKind::None) {
-            Failed(SkippedKindText(name));
+            Failed(SkippedKindText(name.empty() ? path : name));  // "dir/" has no name
             exit = kExitFailed;
             continue;
         }
-        const ImportResult r = ImportOneFile(s, files, path, name);
+        ImportResult r = ImportOneFile(s, files, path, name);
+        // A file that did not open: the system's words for why, for the line.
+        if (r.refusal == Msg::FileLoadError && r.cause.empty() && path != "-")
+            r.cause = OpenCause(path, OpenMode::Read);
         const ImportKind kind = ImportKindOf(name);
         for (const PlacedFile& f : r.placed)
             std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)

@@ -178,6 +178,8 @@ Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::strin
     if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write");
     else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read");
     else if (*r.refusal == Msg::FileLoadError) detail = CannotText("read", path, r.cause);
+    // The box names the stored name or nothing; the line names the PC file.
+    else detail = path + " was not imported";
     o.Add(*r.refusal, r.caption, std::move(detail));
     o.notices.back().text = r.text;
     return o;

@@ -380,7 +380,7 @@ ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::str
     std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
     const IoResult sized = file ? file->Size() : IoResult::Refused(0, "");
     if (!sized.Ok()) {
-        r.cause = sized.cause;
+        r.cause = file ? sized.cause : storage.openFailure;
         Refuse(r, Msg::FileLoadError);
         return r;
     }

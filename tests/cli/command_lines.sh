@@ -25,6 +25,8 @@ printf 'org 32768\nret\n' > code.asm
 pasmo --tap code.asm code.tap
 printf '10 PRINT 1\n' > p.bas
 zmakebas -n ROCKET -o upper.tap p.bas
+head -c 10 rocket.tap > cut.tap   # a tape block cut short
+mkdir pcdir
 V="--format raw --chs $VOL_CHS"
 "$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
 # Four files in zonari Z, for erasing a whole zonari from its last file.
@@ -88,6 +90,9 @@ done <<'TABLE'
 0|out|3000 sectors copied from drive into file of 1536128 bytes.|read disk.bin named.hdf
 0|out|Format: HDF|info named.hdf
 0|out|Format: RAW|info disk.bin
+# A range of an image: read and convert begin at --start, not at sector 0.
+0|out|10 sectors copied from img. file into file of 5120 bytes.|read named.hdf mid.raw --start 2000 --count 10
+0|out|10 sectors copied from img. file into file of 5120 bytes.|convert named.hdf range_end.raw --start 2990
 # Formats from names and headers.
 0|out|Format: HDF256|info compact.hdf
 1|err|zxft info: --format raw contradicts the HDF256 header of compact.hdf|info compact.hdf --format raw
@@ -110,6 +115,10 @@ done <<'TABLE'
 0|out|0 files erased.|erase vol.img Z:* --yes $V
 # Import says where each file went.
 0|out|upper.tap: program ROCKET -> R:ROCKET|import vol.img upper.tap $V
+# A file that is not stored is named, with the system's words for why.
+1|err|zxft import: cannot read nosuch.tap: No such file or directory|import vol.img nosuch.tap $V
+1|err|zxft import: cut.tap was not imported|import vol.img cut.tap $V
+1|err|zxft import: skipped pcdir/: not a tape|import vol.img pcdir/ $V
 1|err|'rocket' matches several files of zonari R: R:Rocket (slot 0) R:ROCKET (slot 1)|export vol.img R:rocket -C sel4 $V
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel5 $V
 # JSON shapes.
@@ -141,6 +150,10 @@ if "$ZXFT" read disk.bin gz.raw.gz --yes >/dev/null 2>err; then
 else
     bad "read into .gz: $(cat err)"
 fi
+
+# The ranges of an image above hold the sectors asked for.
+cmp -s mid.raw <(dd if=disk.bin bs=512 skip=2000 count=10 status=none) || bad "read --start of an image"
+cmp -s range_end.raw <(dd if=disk.bin bs=512 skip=2990 status=none) || bad "convert --start"
 
 # The same for .xz and .zst, where this build has liblzma and libzstd (else
 # their names are refused, saying so). Each kind also reads the files its

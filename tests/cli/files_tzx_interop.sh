@@ -33,10 +33,13 @@ import_into() {
 # ("prog.tap: program prog -> P:prog" gives prog), comma-separated.
 stored_names() { sed 's/.* -> .://' "$1" | paste -sd,; }
 # same_import A B WHAT: both imports printed, exited and stored the same
-# (the lines name each its own PC file first).
+# (the lines name each its own PC file first, and so does a refusal).
 same_import() {
     for f in "$1.out" "$2.out"; do sed 's/^[^:]*: //' "$f" > "$f.what"; done
-    for part in rc out.what err; do
+    for f in "$1.err" "$2.err"; do
+        sed -E 's/[^ ]+\.(tap|tzx) was not imported/FILE was not imported/' "$f" > "$f.what"
+    done
+    for part in rc out.what err.what; do
         cmp -s "$1.$part" "$2.$part" || fail "$3: $part differs: $(cat "$1.$part") / $(cat "$2.$part")"
     done
     cmp -s "$1" "$2" || fail "$3: the volumes differ"
@@ -73,7 +76,10 @@ while IFS='|' read -r fixture rc listed names err; do
     [ "$(cat one.img.rc)" = "$rc" ] || fail "$fixture: exit $(cat one.img.rc): $(cat one.img.err)"
     got=$(stored_names one.img.out)
     [ "$got" = "$names" ] || fail "$fixture: stored \"$got\", not \"$names\""
-    [ "$(cat one.img.err)" = "$err" ] || fail "$fixture: stderr \"$(cat one.img.err)\""
+    # A refused tape is named on the line under the box's text.
+    want=$err
+    case $err in Problem:* | "File format error:"*) want="$err"$'\n'"zxft import: $f was not imported" ;; esac
+    [ "$(cat one.img.err)" = "$want" ] || fail "$fixture: stderr \"$(cat one.img.err)\""
     rows=$((rows + 1))
 done <<'TABLE'
 turbo.tzx|0|yes|turbo|
@@ -110,7 +116,7 @@ cp empty.img many.img
 vol import many.img "$corpus/tzx/turbo.tzx" snap.szx zeros.tzx tap/prog.tap > many.out 2> many.err
 [ $? = 1 ] || fail "a refused file must give exit 1"
 [ "$(stored_names many.out)" = turbo,prog ] || fail "stored: $(cat many.out)"
-[ "$(cat many.err)" = "$(printf 'File format error: Not a TZX tape!\nFile format error: Not a TZX tape!')" ] ||
+[ "$(cat many.err)" = "$(printf 'File format error: Not a TZX tape!\nzxft import: snap.szx was not imported\nFile format error: Not a TZX tape!\nzxft import: zeros.tzx was not imported')" ] ||
     fail "not-TZX messages: $(cat many.err)"
 # Two blocks passed over: a line for each, under the file's name.
 cp "$corpus/tzx/direct_middle.tzx" two.tzx
