@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/OpenFailure.h"
 #include "cli/Json.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
@@ -189,9 +190,12 @@ int CmdInit(Context& ctx) {
     if (const PlanCheck c = CheckPlanCylinders(st); c != PlanCheck::Fits) return Show(PlanOutcome(c));
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
     std::string refusal;
-    if (!OpenInitTarget(s, *ctx.services, &refusal))
-        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
-                               : ReportRefusal(s.SourcePath, refusal);
+    if (!OpenInitTarget(s, *ctx.services, &refusal)) {
+        if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
+        // The box says nothing of the file; the line says which and why.
+        Report(Msg::AccessDeniedWarning);
+        return OpenFailed(s.SourcePath, OpenMode::ReadWrite);
+    }
     uint64_t holds = 0;
     if (const PlanCheck c = CheckPlanFitsTarget(s, st, ctx.args.Has("grow"), &holds);
         c != PlanCheck::Fits) {

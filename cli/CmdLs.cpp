@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Cli.h"
+#include "cli/OpenFailure.h"
 #include "cli/Json.h"
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
@@ -83,9 +84,12 @@ int CmdLs(Context& ctx) {
     AppState& s = ctx.state;
     bool whole = true;
     std::string refusal;
-    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal))
-        return refusal.empty() ? Report(Msg::AccessDeniedWarning)
-                               : ReportRefusal(s.SourcePath, refusal);
+    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal)) {
+        if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
+        // The box says nothing of the file; the line says which and why.
+        Report(Msg::AccessDeniedWarning);
+        return OpenFailed(s.SourcePath, OpenMode::Read);
+    }
 
     if (zonari < 0) {
         if (json) {

@@ -314,6 +314,12 @@ int CmdWrite(Context& ctx) {
     TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
+    // A drive that did not open: the system's words, or why a compressed
+    // image is no drive.
+    if (r.end == TransferEnd::DriveOpenFailed && r.cause.empty()) {
+        r.cause = OpenCause(p[1], OpenMode::Write);
+        if (r.cause.empty()) r.cause = CompressedCause(p[1], OpenMode::Write);
+    }
     NoteCompressedClose(ctx, r, p[1]);
     const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
     if (rc != kExitOk || !ctx.args.Has("verify")) return rc;

@@ -98,6 +98,10 @@ int RunMain(int argc, char** argv) {
             return kExitOk;
         }
         if (argc > 3) return Usage("help takes one COMMAND");
+        if (std::string(argv[2]) == "help") {
+            std::cout << GeneralHelp();
+            return kExitOk;
+        }
         const CommandSpec* spec = FindCommand(argv[2]);
         if (!spec) return UnknownCommand(argv[2]);
         std::cout << CommandHelp(*spec);

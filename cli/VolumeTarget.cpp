@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "zonari/VolumeOpen.h"
 
@@ -13,9 +14,14 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     std::string refusal;
     if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
                           forWriting ? OpenMode::ReadWrite : OpenMode::Read, &refusal)) {
-        ctx.targetFailure = refusal.empty()
-                                ? Report(Msg::AccessDeniedWarning)
-                                : ReportRefusal(ctx.state.SourcePath, refusal);
+        if (refusal.empty()) {
+            Report(Msg::AccessDeniedWarning);
+            // The box says nothing of the file; the line says which and why.
+            ctx.targetFailure =
+                OpenFailed(ctx.state.SourcePath, forWriting ? OpenMode::ReadWrite : OpenMode::Read);
+        } else {
+            ctx.targetFailure = ReportRefusal(ctx.state.SourcePath, refusal);
+        }
         return false;
     }
     if (!tableWhole) {

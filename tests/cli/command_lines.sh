@@ -85,6 +85,7 @@ done <<'TABLE'
 0|out|Examples:|export --help
 0|out|zxft import TARGET FILE... [--format F] [--chs C/H/S] [--hl-prefix XX]|--help
 0|out|zxft 1.|--version
+0|out|Usage: zxft COMMAND [options]|help help
 # Ranges: --start without --count runs to the end of the source.
 0|out|1000 sectors copied from drive into file of 512000 bytes.|read disk.bin tail.raw --start 2000
 0|out|3000 sectors copied from drive into file of 1536128 bytes.|read disk.bin named.hdf
@@ -147,6 +148,13 @@ if "$ZXFT" read disk.bin gz.raw.gz --yes >/dev/null 2>err; then
     head -c $(($(stat -c %s gz.raw.gz) - 1)) gz.raw.gz > end.raw.gz
     "$ZXFT" write end.raw.gz blank.bin --yes >/dev/null 2>err && bad "write from a .gz without its end succeeded"
     "$ZXFT" import vol.img.gz rocket.tap $V >/dev/null 2>&1 && bad "import into a .gz volume"
+    # Every command that would change a .gz in place says so, naming it.
+    for cmd in "import vol.img.gz rocket.tap $V" "erase vol.img.gz R:0 --yes $V" \
+               "init vol.img.gz --yes $V" "write disk.bin gz.raw.gz --yes"; do
+        # shellcheck disable=SC2086
+        "$ZXFT" $cmd >/dev/null 2>err </dev/null && bad "$cmd succeeded"
+        grep -qF "gz: a compressed image cannot be changed in place" err || bad "$cmd: $(cat err)"
+    done
 else
     bad "read into .gz: $(cat err)"
 fi
