@@ -11,6 +11,9 @@
 #                           seconds of each in TA and TB
 #   min A B, mbs SECONDS (MB/s of SIZE_MB), ratio TA TB (TB / TA)
 #   rss CMD...              its peak memory (maximum resident set, KiB)
+#   peak_row WIDTH NAME "SMALL_CMD..." "BIG_CMD..."
+#                           one line of the memory table: the peak of a small
+#                           and of a big run, and how far apart they are
 
 bench_workdir() {
   WORK=$1
@@ -51,3 +54,9 @@ best_of() {
   done
 }
 rss() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }'; }
+peak_row() {
+  local small big
+  small=$(eval rss "$3")
+  big=$(eval rss "$4")
+  printf "%-${1}s %8s %8s  difference %s KiB\n" "$2" "$small" "$big" $((big - small))
+}
