@@ -60,15 +60,11 @@ echo
 echo "drive: $KIND, ${SIZE_MB} MiB; ratio = desktop / dd (goal >= 0.5, aim 0.8)"
 for r in "${ROWS[@]}"; do echo "$r"; done
 
-if [ -x /usr/bin/time ]; then
-  echo
-  echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run (goal: within 2048)"
+if peak_table "(goal: within 2048)"; then
   for f in raw hdf256; do
     peak_row 30 "desktop read -> ${f^^}" "$DESKTOP ${DIRECT[*]} read $DRIVE m.img $f $SMALL_SECTORS" \
       "$DESKTOP ${DIRECT[*]} read $DRIVE m.img $f $SECTORS"
   done
   peak_row 30 "desktop write RAW" "$DESKTOP ${DIRECT[*]} write image.raw $DRIVE raw $SMALL_SECTORS" \
     "$DESKTOP ${DIRECT[*]} write image.raw $DRIVE raw $SECTORS"
-else
-  echo "(install the time package for the memory figures)"
 fi

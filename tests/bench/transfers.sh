@@ -63,9 +63,7 @@ echo
 echo "source: $KIND, ${SIZE_MB} MiB; ratio = zxft / reference (goal >= 0.90)"
 for r in "${ROWS[@]}"; do echo "$r"; done
 
-if [ -x /usr/bin/time ]; then
-  echo
-  echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run"
+if peak_table; then
   for f in raw hdf256; do
     peak_row 34 "zxft read -> ${f^^}" "$ZXFT read $DRIVE m.img --format $f --count $SMALL_SECTORS --yes" \
       "$ZXFT read $DRIVE m.img --format $f --yes"
@@ -74,6 +72,4 @@ if [ -x /usr/bin/time ]; then
     "$ZXFT write image.raw $DRIVE --format raw --yes"
   peak_row 34 "zxft create HDF" "$ZXFT create m.hdf --chs $((SMALL_SECTORS / 512))/16/32 --yes" \
     "$ZXFT create m.hdf --chs $C/16/32 --yes"
-else
-  echo "(install the time package for the memory figures)"
 fi
