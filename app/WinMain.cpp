@@ -1,5 +1,5 @@
 // The desktop program's entry point: the grey brush, the main window as a
-// modeless dialog over the one AppState, and the message loop.
+// modeless dialog over the one AppState, run until it quits.
 #include <memory>
 
 #include "platform/win32/Win32Host.h"
@@ -21,18 +21,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     zxft::MainWindow controller(*state, services);
     zxft::Win32Host host(instance, controller, background);
 
-    zxft::LoadSwappedFaces(instance);
-    HWND mainWindow = CreateDialogParamA(instance, "DIALOG_NAME", nullptr, &zxft::Win32Host::DialogProc,
-                                         reinterpret_cast<LPARAM>(&host));
-    // Without its window the program could never be ended: the loop below
-    // would wait for ever on an invisible process.
-    if (!mainWindow) return 1;
-
-    MSG msg{};
-    while (GetMessageA(&msg, nullptr, 0, 0) == 1) {
-        if (IsDialogMessageA(mainWindow, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return zxft::RunMainWindow(instance, host);
 }

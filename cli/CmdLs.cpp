@@ -5,6 +5,7 @@
 
 #include "cli/Cli.h"
 #include "cli/OpenFailure.h"
+#include "cli/Selection.h"
 #include "cli/Json.h"
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
@@ -86,10 +87,13 @@ int CmdLs(Context& ctx) {
     std::string refusal;
     if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
-        // The box says nothing of the file; the line says which and why.
-        Report(Msg::AccessDeniedWarning);
-        return OpenFailed(s.SourcePath, OpenMode::Read);
+        // The box says nothing of the file: a compressed one is no volume
+        // that can be opened so, and the line says why.
+        const int rc = Report(Msg::AccessDeniedWarning);
+        const std::string why = CompressedCause(s.SourcePath, OpenMode::Read);
+        return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
     }
+    const bool tableWhole = whole;
 
     if (zonari < 0) {
         if (json) {
@@ -117,7 +121,10 @@ int CmdLs(Context& ctx) {
     s.Volume.VolumeHandle.reset();
     // The browser shows a short read as zeros and says nothing; a script
     // must learn that what it was given is not what the medium holds.
-    if (!whole) return Report(Msg::VolumeReadFailed);
+    if (!whole) {
+        Report(Msg::VolumeReadFailed);
+        return Failed(zonari < 0 || !tableWhole ? TableUnreadText(s) : CatalogueUnreadText(s, zonari));
+    }
     // Sectors that are not the catalogue the table points at: most often a
     // RAW image or a card read with another geometry than it was made with.
     if (zonari >= 0) {

@@ -17,6 +17,22 @@ int CountCatalogueFiles(AppState& s, int zonari) {
     return n;
 }
 
+std::string CatalogueUnreadText(const AppState& s, int zonari) {
+    const std::string z(1, ZonariLetter(zonari));
+    if (TableEntry(s, zonari).CatSectors == 0)
+        return "zonari " + z + " of " + s.SourcePath +
+               " has no catalogue: the volume is not initialised, or was made with another geometry";
+    std::string t = "cannot read the catalogue of zonari " + z + " in " + s.SourcePath;
+    if (!s.Volume.FailureCause.empty()) t += ": " + s.Volume.FailureCause;
+    return t;
+}
+
+std::string TableUnreadText(const AppState& s) {
+    std::string t = "cannot read the zonari table of " + s.SourcePath;
+    if (!s.Volume.FailureCause.empty()) t += ": " + s.Volume.FailureCause;
+    return t;
+}
+
 namespace {
 
 std::string TrimmedName(const uint8_t* entry) {
@@ -58,7 +74,7 @@ bool AddWholeZonari(AppState& s, int z, SelectionOrder order, std::vector<Select
                     std::string& error) {
     const int files = CountCatalogueFiles(s, z);
     if (files < 0) {
-        error = MessageFor(Msg::VolumeReadFailed).text;
+        error = CatalogueUnreadText(s, z);
         return false;
     }
     for (int i = 0; i < files; ++i) {
@@ -96,7 +112,7 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
         }
         const int files = CountCatalogueFiles(s, z);
         if (files < 0) {
-            error = MessageFor(Msg::VolumeReadFailed).text;
+            error = CatalogueUnreadText(s, z);
             return false;
         }
         uint64_t slot = 0;

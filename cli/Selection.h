@@ -24,4 +24,11 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
 // the catalogue could not be read.
 int CountCatalogueFiles(AppState& s, int zonari);
 
+// Why the catalogue of zonari z, or the table, could not be read, naming the
+// volume: "cannot read the catalogue of zonari A in card.img: CAUSE", or that
+// its table gives it no catalogue (a volume not initialised, or read with
+// another geometry than it was made with).
+std::string CatalogueUnreadText(const AppState& s, int zonari);
+std::string TableUnreadText(const AppState& s);
+
 }  // namespace zxft::cli

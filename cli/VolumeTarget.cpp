@@ -15,17 +15,20 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
                           forWriting ? OpenMode::ReadWrite : OpenMode::Read, &refusal)) {
         if (refusal.empty()) {
-            Report(Msg::AccessDeniedWarning);
-            // The box says nothing of the file; the line says which and why.
-            ctx.targetFailure =
-                OpenFailed(ctx.state.SourcePath, forWriting ? OpenMode::ReadWrite : OpenMode::Read);
+            // The box says nothing of the file: a compressed one is no volume
+            // that can be changed in place, and the line says why.
+            ctx.targetFailure = Report(Msg::AccessDeniedWarning);
+            const std::string why = CompressedCause(
+                ctx.state.SourcePath, forWriting ? OpenMode::ReadWrite : OpenMode::Read);
+            if (!why.empty()) Failed("cannot open " + ctx.state.SourcePath + ": " + why);
         } else {
             ctx.targetFailure = ReportRefusal(ctx.state.SourcePath, refusal);
         }
         return false;
     }
     if (!tableWhole) {
-        ctx.targetFailure = Report(Msg::VolumeReadFailed);
+        Report(Msg::VolumeReadFailed);
+        ctx.targetFailure = Failed(TableUnreadText(ctx.state));
         ctx.state.Volume.VolumeHandle.reset();
         return false;
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ForwardingStorage.h"
 #include "platform/Storage.h"
 
 namespace zxft {
@@ -20,20 +21,10 @@ namespace zxft {
 // ".zst"): each needs its library at build time.
 bool CompressionBuiltIn(const std::string& suffix);
 
-class CompressingProvider : public StorageProvider {
+class CompressingProvider : public ForwardingStorageProvider {
 public:
-    explicit CompressingProvider(StorageProvider& inner) : inner_(inner) {}
+    explicit CompressingProvider(StorageProvider& inner) : ForwardingStorageProvider(inner) {}
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
-    TargetKind KindOf(const std::string& path) override { return inner_.KindOf(path); }
-    std::string FolderName(const std::string& folder) override { return inner_.FolderName(folder); }
-    std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
-                                       bool sharedDevice, ClaimResult& why) override {
-        return inner_.Claim(path, mode, wait, sharedDevice, why);
-    }
-    IoResult MakeFolders(const std::string& folder) override { return inner_.MakeFolders(folder); }
-    std::optional<FileIdentity> Identify(const std::string& path) override {
-        return inner_.Identify(path);
-    }
 
     // The system's words when a compressed image could not be written whole
     // (also its end, written as it closes); empty while every one was.
@@ -41,9 +32,6 @@ public:
     // The words for the last compressed image that could not be read (a
     // damaged or cut one, found while learning its size).
     std::string readFailure;
-
-private:
-    StorageProvider& inner_;
 };
 
 }  // namespace zxft

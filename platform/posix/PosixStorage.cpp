@@ -1,7 +1,5 @@
 #include "platform/posix/PosixStorage.h"
 
-#include <filesystem>
-#include <system_error>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,35 +23,39 @@ namespace {
 // The system's words for errno, as strerror gives them.
 std::string ErrnoText(int e) { return std::strerror(e); }
 
+// Repeats a pread or pwrite (step, given the bytes done so far) until n
+// bytes have moved: a call may move fewer, or be interrupted by a signal
+// before it moved any; none moved means the medium ended.
+template <class Step>
+IoResult Whole(std::size_t n, Step step) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = step(done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return IoResult::Refused(done, ErrnoText(errno));
+        if (r == 0) return IoResult::Ended(done);
+        done += static_cast<std::size_t>(r);
+    }
+    return IoResult::Moved(done);
+}
+
 class PosixStorage : public Storage {
 public:
     explicit PosixStorage(int fd) : fd_(fd) {}
     ~PosixStorage() override { ::close(fd_); }
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        std::size_t done = 0;
         auto* p = static_cast<char*>(buffer);
-        while (done < n) {
-            const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) return IoResult::Refused(done, ErrnoText(errno));
-            if (r == 0) return IoResult::Ended(done);
-            done += static_cast<std::size_t>(r);
-        }
-        return IoResult::Moved(done);
+        return Whole(n, [&](std::size_t done) {
+            return ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+        });
     }
 
     IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
-        std::size_t done = 0;
         const auto* p = static_cast<const char*>(buffer);
-        while (done < n) {
-            const ssize_t r = ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) return IoResult::Refused(done, ErrnoText(errno));
-            if (r == 0) return IoResult::Ended(done);
-            done += static_cast<std::size_t>(r);
-        }
-        return IoResult::Moved(done);
+        return Whole(n, [&](std::size_t done) {
+            return ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+        });
     }
 
     IoResult Size() override {
@@ -113,14 +115,6 @@ private:
 };
 
 }  // namespace
-
-IoResult PosixStorageProvider::MakeFolders(const std::string& folder) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return {};
-    if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder, ec))
-        return {};
-    return IoResult::Refused(0, ec ? ec.message() : std::string("a file of that name is in the way"));
-}
 
 std::string PosixStorageProvider::FolderName(const std::string& folder) {
     const std::string name = folder.empty() ? "." : folder;

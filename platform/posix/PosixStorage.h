@@ -1,15 +1,14 @@
 // Files and block devices on Linux and macOS.
 #pragma once
-#include "platform/Storage.h"
+#include "platform/FilesystemStorage.h"
 
 namespace zxft {
 
-class PosixStorageProvider : public StorageProvider {
+class PosixStorageProvider : public FilesystemStorageProvider {
 public:
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
     TargetKind KindOf(const std::string& path) override;
     std::string FolderName(const std::string& folder) override;
-    IoResult MakeFolders(const std::string& folder) override;
     // flock on the file or device node; for writing a block device also
     // an exclusive open (O_EXCL), which the kernel refuses with EBUSY while
     // a filesystem or any other holder has the disk or one of its partitions.

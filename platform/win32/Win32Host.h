@@ -77,4 +77,9 @@ HBITMAP FaceBitmap(HINSTANCE instance, int bitmap);
 // Loads the faces that the main window swaps at run time (1 to 6, 9 to 12).
 void LoadSwappedFaces(HINSTANCE instance);
 
+// The main window (template DIALOG_NAME) as a modeless dialog served by
+// host, with its faces loaded, and the message loop until it quits: the
+// program's exit code, or 1 when the window could not be made.
+int RunMainWindow(HINSTANCE instance, Win32Host& host);
+
 }  // namespace zxft

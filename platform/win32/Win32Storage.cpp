@@ -1,8 +1,6 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 #include "platform/win32/Win32Storage.h"
 
-#include <filesystem>
-#include <system_error>
 #include <windows.h>
 #include <winioctl.h>
 
@@ -219,14 +217,6 @@ TargetKind Win32StorageProvider::KindOf(const std::string& path) {
     }
     CloseHandle(h);
     return kind;
-}
-
-IoResult Win32StorageProvider::MakeFolders(const std::string& folder) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return {};
-    if (std::filesystem::create_directories(folder, ec) || std::filesystem::is_directory(folder, ec))
-        return {};
-    return IoResult::Refused(0, ec ? ec.message() : std::string("a file of that name is in the way"));
 }
 
 std::string Win32StorageProvider::FolderName(const std::string& folder) {

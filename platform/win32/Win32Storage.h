@@ -1,17 +1,16 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA.
 #pragma once
-#include "platform/Storage.h"
+#include "platform/FilesystemStorage.h"
 
 namespace zxft {
 
-class Win32StorageProvider : public StorageProvider {
+class Win32StorageProvider : public FilesystemStorageProvider {
 public:
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
     // \\.\PhysicalDriveN is a drive; other device names (NUL, CON, COM1)
     // and pipes are named as such.
     TargetKind KindOf(const std::string& path) override;
     std::string FolderName(const std::string& folder) override;
-    IoResult MakeFolders(const std::string& folder) override;
     // LockFileEx on the file (a byte far past any data, so that the lock
     // stops no read or write), or on a lock file in the temporary folder for
     // a drive; for writing a drive also every volume on the disk locked

@@ -60,17 +60,11 @@ echo
 echo "drive: $KIND, ${SIZE_MB} MiB; ratio = desktop / dd (goal >= 0.5, aim 0.8)"
 for r in "${ROWS[@]}"; do echo "$r"; done
 
-if [ -x /usr/bin/time ]; then
-  echo
-  echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run (goal: within 2048)"
+if peak_table "(goal: within 2048)"; then
   for f in raw hdf256; do
-    small=$(rss "$DESKTOP" "${DIRECT[@]}" read "$DRIVE" m.img "$f" "$SMALL_SECTORS")
-    big=$(rss "$DESKTOP" "${DIRECT[@]}" read "$DRIVE" m.img "$f" "$SECTORS")
-    printf '%-30s %8s %8s  difference %s KiB\n' "desktop read -> ${f^^}" "$small" "$big" $((big - small))
+    peak_row 30 "desktop read -> ${f^^}" "$DESKTOP ${DIRECT[*]} read $DRIVE m.img $f $SMALL_SECTORS" \
+      "$DESKTOP ${DIRECT[*]} read $DRIVE m.img $f $SECTORS"
   done
-  small=$(rss "$DESKTOP" "${DIRECT[@]}" write image.raw "$DRIVE" raw "$SMALL_SECTORS")
-  big=$(rss "$DESKTOP" "${DIRECT[@]}" write image.raw "$DRIVE" raw "$SECTORS")
-  printf '%-30s %8s %8s  difference %s KiB\n' "desktop write RAW" "$small" "$big" $((big - small))
-else
-  echo "(install the time package for the memory figures)"
+  peak_row 30 "desktop write RAW" "$DESKTOP ${DIRECT[*]} write image.raw $DRIVE raw $SMALL_SECTORS" \
+    "$DESKTOP ${DIRECT[*]} write image.raw $DRIVE raw $SECTORS"
 fi

@@ -63,20 +63,13 @@ echo
 echo "source: $KIND, ${SIZE_MB} MiB; ratio = zxft / reference (goal >= 0.90)"
 for r in "${ROWS[@]}"; do echo "$r"; done
 
-if [ -x /usr/bin/time ]; then
-  echo
-  echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run"
+if peak_table; then
   for f in raw hdf256; do
-    small=$(rss "$ZXFT" read "$DRIVE" m.img --format "$f" --count "$SMALL_SECTORS" --yes)
-    big=$(rss "$ZXFT" read "$DRIVE" m.img --format "$f" --yes)
-    printf '%-34s %8s %8s  difference %s KiB\n' "zxft read -> ${f^^}" "$small" "$big" $((big - small))
+    peak_row 34 "zxft read -> ${f^^}" "$ZXFT read $DRIVE m.img --format $f --count $SMALL_SECTORS --yes" \
+      "$ZXFT read $DRIVE m.img --format $f --yes"
   done
-  small=$(rss "$ZXFT" write image.raw "$DRIVE" --format raw --count "$SMALL_SECTORS" --yes)
-  big=$(rss "$ZXFT" write image.raw "$DRIVE" --format raw --yes)
-  printf '%-34s %8s %8s  difference %s KiB\n' "zxft write RAW" "$small" "$big" $((big - small))
-  small=$(rss "$ZXFT" create m.hdf --chs "$((SMALL_SECTORS / 512))/16/32" --yes)
-  big=$(rss "$ZXFT" create m.hdf --chs "$C/16/32" --yes)
-  printf '%-34s %8s %8s  difference %s KiB\n' "zxft create HDF" "$small" "$big" $((big - small))
-else
-  echo "(install the time package for the memory figures)"
+  peak_row 34 "zxft write RAW" "$ZXFT write image.raw $DRIVE --format raw --count $SMALL_SECTORS --yes" \
+    "$ZXFT write image.raw $DRIVE --format raw --yes"
+  peak_row 34 "zxft create HDF" "$ZXFT create m.hdf --chs $((SMALL_SECTORS / 512))/16/32 --yes" \
+    "$ZXFT create m.hdf --chs $C/16/32 --yes"
 fi

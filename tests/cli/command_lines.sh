@@ -26,6 +26,7 @@ pasmo --tap code.asm code.tap
 printf '10 PRINT 1\n' > p.bas
 zmakebas -n ROCKET -o upper.tap p.bas
 head -c 10 rocket.tap > cut.tap   # a tape block cut short
+head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
 mkdir pcdir
 V="--format raw --chs $VOL_CHS"
 "$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
@@ -120,6 +121,9 @@ done <<'TABLE'
 1|err|zxft import: cannot read nosuch.tap: No such file or directory|import vol.img nosuch.tap $V
 1|err|zxft import: cut.tap was not imported|import vol.img cut.tap $V
 1|err|zxft import: skipped pcdir/: not a tape|import vol.img pcdir/ $V
+# A volume that was never initialised: the line names it and says so.
+1|err|zxft ls: zonari A of unset.raw has no catalogue: the volume is not initialised|ls unset.raw A
+1|err|zxft export: zonari A of unset.raw has no catalogue|export unset.raw A:0
 1|err|'rocket' matches several files of zonari R: R:Rocket (slot 0) R:ROCKET (slot 1)|export vol.img R:rocket -C sel4 $V
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel5 $V
 # JSON shapes.

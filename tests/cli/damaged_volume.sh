@@ -19,7 +19,8 @@ cp v.img before.img
 
 out=$("$Z" import v.img avocado.bin banana.bin 2>err); rc=$?
 expect_eq "$rc" "1" "import into the damaged zonari: exit"
-expect_eq "$(cat err)" "Damaged zonari: zonari A: next free sector 1 lies in the catalogue" "import refusal"
+expect_eq "$(cat err)" "Damaged zonari: zonari A: next free sector 1 lies in the catalogue
+zxft import: avocado.bin was not imported" "import refusal"
 expect_eq "$out" "banana.bin: bytes banana -> B:banana" "the next file goes to its sound zonari"
 # The table and zonari A (sectors 0 to 1023) are as they were; banana went to B.
 cmp -s <(head -c $((1024 * 512)) v.img) <(head -c $((1024 * 512)) before.img) ||

@@ -184,15 +184,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HBRUSH background = CreateSolidBrush(RGB(0xD9, 0xD9, 0xD9));
     MainCheck controller;
     zxft::Win32Host host(instance, controller, background);
-    zxft::LoadSwappedFaces(instance);
-    HWND window = CreateDialogParamA(instance, "DIALOG_NAME", nullptr, &zxft::Win32Host::DialogProc,
-                                     reinterpret_cast<LPARAM>(&host));
-    if (!window) return 1;
-    MSG msg{};
-    while (GetMessageA(&msg, nullptr, 0, 0) == 1) {
-        if (IsDialogMessageA(window, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return zxft::RunMainWindow(instance, host);
 }

@@ -9,6 +9,7 @@
 
 #include "common/AppState.h"
 #include "drives/Transfer.h"
+#include "platform/ForwardingStorage.h"
 #include "platform/Services.h"
 #include "platform/headless/MemoryStorage.h"
 
@@ -16,19 +17,10 @@ namespace zxft::test {
 
 // Wraps the in-memory provider and counts the handles that are still open,
 // so that a test can tell every file and drive was closed.
-class CountingStorageProvider : public StorageProvider {
+class CountingStorageProvider : public ForwardingStorageProvider {
 public:
-    explicit CountingStorageProvider(MemoryStorageProvider& inner) : inner_(inner) {}
+    explicit CountingStorageProvider(MemoryStorageProvider& inner) : ForwardingStorageProvider(inner) {}
     std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
-    TargetKind KindOf(const std::string& path) override { return inner_.KindOf(path); }
-    std::string FolderName(const std::string& folder) override { return inner_.FolderName(folder); }
-    std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
-                                       bool sharedDevice, ClaimResult& why) override {
-        return inner_.Claim(path, mode, wait, sharedDevice, why);
-    }
-    std::optional<FileIdentity> Identify(const std::string& path) override {
-        return inner_.Identify(path);
-    }
     int open = 0;
     std::vector<std::pair<std::string, OpenMode>> opens;
     std::vector<std::pair<std::string, std::size_t>> writes;  // path, bytes asked
@@ -38,9 +30,6 @@ public:
         std::size_t bytes;
     };
     std::vector<Read> reads;
-
-private:
-    MemoryStorageProvider& inner_;
 };
 
 // What a transfer test runs against: files and drives in memory, seen

@@ -268,13 +268,16 @@ TEST_F(LsCliTest, ShortReadsAreListedAsTheBrowserShowsThemButFail) {
     CliRun r = Ls(img + " C --format raw --chs 145/1/4");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.Lines(), std::vector<std::string>{"Used: 0 KB, Free: 0 KB"});
-    EXPECT_EQ(r.err, "Error: Read from volume failed.\n");
+    // The box's text, then a line that names the volume and the cause.
+    EXPECT_EQ(r.err, "Error: Read from volume failed.\nzxft ls: cannot read the catalogue of zonari C in " +
+                         img + ": end of medium\n");
     // A source shorter than the table.
     const std::string tiny = Write("tiny.img", std::vector<uint8_t>(100, 'A'));
     r = Ls(tiny + " --format raw");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.Lines().size(), 36u);
-    EXPECT_EQ(r.err, "Error: Read from volume failed.\n");
+    EXPECT_EQ(r.err, "Error: Read from volume failed.\nzxft ls: cannot read the zonari table of " + tiny +
+                         ": end of medium\n");
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #                           seconds of each in TA and TB
 #   min A B, mbs SECONDS (MB/s of SIZE_MB), ratio TA TB (TB / TA)
 #   rss CMD...              its peak memory (maximum resident set, KiB)
+#   peak_table [GOAL]       the heading of the memory table; false, with a
+#                           note, where /usr/bin/time is missing
+#   peak_row WIDTH NAME "SMALL_CMD..." "BIG_CMD..."
+#                           one line of the memory table: the peak of a small
+#                           and of a big run, and how far apart they are
 
 bench_workdir() {
   WORK=$1
@@ -51,3 +56,14 @@ best_of() {
   done
 }
 rss() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { gsub(/ /, "", $2); print $2 }'; }
+peak_table() {
+  [ -x /usr/bin/time ] || { echo "(install the time package for the memory figures)"; return 1; }
+  echo
+  echo "peak memory (maximum resident set, KiB): 64 MiB run vs ${SIZE_MB} MiB run${1:+ $1}"
+}
+peak_row() {
+  local small big
+  small=$(eval rss "$3")
+  big=$(eval rss "$4")
+  printf "%-${1}s %8s %8s  difference %s KiB\n" "$2" "$small" "$big" $((big - small))
+}
