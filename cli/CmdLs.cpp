@@ -13,6 +13,7 @@
 #include "zonari/CatalogueMatch.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/VolumeOpen.h"
+#include "zonari/ZonariBounds.h"
 
 namespace zxft::cli {
 
@@ -133,6 +134,12 @@ int CmdLs(Context& ctx) {
                           "/" + std::to_string(s.Heads) + "/" + std::to_string(s.SectorsPerTrack) +
                           " is probably not the one the volume was made with (try zxft guess " +
                           pos[0] + ", or give --chs C/H/S)");
+        // What lies inside the zonari is listed; the damage that makes
+        // import and erase refuse it is told, as they tell it.
+        // (A zonari of no cylinders holds nothing and is listed as empty.)
+        auto fault = TableFault(s, zonari);
+        if (!fault) fault = CatalogueFault(s, zonari);
+        if (fault && TableEntry(s, zonari).SizeSectors != 0) return ReportText(MessageFor(Msg::ZonariDamaged).caption, *fault);
     }
     return kExitOk;
 }

@@ -4,6 +4,7 @@
 #include <streambuf>
 
 #include "cli/Cli.h"
+#include "cli/Json.h"
 #include "platform/CompressedStorage.h"
 #include "cli/Options.h"
 #include "platform/PlatformServices.h"
@@ -100,6 +101,10 @@ int RunMain(int argc, char** argv) {
         if (argc > 3) return Usage("help takes one COMMAND");
         if (std::string(argv[2]) == "help") {
             std::cout << GeneralHelp();
+            return kExitOk;
+        }
+        if (std::string(argv[2]) == "json") {
+            std::cout << JsonHelp();
             return kExitOk;
         }
         const CommandSpec* spec = FindCommand(argv[2]);

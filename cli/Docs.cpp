@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/Json.h"
 #include "cli/Options.h"
 
 #ifndef ZXFT_VERSION
@@ -102,6 +103,7 @@ std::string ManPage() {
         for (const char* e : c.examples) m << Roff(e) << "\n";
         m << ".fi\n.RE\n";
     }
+    m << ".SH JSON OUTPUT\n.nf\n" << Roff(JsonHelp()) << ".fi\n";
     m << ".SH EXIT STATUS\n.TP\n.B 0\ndone\n.TP\n.B 1\nrefused or failed\n.TP\n.B 2\nusage error\n"
       << ".SH SEE ALSO\n.BR createhdf (1),\n.BR raw2hdf (1),\n.BR tzxlist (1)\n";
     return m.str();
@@ -122,7 +124,7 @@ std::string BashCompletion() {
       << "    local options=\n"
       << "    case ${COMP_WORDS[1]} in\n"
       << "        help)\n"
-      << "            [ \"$COMP_CWORD\" -eq 2 ] && COMPREPLY=($(compgen -W " << Quoted(names)
+      << "            [ \"$COMP_CWORD\" -eq 2 ] && COMPREPLY=($(compgen -W " << Quoted(names + " json")
       << " -- \"$cur\"))\n"
       << "            return ;;\n";
     for (const CommandSpec& c : CommandTables()) {

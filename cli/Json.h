@@ -8,4 +8,7 @@ namespace zxft::cli {
 
 std::string JsonString(const std::string& bytes);
 
+// zxft help json: the shape of each command's --json output.
+std::string JsonHelp();
+
 }  // namespace zxft::cli

@@ -251,7 +251,7 @@ std::string GeneralHelp() {
          "libzstd (this build: " << CompressedKinds() << ").\n\n"
          "Exit status: 0 done, 1 refused or failed, 2 usage error.\n"
          "zxft help COMMAND (or zxft COMMAND --help) shows one command's options and\n"
-         "examples; zxft --version the version.\n";
+         "examples; zxft help json the shape of --json output; zxft --version the version.\n";
     return h.str();
 }
 

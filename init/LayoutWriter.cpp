@@ -161,6 +161,26 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) 
     }
 }
 
+namespace {
+
+// An image let grow to a larger plan would end after the last catalogue
+// written, inside the last zonari; it is made to hold every zonari whole,
+// so that none reaches past its end. The sector written lies past the old
+// end: nothing that was there is overwritten.
+void GrowImageToPlan(AppState& s, const InitState& st, InitWriteReport& r) {
+    // A layout that failed already stays as short as it is.
+    if (r.failedWrites != 0 || IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return;
+    const IoResult size = s.Volume.VolumeHandle->Size();
+    if (!size.Ok()) return;
+    const uint64_t end = PlanEndSector(st);
+    if (SectorsHeld(s.Volume, false, size.bytes) >= end) return;
+    static const uint8_t kZeros[512] = {};
+    if (!WriteVolumeSector(s.Volume, end - 1, kZeros) && r.failedWrites++ == 0)
+        r.firstFailedSector = end - 1;
+}
+
+}  // namespace
+
 InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     InitWriteReport r;
     // The plan was made for this format; the sectors must be written with it.
@@ -182,6 +202,7 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
         return r;
     }
     WriteEmptyCatalogues(s, st, r);
+    GrowImageToPlan(s, st, r);
     // A catalogue that did not reach the medium keeps the table away: the
     // medium stays uninitialised rather than showing garbage as files.
     if (r.failedWrites == 0 && !FlushVolume(s.Volume)) r.flushFailed = true;

@@ -58,8 +58,13 @@ std::vector<std::string> CatalogueLines(const uint8_t* catalogue, uint32_t catal
 CatalogueUsage UsageOf(const uint8_t* catalogue, int32_t imageFormat) {
     const CatHeader h = ReadCatHeader(catalogue);
     CatalogueUsage u;
-    u.usedSectors = static_cast<int>(h.NextFree) - static_cast<int>(h.CatSectors);
-    u.freeSectors = static_cast<int>(h.SizeSectors) - static_cast<int>(h.NextFree);
+    // A damaged header can put NextFree in the catalogue or past the end;
+    // the figures count only what lies between the catalogue and the end.
+    const int size = h.SizeSectors;
+    const int cat = std::min<int>(h.CatSectors, size);
+    const int next = std::clamp<int>(h.NextFree, cat, size);
+    u.usedSectors = next - cat;
+    u.freeSectors = size - next;
     u.usedKb = u.usedSectors / KbDivisor(imageFormat);
     u.freeKb = u.freeSectors / KbDivisor(imageFormat);
     return u;

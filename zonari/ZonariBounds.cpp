@@ -25,15 +25,19 @@ std::string ShownName(const CatEntry& e) {
 
 }  // namespace
 
-std::optional<uint64_t> DriveVolumeSectors(const AppState& s) {
-    if (!IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return std::nullopt;
+std::optional<uint64_t> VolumeSectors(const AppState& s) {
+    if (!s.Volume.VolumeHandle) return std::nullopt;
     const IoResult size = s.Volume.VolumeHandle->Size();
     if (!size.Ok()) return std::nullopt;
     const uint64_t bytes = size.bytes;
     // On a drive every logical sector is one 512-byte device sector, also on
-    // an 8-bit drive.
-    const uint64_t unit = s.Volume.EightBitDrive ? 512 : s.Volume.SectorSize;
-    return bytes / unit;
+    // an 8-bit drive; an image holds its sectors after its header.
+    if (IsDriveSource(s.SourceIndex)) {
+        const uint64_t unit = s.Volume.EightBitDrive ? 512 : s.Volume.SectorSize;
+        return bytes / unit;
+    }
+    if (s.Volume.SectorSize == 0) return std::nullopt;
+    return bytes > s.Volume.ImageOffset ? (bytes - s.Volume.ImageOffset) / s.Volume.SectorSize : 0;
 }
 
 std::optional<std::string> TableFault(const AppState& s, int z) {
@@ -47,9 +51,10 @@ std::optional<std::string> TableFault(const AppState& s, int z) {
         return Zonari(z) + "its catalogue lies on the zonari table (start cylinder " +
                Num(e.StartCylinder) + ")";
     const uint64_t end = first + e.SizeSectors;
-    if (const auto sectors = DriveVolumeSectors(s); sectors && end > *sectors)
-        return Zonari(z) + "it reaches past the end of the drive (sector " + Num(end - 1) + " of " +
-               Num(*sectors) + ")";
+    if (const auto sectors = VolumeSectors(s); sectors && end > *sectors)
+        return Zonari(z) + "it reaches past the end of the " +
+               (IsDriveSource(s.SourceIndex) ? "drive" : "image") + " (sector " + Num(end - 1) +
+               " of " + Num(*sectors) + ")";
     for (int o = 0; o < kZonariCount; ++o) {
         if (o == z) continue;
         const ZonariEntry other = TableEntry(s, o);

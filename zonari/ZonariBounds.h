@@ -16,13 +16,14 @@ namespace zxft {
 // Logical sectors 0 to 2: the zonari table and its copy.
 inline constexpr uint64_t kTableSectors = 3;
 
-// Logical sectors a drive holds; nothing for an image file, which grows to
-// take what is written past its end, and for a medium that does not tell.
-std::optional<uint64_t> DriveVolumeSectors(const AppState& s);
+// Logical sectors the drive or image file holds (an image's after its
+// header); nothing for a medium that does not tell. Init grows an image to
+// hold its zonaris, so one that reaches past the file is a damaged entry.
+std::optional<uint64_t> VolumeSectors(const AppState& s);
 
 // What is wrong with the table entry of zonari z (0 to 35) in SectorBuffer:
 // no catalogue sector, a catalogue larger than the zonari, a zonari on the
-// table, past the end of the drive, or over another zonari. Nothing when
+// table, past the end of the drive or image, or over another zonari. Nothing when
 // it is sound.
 std::optional<std::string> TableFault(const AppState& s, int z);
 

@@ -135,7 +135,24 @@ done <<'TABLE'
 0|out|{"zonaris":[|plan --chs 20/4/16 --json
 0|out|"guessed":|guess vol.img --json $V
 0|out|{"drives":[|drives --json
+0|out|"usage":{"usedKB":|help json
 TABLE
+
+# zxft help json names every key the commands print (so the shape it
+# documents is the one they write), and the manual page carries it.
+"$ZXFT" help json > json_help || bad "help json: exit $?"
+for cmd in "ls vol.img $V" "ls vol.img R $V" "info card.hdf" "drives" "plan --chs 20/4/16" "guess vol.img $V"; do
+    # shellcheck disable=SC2086
+    "$ZXFT" $cmd --json > keys.json || bad "zxft $cmd --json: exit $?"
+    for key in $(grep -oE '"[A-Za-z0-9]+":' keys.json | sort -u); do
+        grep -qF -- "$key" json_help || bad "help json lacks $key of zxft $cmd --json"
+    done
+done
+"$ZXFT" ls vol.img R $V --json | grep -qF '"name":"Rocket' || bad "ls R --json lists no Rocket"
+if [ -x "$(dirname "$ZXFT")/zxft-docs" ]; then
+    "$(dirname "$ZXFT")/zxft-docs" man zxft.1 && grep -qF 'JSON OUTPUT' zxft.1 && grep -qF 'registerAddress' zxft.1 ||
+        bad "the manual page lacks the JSON shapes"
+fi
 
 # Compressed images: read into NAME.gz; info, ls, convert and write from it.
 if "$ZXFT" read disk.bin gz.raw.gz --yes >/dev/null 2>err; then

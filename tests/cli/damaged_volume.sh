@@ -33,6 +33,13 @@ expect_eq "$(cat err)" "Damaged zonari: zonari A: next free sector 1 lies in the
 cmp -s v.img before.img || fail "erase changed the image"
 
 expect_eq "$("$Z" ls v.img A | head -1 | cut -c1-24)" "apple            C 25000" "ls still lists the file"
+# ls tells the damage as import does, exit 1, and counts no negative space.
+out=$("$Z" ls v.img A 2>err); rc=$?
+expect_eq "$rc" "1" "ls of the damaged zonari: exit"
+expect_eq "$(cat err)" "Damaged zonari: zonari A: next free sector 1 lies in the catalogue" "ls damage"
+expect_eq "$(echo "$out" | tail -1)" "Used: 0 KB, Free: 382 KB" "ls usage of the damaged zonari"
+"$Z" ls v.img A --json 2>/dev/null | grep -q '"usedKB":0,"freeKB":382,"usedSectors":0,"freeSectors":764' ||
+  fail "ls --json usage of the damaged zonari: $("$Z" ls v.img A --json 2>&1)"
 mkdir out
 "$Z" export v.img A:0 --bin -C out >/dev/null || fail "export of a file inside the zonari"
 cmp -s apple.bin out/apple.bin || fail "exported file differs"

@@ -61,6 +61,12 @@ expect_eq "$(echo "$out" | tail -1)" "Zonaris written." "init end text"
 expect_eq "$(hex_at a.img 0 18)" "4101003d003a000000000000423b003e003b" "raw table"
 cmp -s <(head -c 512 a.img) <(tail -c +1025 a.img | head -c 512) || fail "raw table copy at 1024"
 expect_eq "$(hex_at a.img 131072 8)" "3d00003a3d410100" "raw A header"
+# The grown image holds every zonari whole: the last one takes files.
+# (The default plan of 980/8/32 ends with zonari 9 at cylinder 978.)
+expect_eq "$(stat -c %s a.img)" $((979 * 8 * 32 * 512)) "init --grow makes the image hold the zonaris"
+head -c 700 /dev/urandom > 9.bin
+cp a.img grown.img
+expect_eq "$("$Z" import grown.img 9.bin 2>&1)" "9.bin: bytes 9 -> 9:9" "import into the last zonari of a grown image"
 
 # --- the same layout through plan --table and init --plan
 "$Z" plan --chs 980/8/32 --table > plan.txt
@@ -90,10 +96,10 @@ expect_eq "$(hex_at h256.hdf 65664 8)" "3d00003a3d410100" "hdf256 A header"
 
 # --- guess
 # The cylinders follow from the image's sector count, as the main window
-# shows them after the browser: init wrote up to the end of zonari 9's
-# catalogue, 965 cylinders into the 980 planned.
+# shows them after the browser: init grew the image to the end of zonari 9,
+# 979 cylinders of the 980 planned.
 out=$("$Z" guess a.img --format raw --chs 980/16/63) || fail "guess"
-expect_eq "$out" "$(printf '256 guess... \nGeometry: 965/8/32')" "guess output"
+expect_eq "$out" "$(printf '256 guess... \nGeometry: 979/8/32')" "guess output"
 head -c 1048576 /dev/zero > blank.img
 out=$("$Z" guess blank.img --format raw --chs 10/8/32); rc=$?
 expect_eq "$rc" 1 "guess on a blank image"

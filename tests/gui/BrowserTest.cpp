@@ -339,14 +339,16 @@ TEST_F(BrowserTest, BadCataloguesListInsideTheirBounds) {
     PickZonari(3);
     // Two table sectors were read: one slot sector, of which one slot is used.
     ASSERT_EQ(items(kCatalogueList).size(), 1u);
-    // used = 1 - 255, free = 16 - 1.
-    EXPECT_EQ(host->text(kUsageLine), "Used: -127 KB, Free: 7 KB");
+    // A catalogue of 255 sectors fills the 16: nothing is counted past it,
+    // nothing negative.
+    EXPECT_EQ(host->text(kUsageLine), "Used: 0 KB, Free: 0 KB");
 
     PickZonari(4);
     ASSERT_EQ(items(kCatalogueList).size(), 1u);
     EXPECT_EQ(items(kCatalogueList)[0],
               std::string("\x10\x02" "colour\x1b[2J   " "  C 7    ,1"));
-    EXPECT_EQ(host->text(kUsageLine), "Used: 19 KB, Free: -12 KB");
+    // NextFree 40 of 16 sectors: all 14 after the catalogue used, none free.
+    EXPECT_EQ(host->text(kUsageLine), "Used: 7 KB, Free: 0 KB");
     PickFile(0);
     EXPECT_EQ(items(kSelectedList)[0], std::string("\x10\x02" "colour\x1b[2J   "));
 }

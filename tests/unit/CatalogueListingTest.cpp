@@ -149,13 +149,14 @@ TEST(UsageLineTest, WhatTheFormulasGive) {
         {"8-bit quarters", 12, 1000, 4, kFormatHdf256, "Used: 2 KB, Free: 247 KB"},
         {"full", 1000, 1000, 4, kFormatRaw, "Used: 498 KB, Free: 0 KB"},
         {"largest", 65535, 65535, 1, kFormatRaw, "Used: 32767 KB, Free: 0 KB"},
-        // Bad headers: the fields are 16-bit values taken as ints, so the
-        // figures go negative instead of wrapping; division truncates to zero.
-        {"NextFree below CatSectors", 1, 1000, 8, kFormatRaw, "Used: -3 KB, Free: 499 KB"},
-        {"NextFree beyond SizeSectors", 2000, 1000, 8, kFormatRaw, "Used: 996 KB, Free: -500 KB"},
+        // Bad headers: only the sectors between the catalogue and the end
+        // are counted, so no figure goes negative or wraps.
+        {"NextFree below CatSectors", 1, 1000, 8, kFormatRaw, "Used: 0 KB, Free: 496 KB"},
+        {"NextFree beyond SizeSectors", 2000, 1000, 8, kFormatRaw, "Used: 496 KB, Free: 0 KB"},
         {"zero header", 0, 0, 0, kFormatRaw, "Used: 0 KB, Free: 0 KB"},
         {"CatSectors 255, NextFree 0", 0, 65535, 255, kFormatHdf256,
-         "Used: -63 KB, Free: 16383 KB"},
+         "Used: 0 KB, Free: 16320 KB"},
+        {"catalogue larger than the zonari", 9, 4, 8, kFormatRaw, "Used: 0 KB, Free: 0 KB"},
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> header(512, 0);

@@ -79,11 +79,12 @@ protected:
     fs::path dir_;
 };
 
-// The volume every case lists: files in A and in 0, 4 sectors per cylinder.
+// The volume every case lists: files in A and in 0, 4 sectors per cylinder;
+// A's two files fit its 14 data sectors also with 256-byte sectors.
 std::unique_ptr<VolumeBuilder> Volume(Layout layout) {
     auto b = std::make_unique<VolumeBuilder>(layout, 4 + 36 * 16, 1, 4);
     b->AddAllZonaris(4, 2);
-    b->AddFile(0, "screen", 3, std::vector<uint8_t>(6912, 1), 16384);
+    b->AddFile(0, "screen", 3, std::vector<uint8_t>(3000, 1), 16384);
     b->AddFile(0, "run", 0, std::vector<uint8_t>(123, 2), 10);
     b->AddFile(26, "zero", 3, std::vector<uint8_t>(10, 4), 32768);
     return b;
@@ -126,9 +127,9 @@ TEST_F(LsCliTest, PrintsTheBrowsersLinesForEveryImageFormat) {
     }
     const std::string img = Write("v.hdf", Volume(Layout::Hdf)->Bytes());
     CliRun r = Ls(img + " A --format hdf --chs 145/1/4");
-    const std::vector<std::string> expected = {"screen           C 16384,6912",
+    const std::vector<std::string> expected = {"screen           C 16384,3000",
                                                "run              B 10   ,123",
-                                               "Used: 7 KB, Free: 0 KB"};
+                                               "Used: 3 KB, Free: 3 KB"};
     EXPECT_EQ(r.Lines(), expected);
     EXPECT_EQ(r.err, "");
 }
@@ -166,7 +167,6 @@ TEST_F(LsCliTest, JsonGivesTheFieldsBehindTheLines) {
 
 TEST_F(LsCliTest, ControlBytesOfNamesDoNotReachTheTerminal) {
     auto b = Volume(Layout::Raw);
-    // In C: the last file of A runs one sector past A, over B's header.
     b->AddFile(2, std::string("\x1b[2J\x07\x7f" "ok", 8), 3, {1}, 5);
     const std::string img = Write("v.img", b->Bytes());
     CliRun r = Ls(img + " C --format raw --chs 145/1/4");

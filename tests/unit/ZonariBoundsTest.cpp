@@ -134,14 +134,32 @@ TEST(ZonariBounds, AZonariOfNoCylindersTakesNothingAndLeavesTheNextAlone) {
     EXPECT_EQ(ImportOneFile(*d.w.state, d.w.storage, "b.bin", "b.bin").stored.size(), 1u);
 }
 
-TEST(ZonariBounds, ADriveTooShortForTheZonariIsRefusedBeforeAnyWrite) {
-    Damaged d(Layout::Drive512);
-    d.w.Open();
-    // The card ends inside zonari A (sector 200 of its 64 to 319).
-    d.w.storage.Get("vol")->bytes.resize(200 * 512);
-    const ImportResult r = ImportBin(d.w);
-    EXPECT_EQ(r.text, "zonari A: it reaches past the end of the drive (sector 319 of 200)");
-    EXPECT_EQ(d.w.storage.Get("vol")->bytes.size(), 200u * 512);
+TEST(ZonariBounds, AMediumTooShortForTheZonariIsRefusedBeforeAnyWrite) {
+    // The card or image ends inside zonari A (sector 200 of its 64 to 319);
+    // an HDF's sectors start after its 128-byte header.
+    const struct {
+        Layout layout;
+        std::size_t header;
+        const char* fault;
+    } cases[] = {
+        {Layout::Drive512, 0, "zonari A: it reaches past the end of the drive (sector 319 of 200)"},
+        {Layout::Raw, 0, "zonari A: it reaches past the end of the image (sector 319 of 200)"},
+        {Layout::Hdf, 128, "zonari A: it reaches past the end of the image (sector 319 of 200)"},
+    };
+    for (const auto& c : cases) {
+        Damaged d(c.layout);
+        d.w.Open();
+        const std::size_t length = c.header + 200 * 512;
+        d.w.storage.Get("vol")->bytes.resize(length);
+        const ImportResult r = ImportBin(d.w);
+        EXPECT_EQ(r.refusal, Msg::ZonariDamaged) << c.fault;
+        EXPECT_EQ(r.text, c.fault);
+        EXPECT_EQ(d.w.storage.Get("vol")->bytes.size(), length) << c.fault;
+        // Zonari B lies inside the medium no more either; a medium long
+        // enough for both takes the file.
+        d.w.storage.Get("vol")->bytes.resize(c.header + 600 * 512);
+        EXPECT_FALSE(ImportBin(d.w).refusal) << c.fault;
+    }
 }
 
 TEST(ZonariBounds, ExportSavesTheFilesInsideAndNamesTheOneOutside) {
