@@ -1,6 +1,8 @@
 // export and import: the browser's "Save sel." and "PC > Zon." for scripts.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -113,9 +115,14 @@ int CmdExport(Context& ctx) {
         SetBinaryStdio();
         std::cout.flush();
         for (const auto& file : capture.created) {
+            errno = 0;
             if (std::fwrite(file.bytes->data(), 1, file.bytes->size(), stdout) != file.bytes->size() ||
-                std::fflush(stdout) != 0)
-                return Failed("cannot write to standard output");
+                std::fflush(stdout) != 0) {
+                const std::string cause = errno ? std::strerror(errno) : "it was cut short";
+                // Told once, here with its cause: the check at the end need not repeat it.
+                std::clearerr(stdout);
+                return Failed("cannot write standard output: " + cause);
+            }
         }
         return kExitOk;
     }

@@ -242,6 +242,11 @@ cat code.tap rocket.tap z1.tap z2.tap z3.tap z4.tap | cmp -s - every/code.tap.ta
 grep -qF -- "-: bytes code.tap" pipe.out || bad "import - printed: $(cat pipe.out)"
 "$ZXFT" export vol.img R:Rocket --stdout $V > piped.tap || bad "export --stdout exit $?"
 cmp -s rocket.tap piped.tap || bad "export --stdout: tape differs"
+if [ -w /dev/full ]; then   # a full standard output: one line, with the cause
+    "$ZXFT" export vol.img R:Rocket --stdout $V > /dev/full 2>err; rc=$?
+    [ $rc = 1 ] && [ "$(cat err)" = "zxft export: cannot write standard output: No space left on device" ] ||
+        bad "export --stdout > /dev/full: exit $rc: $(cat err)"
+fi
 "$ZXFT" export vol.img R:* --stdout $V >/dev/null 2>err; [ $? = 2 ] || bad "--stdout of several files"
 [ -z "$("$ZXFT" read disk.bin q.raw -q --yes)" ] || bad "-q printed on stdout"
 out=$("$ZXFT" read disk.bin q.raw --yes --progress --count 10 2>&1 >/dev/null)
