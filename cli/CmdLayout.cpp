@@ -203,7 +203,7 @@ int CmdInit(Context& ctx) {
         c != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
         const bool drive = IsDriveSource(s.SourceIndex);
-        ReportText("zxft", "the zonaris reach up to sector " + std::to_string(PlanEndSector(st)) +
+        ReportText(CommandPrefix(), "the zonaris reach up to sector " + std::to_string(PlanEndSector(st)) +
                                ", the " + (drive ? "drive" : "image") + " holds " +
                                std::to_string(holds) + " sectors" +
                                (drive ? "" : " (--grow lets the image file grow)"));

@@ -63,7 +63,13 @@ std::vector<CommandSpec> MakeTables() {
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
          "HDF256 image file is refused: convert makes images of images.",
-         With({kFormat, kChs, kStart, kCount,
+         // The image is written from its first sector on; --start says where
+         // on the drive that goes.
+         With({kFormat, kChs,
+               {"start", '\0', "N", ValueKind::Number, 0, kMaxSector,
+                "drive sector that takes the image's first sector (default 0)"},
+               {"count", '\0', "N", ValueKind::Number, 0, kMaxSector,
+                "sectors of the image to write (default: all of them)"},
                {"verify", '\0', "", ValueKind::None, 0, 0,
                 "read every written sector back and compare it with the image"},
                {"force", '\0', "", ValueKind::None, 0, 0, "write also a drive with a mounted partition"},

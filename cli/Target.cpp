@@ -131,7 +131,7 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
         const auto points = MountsOnDevice(path);
         if (!points.empty()) {
             ctx.targetFailure = ReportText(
-                "zxft", path + " has a mounted filesystem on " + points.front() +
+                CommandPrefix(), path + " has a mounted filesystem on " + points.front() +
                             (ctx.takesForce ? " (unmount it, or use --force)"
                                             : " (unmount it first). Nothing was written."));
             return false;
@@ -140,7 +140,7 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
     ClaimRequest req{mode, ctx.args.Has("wait"), sharedDevice};
     ClaimOutcome c = ClaimTarget(storage, path, req);
     if (c.refused) {
-        ctx.targetFailure = ReportText("zxft", c.text);
+        ctx.targetFailure = ReportText(CommandPrefix(), c.text);
         return false;
     }
     if (c.claim) ctx.claims.push_back(std::move(c.claim));

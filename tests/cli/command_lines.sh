@@ -31,6 +31,7 @@ createhdf -v 1.1 20 4 16 flat.hdf >/dev/null
 for at in 24 28 34; do printf '\0\0' | dd of=flat.hdf bs=1 seek=$at conv=notrunc status=none; done
 head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
 mkdir pcdir
+mkfifo pipe.fifo
 V="--format raw --chs $VOL_CHS"
 "$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
 # Four files in zonari Z, for erasing a whole zonari from its last file.
@@ -124,6 +125,9 @@ done <<'TABLE'
 1|err|zxft import: cannot read nosuch.tap: No such file or directory|import vol.img nosuch.tap $V
 1|err|zxft import: cut.tap was not imported|import vol.img cut.tap $V
 1|err|zxft import: skipped pcdir/: not a tape|import vol.img pcdir/ $V
+# A target of no usable kind: the line names the command, the path and the kind.
+1|err|zxft init: pipe.fifo is a FIFO, not an image file or a drive.|init pipe.fifo --yes
+1|err|zxft write: /dev/zero is a character device, not an image file or a drive.|write card.hdf /dev/zero --yes
 # A volume that was never initialised: the line names it and says so.
 1|err|zxft ls: zonari A of unset.raw has no catalogue: the volume is not initialised|ls unset.raw A
 1|err|zxft export: zonari A of unset.raw has no catalogue|export unset.raw A:0
