@@ -93,6 +93,10 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = null
 // be read whole is a failure. On failure the message is printed and
 // ctx.targetFailure holds the exit code.
 bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting);
+// A geometry the volume cannot be addressed by (no heads or sectors, or a
+// header's of a 0 field) is told with the geometry message: true, and
+// targetFailure set.
+bool GeometryRefused(Context& ctx, const TargetInfo& info);
 
 // TARGET SEL... (export, erase): the volume opened as above and the picks
 // resolved in the order given (the files of a whole zonari, for a writing

@@ -82,7 +82,8 @@ int CmdLs(Context& ctx) {
         if (zonari < 0) return Usage("'" + pos[1] + "' is no zonari letter or digit");
     }
     const bool json = ctx.args.Has("json");
-    if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
+    TargetInfo info;
+    if (!OpenTarget(ctx, pos[0], &info) || GeometryRefused(ctx, info)) return ctx.targetFailure;
     AppState& s = ctx.state;
     bool whole = true;
     std::string refusal;

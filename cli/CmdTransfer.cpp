@@ -415,6 +415,9 @@ int CmdSize(Context& ctx) {
     if (!chs) return Usage("size needs --chs C/H/S");
     AppState& s = ctx.state;
     if (!ParseChs(*chs, s.Cylinders, s.Heads, s.SectorsPerTrack)) return Usage("--chs takes C/H/S");
+    // A field too wide for a header still gives a count (told below when it
+    // wraps); a 0 field gives no disk.
+    if (CheckGeometry(s) == GeometryCheck::ZeroField) return Report(Msg::GeometryUnusable);
     s.SectorCount = SizeFromChs(s);
     std::cout << "Sec. count set: " << s.SectorCount << std::endl;
     // The count field wraps as the desktop's does; a script must not take

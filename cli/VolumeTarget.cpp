@@ -1,15 +1,30 @@
 #include "cli/Cli.h"
 #include "cli/OpenFailure.h"
 #include "cli/Selection.h"
+#include "drives/Geometry.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
 
+bool GeometryRefused(Context& ctx, const TargetInfo& info) {
+    // No heads or sectors put every zonari at sector 0: nothing read or
+    // written by them would be where it belongs. A header's geometry must
+    // describe a disk; a RAW image shorter than a cylinder counts 0
+    // cylinders of its own and is read as far as it goes.
+    const AppState& s = ctx.state;
+    const bool zeroTrack = s.Heads == 0 || s.SectorsPerTrack == 0;
+    if (!zeroTrack && (!info.headerFormat || CheckGeometry(s) == GeometryCheck::Usable)) return false;
+    ctx.targetFailure = Report(Msg::GeometryUnusable);
+    return true;
+}
+
 bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) {
     // A writer holds the volume alone for the whole run: two imports at
     // once would both append to one catalogue and lose a file.
-    if (!OpenTarget(ctx, target, nullptr, forWriting ? ClaimMode::Write : ClaimMode::Read))
+    TargetInfo info;
+    if (!OpenTarget(ctx, target, &info, forWriting ? ClaimMode::Write : ClaimMode::Read))
         return false;
+    if (GeometryRefused(ctx, info)) return false;
     bool tableWhole = true;
     std::string refusal;
     if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,

@@ -26,6 +26,9 @@ pasmo --tap code.asm code.tap
 printf '10 PRINT 1\n' > p.bas
 zmakebas -n ROCKET -o upper.tap p.bas
 head -c 10 rocket.tap > cut.tap   # a tape block cut short
+# An HDF whose header gives 0 cylinders, heads and sectors per track.
+createhdf -v 1.1 20 4 16 flat.hdf >/dev/null
+for at in 24 28 34; do printf '\0\0' | dd of=flat.hdf bs=1 seek=$at conv=notrunc status=none; done
 head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
 mkdir pcdir
 mkfifo pipe.fifo
@@ -130,6 +133,18 @@ done <<'TABLE'
 1|err|zxft export: zonari A of unset.raw has no catalogue|export unset.raw A:0
 1|err|'rocket' matches several files of zonari R: R:Rocket (slot 0) R:ROCKET (slot 1)|export vol.img R:rocket -C sel4 $V
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel5 $V
+# A geometry of no cylinders, heads or sectors, from a header or --chs: the
+# geometry message before anything is read or written.
+1|err|Error: The geometry needs 1 to 65535 cylinders|ls flat.hdf
+1|err|Error: The geometry needs 1 to 65535 cylinders|ls flat.hdf A
+1|err|Error: The geometry needs 1 to 65535 cylinders|import flat.hdf rocket.tap
+1|err|Error: The geometry needs 1 to 65535 cylinders|export flat.hdf A:0 -C flatout
+1|err|Error: The geometry needs 1 to 65535 cylinders|erase flat.hdf A:0 --yes
+1|err|Error: The geometry needs 1 to 65535 cylinders|guess flat.hdf
+1|err|Error: The geometry needs 1 to 65535 cylinders|size --chs 0/1/1
+0|out|0 KB|ls flat.hdf --chs 20/4/16
+1|err|Error: The geometry needs 1 to 65535 cylinders|ls vol.img --format raw --chs 289/0/64
+1|err|Error: The geometry needs 1 to 65535 cylinders|import vol.img rocket.tap --format raw --chs 289/1/0
 # JSON shapes.
 0|out|{"source":"File selected","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
 0|out|{"zonaris":[|plan --chs 20/4/16 --json
