@@ -135,10 +135,10 @@ bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s);
 bool ParseFormat(const std::string& text, int32_t& format);
 bool ParseNumber(const std::string& text, uint64_t& value);
 
-struct CommandSpec;
+struct CommandSyntax;
 // Parses argv[first..] against the command's table, then runs it (or shows
 // its help); with -q its stdout goes nowhere.
-int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Services& services,
+int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Services& services,
                bool stdinIsTerminal, bool stderrIsTerminal);
 // The whole program: zxft ARGS.
 int Main(int argc, char** argv);

@@ -8,35 +8,35 @@ namespace {
 
 constexpr uint64_t kMaxSector = 0xFFFFFFFFu;
 
-const OptionSpec kFormat{"format", '\0', "F", ValueKind::Format, 0, 0,
+const OptionSyntax kFormat{"format", '\0', "F", ValueKind::Format, 0, 0,
                          "image format: raw, hdf or hdf256 (default: the header, else the name)"};
-const OptionSpec kChs{"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0,
+const OptionSyntax kChs{"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0,
                       "cylinders/heads/sectors per track (default: as the main window shows)"};
-const OptionSpec kStart{"start", '\0', "N", ValueKind::Number, 0, kMaxSector,
+const OptionSyntax kStart{"start", '\0', "N", ValueKind::Number, 0, kMaxSector,
                         "first sector of the range (default 0)"};
-const OptionSpec kCount{"count", '\0', "N", ValueKind::Number, 0, kMaxSector,
+const OptionSyntax kCount{"count", '\0', "N", ValueKind::Number, 0, kMaxSector,
                         "sectors to move (default: from --start to the end of the source)"};
-const OptionSpec kYes{"yes", '\0', "", ValueKind::None, 0, 0,
+const OptionSyntax kYes{"yes", '\0', "", ValueKind::None, 0, 0,
                       "answer OK to the questions (\"Are you sure?\", replacing a file)"};
-const OptionSpec kJson{"json", '\0', "", ValueKind::None, 0, 0,
+const OptionSyntax kJson{"json", '\0', "", ValueKind::None, 0, 0,
                        "print the result as JSON (shape in zxft help json)"};
-const OptionSpec kProgress{"progress", '\0', "", ValueKind::None, 0, 0,
+const OptionSyntax kProgress{"progress", '\0', "", ValueKind::None, 0, 0,
                            "draw the progress bar on stderr also when it is no terminal"};
-const OptionSpec kQuiet{"quiet", 'q', "", ValueKind::None, 0, 0, "print errors only"};
-const OptionSpec kHelp{"help", 'h', "", ValueKind::None, 0, 0, "show this help"};
-const OptionSpec kWait{"wait", '\0', "", ValueKind::None, 0, 0,
+const OptionSyntax kQuiet{"quiet", 'q', "", ValueKind::None, 0, 0, "print errors only"};
+const OptionSyntax kHelp{"help", 'h', "", ValueKind::None, 0, 0, "show this help"};
+const OptionSyntax kWait{"wait", '\0', "", ValueKind::None, 0, 0,
                        "wait for another program's lock on the image or drive instead of refusing"};
-const OptionSpec kDataAt{"data-at", '\0', "N", ValueKind::Number, 1, 255,
+const OptionSyntax kDataAt{"data-at", '\0', "N", ValueKind::Number, 1, 255,
                          "cylinder zonari A begins at, 1 to 255"};
 
-std::vector<OptionSpec> With(std::initializer_list<OptionSpec> own) {
-    std::vector<OptionSpec> v(own);
+std::vector<OptionSyntax> With(std::initializer_list<OptionSyntax> own) {
+    std::vector<OptionSyntax> v(own);
     v.push_back(kQuiet);
     v.push_back(kHelp);
     return v;
 }
 
-std::vector<CommandSpec> MakeTables() {
+std::vector<CommandSyntax> MakeTables() {
     return {
         {"drives", "", 0, 0, "list the physical drives",
          "Probes the drives and prints one line per drive in the drive list's format;\n"
@@ -151,13 +151,13 @@ std::vector<CommandSpec> MakeTables() {
 
 }  // namespace
 
-const std::vector<CommandSpec>& CommandTables() {
-    static const std::vector<CommandSpec> tables = MakeTables();
+const std::vector<CommandSyntax>& CommandTables() {
+    static const std::vector<CommandSyntax> tables = MakeTables();
     return tables;
 }
 
-const CommandSpec* FindCommand(const std::string& name) {
-    for (const CommandSpec& c : CommandTables())
+const CommandSyntax* FindCommand(const std::string& name) {
+    for (const CommandSyntax& c : CommandTables())
         if (name == c.name) return &c;
     return nullptr;
 }

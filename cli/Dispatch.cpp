@@ -45,7 +45,7 @@ protected:
 
 int UnknownCommand(const std::string& name) {
     std::vector<std::string> names;
-    for (const CommandSpec& c : CommandTables()) names.emplace_back(c.name);
+    for (const CommandSyntax& c : CommandTables()) names.emplace_back(c.name);
     names.emplace_back("help");
     std::cerr << "zxft: unknown command '" << name << "'";
     if (const std::string near = ClosestName(names, name); !near.empty())
@@ -56,14 +56,14 @@ int UnknownCommand(const std::string& name) {
 
 }  // namespace
 
-int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Services& services,
+int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Services& services,
                bool stdinIsTerminal, bool stderrIsTerminal) {
-    SetCommandName(spec.name);
+    SetCommandName(syntax.name);
     Context ctx;
     std::string error;
-    if (!ParseCommandLine(spec, argc, argv, first, ctx.args, error)) return Usage(error);
+    if (!ParseCommandLine(syntax, argc, argv, first, ctx.args, error)) return Usage(error);
     if (ctx.args.Has("help")) {
-        std::cout << CommandHelp(spec) << std::flush;
+        std::cout << CommandHelp(syntax) << std::flush;
         return kExitOk;
     }
     CompressingProvider compressed(services.storage);
@@ -76,7 +76,7 @@ int RunCommand(const CommandSpec& spec, int argc, char** argv, int first, Servic
     NullBuffer null;
     std::streambuf* kept = nullptr;
     if (ctx.args.Has("quiet")) kept = std::cout.rdbuf(&null);
-    const int rc = RunnerFor(spec.name)(ctx);
+    const int rc = RunnerFor(syntax.name)(ctx);
     if (kept) std::cout.rdbuf(kept);
     return rc;
 }
@@ -107,9 +107,9 @@ int RunMain(int argc, char** argv) {
             std::cout << JsonHelp();
             return kExitOk;
         }
-        const CommandSpec* spec = FindCommand(argv[2]);
-        if (!spec) return UnknownCommand(argv[2]);
-        std::cout << CommandHelp(*spec);
+        const CommandSyntax* syntax = FindCommand(argv[2]);
+        if (!syntax) return UnknownCommand(argv[2]);
+        std::cout << CommandHelp(*syntax);
         return kExitOk;
     }
     if (name == "--version" || name == "version") {
@@ -117,12 +117,12 @@ int RunMain(int argc, char** argv) {
         std::cout << "zxft " ZXFT_VERSION << std::endl;
         return kExitOk;
     }
-    const CommandSpec* spec = FindCommand(name);
-    if (!spec || !RunnerFor(name)) {
+    const CommandSyntax* syntax = FindCommand(name);
+    if (!syntax || !RunnerFor(name)) {
         if (!name.empty() && name[0] == '-') return Usage("unknown option '" + name + "' before the command");
         return UnknownCommand(name);
     }
-    return RunCommand(*spec, argc, argv, 2, PlatformServices(), StdinIsTerminal(),
+    return RunCommand(*syntax, argc, argv, 2, PlatformServices(), StdinIsTerminal(),
                       StderrIsTerminal());
 }
 

@@ -36,7 +36,7 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// Help text inside a zsh option spec: brackets and colons mean something there.
+// Help text inside a zsh option description: brackets and colons mean something there.
 std::string ZshHelp(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -46,7 +46,7 @@ std::string ZshHelp(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> Spellings(const OptionSpec& o) {
+std::vector<std::string> Spellings(const OptionSyntax& o) {
     std::vector<std::string> s;
     if (*o.longName) s.push_back(std::string("--") + o.longName);
     if (o.shortName) s.push_back(std::string("-") + o.shortName);
@@ -54,7 +54,7 @@ std::vector<std::string> Spellings(const OptionSpec& o) {
 }
 
 // What completes an option's argument: words, files or folders, or nothing.
-std::string BashValues(const OptionSpec& o) {
+std::string BashValues(const OptionSyntax& o) {
     switch (o.kind) {
         case ValueKind::Format: return "COMPREPLY=($(compgen -W 'raw hdf hdf256' -- \"$cur\"))";
         case ValueKind::Path:
@@ -64,7 +64,7 @@ std::string BashValues(const OptionSpec& o) {
     }
 }
 
-std::string ZshValues(const OptionSpec& o) {
+std::string ZshValues(const OptionSyntax& o) {
     switch (o.kind) {
         case ValueKind::Format: return std::string(":") + o.argument + ":(raw hdf hdf256)";
         case ValueKind::Path:
@@ -94,9 +94,9 @@ std::string ManPage() {
               "a block device such as /dev/sdb elsewhere. Raw access to a drive needs the\n"
               "rights to open it (root, or a member of the group \"disk\").\n")
       << ".SH COMMANDS\n";
-    for (const CommandSpec& c : CommandTables()) {
+    for (const CommandSyntax& c : CommandTables()) {
         m << ".SS \"" << Roff(c.Synopsis()) << "\"\n" << Roff(c.details) << "\n";
-        for (const OptionSpec& o : c.options) {
+        for (const OptionSyntax& o : c.options) {
             m << ".TP\n.B " << Roff(o.Spelling()) << "\n" << Roff(o.help) << "\n";
         }
         m << ".PP\nExamples:\n.RS\n.nf\n";
@@ -112,7 +112,7 @@ std::string ManPage() {
 std::string BashCompletion() {
     std::ostringstream b;
     std::string names;
-    for (const CommandSpec& c : CommandTables()) names += std::string(names.empty() ? "" : " ") + c.name;
+    for (const CommandSyntax& c : CommandTables()) names += std::string(names.empty() ? "" : " ") + c.name;
     b << "# bash completion for zxft, made from its command tables\n"
       << "_zxft() {\n"
       << "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
@@ -127,14 +127,14 @@ std::string BashCompletion() {
       << "            [ \"$COMP_CWORD\" -eq 2 ] && COMPREPLY=($(compgen -W " << Quoted(names + " json")
       << " -- \"$cur\"))\n"
       << "            return ;;\n";
-    for (const CommandSpec& c : CommandTables()) {
+    for (const CommandSyntax& c : CommandTables()) {
         std::string words;
-        for (const OptionSpec& o : c.options)
+        for (const OptionSyntax& o : c.options)
             for (const std::string& s : Spellings(o)) words += (words.empty() ? "" : " ") + s;
         b << "        " << c.name << ")\n"
           << "            options=" << Quoted(words) << "\n"
           << "            case $prev in\n";
-        for (const OptionSpec& o : c.options) {
+        for (const OptionSyntax& o : c.options) {
             if (o.kind == ValueKind::None) continue;
             std::string pattern;
             for (const std::string& s : Spellings(o)) pattern += (pattern.empty() ? "" : "|") + s;
@@ -160,7 +160,7 @@ std::string ZshCompletion() {
       << "_zxft() {\n"
       << "    local -a commands\n"
       << "    commands=(\n";
-    for (const CommandSpec& c : CommandTables())
+    for (const CommandSyntax& c : CommandTables())
         z << "        " << Quoted(std::string(c.name) + ":" + c.summary) << "\n";
     z << "        'help:show the help of zxft or of one command'\n"
       << "    )\n"
@@ -174,9 +174,9 @@ std::string ZshCompletion() {
       << "    (( CURRENT-- ))\n"
       << "    case $command in\n"
       << "        help) _describe -t commands 'zxft command' commands ;;\n";
-    for (const CommandSpec& c : CommandTables()) {
+    for (const CommandSyntax& c : CommandTables()) {
         z << "        " << c.name << ")\n            _arguments -s";
-        for (const OptionSpec& o : c.options) {
+        for (const OptionSyntax& o : c.options) {
             const std::string help = "[" + ZshHelp(o.help) + "]" + ZshValues(o);
             const std::vector<std::string> s = Spellings(o);
             if (s.size() == 2) {

@@ -13,11 +13,11 @@
 
 namespace zxft::cli {
 
-std::string OptionSpec::Key() const {
+std::string OptionSyntax::Key() const {
     return *longName ? std::string(longName) : std::string(1, shortName);
 }
 
-std::string OptionSpec::Spelling() const {
+std::string OptionSyntax::Spelling() const {
     std::string s;
     if (shortName) s = std::string("-") + shortName;
     if (*longName) s += (s.empty() ? "--" : ", --") + std::string(longName);
@@ -25,10 +25,10 @@ std::string OptionSpec::Spelling() const {
     return s;
 }
 
-std::string CommandSpec::Synopsis() const {
+std::string CommandSyntax::Synopsis() const {
     std::string s = std::string("zxft ") + name;
     if (*operands) s += std::string(" ") + operands;
-    for (const OptionSpec& o : options) {
+    for (const OptionSyntax& o : options) {
         if (o.Key() == "help") continue;
         std::string one = o.shortName ? std::string("-") + o.shortName : "--" + std::string(o.longName);
         if (*o.argument) one += std::string(" ") + o.argument;
@@ -37,14 +37,14 @@ std::string CommandSpec::Synopsis() const {
     return s;
 }
 
-const OptionSpec* CommandSpec::FindLong(const std::string& n) const {
-    for (const OptionSpec& o : options)
+const OptionSyntax* CommandSyntax::FindLong(const std::string& n) const {
+    for (const OptionSyntax& o : options)
         if (*o.longName && n == o.longName) return &o;
     return nullptr;
 }
 
-const OptionSpec* CommandSpec::FindShort(char letter) const {
-    for (const OptionSpec& o : options)
+const OptionSyntax* CommandSyntax::FindShort(char letter) const {
+    for (const OptionSyntax& o : options)
         if (o.shortName == letter) return &o;
     return nullptr;
 }
@@ -69,7 +69,7 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 }
 
 // The argument checked against its kind; "" when it fits, else why not.
-std::string CheckValue(const OptionSpec& o, const std::string& value) {
+std::string CheckValue(const OptionSyntax& o, const std::string& value) {
     switch (o.kind) {
         case ValueKind::Number: {
             uint64_t v = 0;
@@ -115,14 +115,14 @@ std::string ClosestName(const std::vector<std::string>& names, const std::string
     return !best.empty() && bestDistance <= allowed ? best : std::string();
 }
 
-std::string ClosestOption(const CommandSpec& command, const std::string& typed) {
+std::string ClosestOption(const CommandSyntax& command, const std::string& typed) {
     std::vector<std::string> names;
-    for (const OptionSpec& o : command.options)
+    for (const OptionSyntax& o : command.options)
         if (*o.longName) names.emplace_back(o.longName);
     return ClosestName(names, typed);
 }
 
-bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, int first, Args& out,
+bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int first, Args& out,
                       std::string& error) {
     auto unknown = [&](const std::string& spelled, const std::string& name) {
         error = "unknown option '" + spelled + "'";
@@ -141,7 +141,7 @@ bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, int fir
             out.positional.push_back(a);
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSyntax* syntax = nullptr;
         std::string spelled = a, value;
         bool hasValue = false;
         if (a.compare(0, 2, "--") == 0) {
@@ -152,46 +152,46 @@ bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, int fir
                 spelled = "--" + name;
                 hasValue = true;
             }
-            spec = command.FindLong(name);
-            if (!spec) return unknown(spelled, name);
+            syntax = command.FindLong(name);
+            if (!syntax) return unknown(spelled, name);
         } else {
-            spec = command.FindShort(a[1]);
+            syntax = command.FindShort(a[1]);
             spelled = a.substr(0, 2);
-            if (!spec) return unknown(spelled, a.substr(1));
+            if (!syntax) return unknown(spelled, a.substr(1));
             // -CDIR: the argument joined to the letter.
             if (a.size() > 2) {
-                if (!*spec->argument) return unknown(a, a.substr(1));
+                if (!*syntax->argument) return unknown(a, a.substr(1));
                 value = a.substr(2);
                 hasValue = true;
             }
         }
-        if (spec->kind == ValueKind::None) {
+        if (syntax->kind == ValueKind::None) {
             if (hasValue) {
                 error = "option " + spelled + " takes no argument";
                 return false;
             }
-            out.flags.insert(spec->Key());
+            out.flags.insert(syntax->Key());
             continue;
         }
         if (!hasValue) {
             if (i + 1 >= argc) {
-                error = "option " + spelled + " needs " + spec->argument;
+                error = "option " + spelled + " needs " + syntax->argument;
                 return false;
             }
             value = argv[++i];
         }
-        if (const std::string why = CheckValue(*spec, value); !why.empty()) {
+        if (const std::string why = CheckValue(*syntax, value); !why.empty()) {
             error = "option " + spelled + " " + why;
             return false;
         }
-        if (out.options.count(spec->Key()) && out.options[spec->Key()] != value) {
+        if (out.options.count(syntax->Key()) && out.options[syntax->Key()] != value) {
             error = "option " + spelled + " is given twice";
             return false;
         }
-        out.options[spec->Key()] = value;
+        out.options[syntax->Key()] = value;
     }
     if (out.Has("help")) return true;
-    for (const OptionSpec& o : command.options) {
+    for (const OptionSyntax& o : command.options) {
         if (o.required && !out.options.count(o.Key())) {
             error = "missing option --" + std::string(o.longName) + " " + o.argument;
             return false;
@@ -213,12 +213,12 @@ bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, int fir
     return true;
 }
 
-std::string CommandHelp(const CommandSpec& c) {
+std::string CommandHelp(const CommandSyntax& c) {
     std::ostringstream h;
     h << "Usage: " << c.Synopsis() << "\n\n" << c.details << "\n\nOptions:\n";
     std::size_t width = 0;
-    for (const OptionSpec& o : c.options) width = std::max(width, o.Spelling().size());
-    for (const OptionSpec& o : c.options) {
+    for (const OptionSyntax& o : c.options) width = std::max(width, o.Spelling().size());
+    for (const OptionSyntax& o : c.options) {
         const std::string s = o.Spelling();
         h << "  " << s << std::string(width - s.size() + 2, ' ') << o.help << "\n";
     }
@@ -243,7 +243,7 @@ std::string GeneralHelp() {
     std::ostringstream h;
     h << "zxft " ZXFT_VERSION " - move data between a PC and ZX Spectrum IDE disks\n\n"
          "Usage: zxft COMMAND [options]\n\nCommands:\n";
-    for (const CommandSpec& c : CommandTables()) h << "  " << c.Synopsis() << "\n";
+    for (const CommandSyntax& c : CommandTables()) h << "  " << c.Synopsis() << "\n";
     h << "\nTARGET is an image file or a drive (0 to 9 or \\\\.\\PhysicalDriveN on Windows,\n"
          "a block device such as /dev/sdb elsewhere). An image name ending in .gz is read\n"
          "and written compressed, as a stream (read into it; info, ls, export, convert\n"

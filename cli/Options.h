@@ -21,7 +21,7 @@ enum class ValueKind {
     Path,    // a file or folder of the PC
 };
 
-struct OptionSpec {
+struct OptionSyntax {
     const char* longName;  // without the dashes; "" when there is only the short form
     char shortName;        // '\0' when there is none
     const char* argument;  // the argument's placeholder in the help ("N"), "" for a flag
@@ -35,40 +35,40 @@ struct OptionSpec {
     std::string Spelling() const;
 };
 
-struct CommandSpec {
+struct CommandSyntax {
     const char* name;
     const char* operands;  // "IMAGE DRIVE", "TARGET SEL...", "[TARGET]"
     int minOperands, maxOperands;  // maxOperands -1: any number
     const char* summary;           // one line for the general help
     const char* details;           // the paragraph of `zxft help CMD`
-    std::vector<OptionSpec> options;
+    std::vector<OptionSyntax> options;
     std::vector<const char*> examples;
     // "zxft write IMAGE DRIVE [--format F] ... [-q]"
     std::string Synopsis() const;
-    const OptionSpec* FindLong(const std::string& name) const;
-    const OptionSpec* FindShort(char letter) const;
+    const OptionSyntax* FindLong(const std::string& name) const;
+    const OptionSyntax* FindShort(char letter) const;
 };
 
 // Every command, in the order of the general help.
-const std::vector<CommandSpec>& CommandTables();
-const CommandSpec* FindCommand(const std::string& name);
+const std::vector<CommandSyntax>& CommandTables();
+const CommandSyntax* FindCommand(const std::string& name);
 
 // Parses argv[first..] against the command's table: every option must be
 // one of the command's own, take its argument of the right kind, and the
 // operands must number within the command's bounds. On failure, error holds
 // the line to print after "zxft CMD: " (e.g. "unknown option '--verfy';
 // did you mean --verify?").
-bool ParseCommandLine(const CommandSpec& command, int argc, char** argv, int first, Args& out,
+bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int first, Args& out,
                       std::string& error);
 
 // The nearest of the command's long options to a mistyped one, "" when none
 // is close.
-std::string ClosestOption(const CommandSpec& command, const std::string& typed);
+std::string ClosestOption(const CommandSyntax& command, const std::string& typed);
 // The nearest of the names to a mistyped one, "" when none is close.
 std::string ClosestName(const std::vector<std::string>& names, const std::string& typed);
 
 // `zxft help CMD` and `zxft --help`.
-std::string CommandHelp(const CommandSpec& command);
+std::string CommandHelp(const CommandSyntax& command);
 std::string GeneralHelp();
 
 }  // namespace zxft::cli

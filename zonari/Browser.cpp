@@ -8,6 +8,7 @@
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
 #include "zonari/VolumeOpen.h"
+#include "zonari/ZonariBounds.h"
 
 namespace zxft {
 
@@ -94,6 +95,26 @@ void Browser::PickZonari(UiHost& host) {
     if (zonari < 0) return;
     s_.Browser.CurrentZonari = zonari;
     RefreshCatalogue(host);
+    ShowDamage(host, zonari);
+}
+
+void Browser::ShowDamage(UiHost& host, int zonari) {
+    // What lies inside a damaged zonari is listed; the status line says
+    // why import and erase will refuse it, until a sound zonari is picked.
+    // (A zonari of no cylinders holds nothing and is no damage.)
+    std::optional<std::string> fault;
+    if (TableEntry(s_, zonari).SizeSectors != 0) {
+        fault = TableFault(s_, zonari);
+        if (!fault) fault = CatalogueFault(s_, zonari);
+    }
+    if (fault) {
+        if (damageShown_.empty()) statusBeforeDamage_ = host.GetText(kStatusLine, 256);
+        host.SetText(kStatusLine, *fault);
+        damageShown_ = *fault;
+    } else if (!damageShown_.empty()) {
+        if (host.GetText(kStatusLine, 256) == damageShown_) host.SetText(kStatusLine, statusBeforeDamage_);
+        damageShown_.clear();
+    }
 }
 
 void Browser::ListCatalogue(UiHost& host) {

@@ -1,6 +1,7 @@
 // The zonari browser's controller (modal over the main window).
 #pragma once
 #include <memory>
+#include <string>
 
 #include "common/AppState.h"
 #include "platform/Services.h"
@@ -41,7 +42,11 @@ private:
     // open, and writes it (import, erase) under an exclusive one, so that no
     // other program changes a catalogue it has listed.
     bool ClaimVolume(UiHost& host, ClaimMode mode);
+    void ShowDamage(UiHost& host, int zonari);
     AppState& s_;
+    // The damage of the picked zonari on the status line, and the text it
+    // took the place of.
+    std::string damageShown_, statusBeforeDamage_;
     Services& svc_;
     std::unique_ptr<TargetClaim> claim_;
     friend class BrowserWriteClaim;

@@ -342,6 +342,8 @@ TEST_F(BrowserTest, BadCataloguesListInsideTheirBounds) {
     // A catalogue of 255 sectors fills the 16: nothing is counted past it,
     // nothing negative.
     EXPECT_EQ(host->text(kUsageLine), "Used: 0 KB, Free: 0 KB");
+    EXPECT_EQ(host->text(kStatusLine),
+              "zonari D: the catalogue header claims 255 catalogue sectors, the table gives 2");
 
     PickZonari(4);
     ASSERT_EQ(items(kCatalogueList).size(), 1u);
@@ -349,6 +351,11 @@ TEST_F(BrowserTest, BadCataloguesListInsideTheirBounds) {
               std::string("\x10\x02" "colour\x1b[2J   " "  C 7    ,1"));
     // NextFree 40 of 16 sectors: all 14 after the catalogue used, none free.
     EXPECT_EQ(host->text(kUsageLine), "Used: 7 KB, Free: 0 KB");
+    EXPECT_EQ(host->text(kStatusLine), "zonari E: next free sector 40 lies past the end of the zonari (16 sectors)");
+    // A sound zonari gives the status line back its text.
+    PickZonari(2);
+    EXPECT_EQ(host->text(kStatusLine), "Trinfo");
+    PickZonari(4);
     PickFile(0);
     EXPECT_EQ(items(kSelectedList)[0], std::string("\x10\x02" "colour\x1b[2J   "));
 }
