@@ -4,7 +4,7 @@
 
 #include "platform/win32/Win32Host.h"
 
-#include "app/MainWindow.h"
+#include "desktop/MainWindow.h"
 #include "common/AppState.h"
 #include "platform/win32/Win32Drives.h"
 #include "platform/win32/Win32Storage.h"

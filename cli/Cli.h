@@ -9,7 +9,7 @@
 
 #include "common/AppState.h"
 #include "common/Messages.h"
-#include "common/Outcomes.h"
+#include "outcomes/Outcomes.h"
 #include "platform/Services.h"
 
 namespace zxft {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/MessageIcon.h"
+#include "common/MessageIcon.h"
 
 namespace zxft {
 

@@ -1,10 +1,10 @@
-#include "zonari/Browser.h"
+#include "desktop/Browser.h"
 
-#include "app/ShowMessage.h"
+#include "desktop/ShowMessage.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "drives/TargetClaims.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/BrowserIds.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
 #include "zonari/VolumeOpen.h"

@@ -2,10 +2,10 @@
 #include <cstdint>
 
 #include "common/Letters.h"
-#include "app/ShowMessage.h"
-#include "app/ShowOutcome.h"
-#include "zonari/Browser.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/ShowMessage.h"
+#include "desktop/ShowOutcome.h"
+#include "desktop/Browser.h"
+#include "desktop/BrowserIds.h"
 #include "zonari/Catalogue.h"
 #include "zonari/Erase.h"
 #include "zonari/GuessGeometry.h"

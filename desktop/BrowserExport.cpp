@@ -1,7 +1,7 @@
-#include "app/ShowOutcome.h"
-#include "zonari/Browser.h"
-#include "app/ShowMessage.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/ShowOutcome.h"
+#include "desktop/Browser.h"
+#include "desktop/ShowMessage.h"
+#include "desktop/BrowserIds.h"
 #include "zonari/Export.h"
 
 namespace zxft {

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/ShowOutcome.h"
-#include "zonari/Browser.h"
-#include "app/ShowMessage.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/ShowOutcome.h"
+#include "desktop/Browser.h"
+#include "desktop/ShowMessage.h"
+#include "desktop/BrowserIds.h"
 #include "zonari/Import.h"
 
 namespace zxft {

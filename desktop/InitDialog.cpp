@@ -1,11 +1,11 @@
-#include "init/InitDialog.h"
+#include "desktop/InitDialog.h"
 
-#include "app/ShowOutcome.h"
+#include "desktop/ShowOutcome.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
 #include "drives/TargetClaims.h"
-#include "init/InitDialogIds.h"
+#include "desktop/InitDialogIds.h"
 #include "init/LayoutWriter.h"
 
 namespace zxft {

@@ -1,14 +1,14 @@
-#include "app/MainWindow.h"
+#include "desktop/MainWindow.h"
 
-#include "app/ShowOutcome.h"
-#include "app/MainWindowIds.h"
-#include "app/PressedFace.h"
+#include "desktop/ShowOutcome.h"
+#include "desktop/MainWindowIds.h"
+#include "desktop/PressedFace.h"
 #include "drives/DriveList.h"
-#include "init/InitDialog.h"
-#include "init/InitDialogIds.h"
+#include "desktop/InitDialog.h"
+#include "desktop/InitDialogIds.h"
 #include "init/LayoutWriter.h"
-#include "zonari/Browser.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/Browser.h"
+#include "desktop/BrowserIds.h"
 
 namespace zxft {
 

@@ -1,8 +1,8 @@
 // Drive discovery in the main window: the drive list and the selection.
-#include "app/MainWindow.h"
-#include "app/ShowMessage.h"
-#include "app/MainWindowIds.h"
-#include "app/ShowRecognition.h"
+#include "desktop/MainWindow.h"
+#include "desktop/ShowMessage.h"
+#include "desktop/MainWindowIds.h"
+#include "desktop/ShowRecognition.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/Recognition.h"
 

@@ -3,8 +3,8 @@
 // the values: the edits, not the stored fields, are what the user controls.
 #include <string>
 
-#include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
+#include "desktop/MainWindow.h"
+#include "desktop/MainWindowIds.h"
 #include "common/Decimal.h"
 #include "drives/Recognition.h"
 

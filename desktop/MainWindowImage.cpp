@@ -1,10 +1,10 @@
 // "Open Image file": an image becomes the current source.
-#include "app/ImageFileDialog.h"
-#include "app/ShowMessage.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
-#include "app/PressedFace.h"
-#include "app/ShowRecognition.h"
+#include "desktop/ImageFileDialog.h"
+#include "desktop/ShowMessage.h"
+#include "desktop/MainWindow.h"
+#include "desktop/MainWindowIds.h"
+#include "desktop/PressedFace.h"
+#include "desktop/ShowRecognition.h"
 #include "drives/ImageOpen.h"
 #include "drives/Recognition.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ImageFileDialog.h"
-#include "app/ShowMessage.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
-#include "app/PressedFace.h"
-#include "app/ShowOutcome.h"
+#include "desktop/ImageFileDialog.h"
+#include "desktop/ShowMessage.h"
+#include "desktop/MainWindow.h"
+#include "desktop/MainWindowIds.h"
+#include "desktop/PressedFace.h"
+#include "desktop/ShowOutcome.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/TargetClaims.h"

@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "app/ShowMessage.h"
-#include "common/Outcomes.h"
+#include "desktop/ShowMessage.h"
+#include "outcomes/Outcomes.h"
 
 namespace zxft {
 

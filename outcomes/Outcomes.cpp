@@ -1,4 +1,4 @@
-#include "common/Outcomes.h"
+#include "outcomes/Outcomes.h"
 
 #include "common/Letters.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/MessageIcon.h"
+#include "common/MessageIcon.h"
 
 namespace zxft {
 

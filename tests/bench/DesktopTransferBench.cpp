@@ -24,8 +24,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
+#include "desktop/MainWindow.h"
+#include "desktop/MainWindowIds.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/posix/PosixDrives.h"
 #include "platform/posix/PosixStorage.h"

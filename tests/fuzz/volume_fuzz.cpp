@@ -8,8 +8,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/fuzz/FuzzMedium.h"
-#include "zonari/Browser.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/Browser.h"
+#include "desktop/BrowserIds.h"
 
 using namespace zxft;
 

@@ -2,8 +2,8 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/LayoutFixture.h"
-#include "zonari/Browser.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/Browser.h"
+#include "desktop/BrowserIds.h"
 
 namespace zxft {
 namespace {

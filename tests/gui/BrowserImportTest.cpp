@@ -3,8 +3,8 @@
 #include "drives/TargetClaims.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/FilesFixture.h"
-#include "zonari/Browser.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/Browser.h"
+#include "desktop/BrowserIds.h"
 #include "zonari/VolumeFormat.h"
 
 namespace zxft {

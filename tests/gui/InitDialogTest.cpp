@@ -2,8 +2,8 @@
 
 #include "common/Messages.h"
 #include "drives/HdfHeader.h"
-#include "init/InitDialog.h"
-#include "init/InitDialogIds.h"
+#include "desktop/InitDialog.h"
+#include "desktop/InitDialogIds.h"
 #include "init/LayoutWriter.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/LayoutFixture.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
+#include "desktop/MainWindow.h"
+#include "desktop/MainWindowIds.h"
 #include "common/Messages.h"
 #include "drives/HdfHeader.h"
-#include "init/InitDialogIds.h"
+#include "desktop/InitDialogIds.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
 

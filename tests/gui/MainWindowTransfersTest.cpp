@@ -8,8 +8,8 @@
 #include <map>
 #include <set>
 
-#include "app/MainWindow.h"
-#include "app/MainWindowIds.h"
+#include "desktop/MainWindow.h"
+#include "desktop/MainWindowIds.h"
 #include "drives/HdfHeader.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"

@@ -17,10 +17,10 @@ put cli/Cli.h '#pragma once' '#include <vector>'
 # Each of these breaks one rule.
 put drives/Bad1.cpp '#include <windows.h>'
 put drives/Bad2.cpp '#  include <sys/stat.h>'
-put zonari/Bad3.cpp '#include "zonari/Browser.h"'
+put zonari/Bad3.cpp '#include "desktop/Browser.h"'
 put init/Bad4.cpp '#include "platform/posix/PosixStorage.h"'
 put common/Bad5.h '#include "platform/UiHost.h"'
-put cli/Bad6.cpp '#include "app/MainWindow.h"'
+put cli/Bad6.cpp '#include "desktop/MainWindow.h"'
 put app/Bad7.cpp '#include "cli/Cli.h"'
 put platform/Bad8.h '#include "common/Bad5.h"'
 

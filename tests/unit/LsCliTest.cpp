@@ -16,8 +16,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/VolumeBuilder.h"
 #include "tests/support/VolumeMount.h"
-#include "zonari/Browser.h"
-#include "zonari/BrowserIds.h"
+#include "desktop/Browser.h"
+#include "desktop/BrowserIds.h"
 
 namespace zxft {
 namespace {

@@ -4,7 +4,7 @@
 // system to the words that name the file and the cause.
 #include <gtest/gtest.h>
 
-#include "common/Outcomes.h"
+#include "outcomes/Outcomes.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/TransferSupport.h"
 

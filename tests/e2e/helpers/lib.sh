@@ -26,13 +26,13 @@ INIT="Disk initialization - creating Zonaris"
 IDOK=1 IDCANCEL=2 VK_ESCAPE=27 WM_DEVICECHANGE=537
 
 # The controls of the three templates by the names the controllers give
-# them in app/MainWindowIds.h, zonari/BrowserIds.h and init/InitDialogIds.h:
+# them in desktop/MainWindowIds.h, desktop/BrowserIds.h and desktop/InitDialogIds.h:
 # mainwin::kDriveList is $mainwin_kDriveList, browser::kZonariList
 # $browser_kZonariList, initdlg::kPlanList $initdlg_kPlanList.
 e2e_load_ids() {
     local src ns header name value n
     src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
-    for ns in mainwin:app/MainWindowIds.h browser:zonari/BrowserIds.h initdlg:init/InitDialogIds.h; do
+    for ns in mainwin:desktop/MainWindowIds.h browser:desktop/BrowserIds.h initdlg:desktop/InitDialogIds.h; do
         header="$src/${ns#*:}"
         [ -f "$header" ] || { echo "FAIL: no control ids at $header"; exit 1; }
         n=0
