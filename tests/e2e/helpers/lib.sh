@@ -26,20 +26,29 @@ INIT="Disk initialization - creating Zonaris"
 IDOK=1 IDCANCEL=2 VK_ESCAPE=27 WM_DEVICECHANGE=537
 
 # The controls of the three templates by the names the controllers give
-# them in desktop/MainWindowIds.h, desktop/BrowserIds.h and desktop/InitDialogIds.h:
-# mainwin::kDriveList is $mainwin_kDriveList, browser::kZonariList
-# $browser_kZonariList, initdlg::kPlanList $initdlg_kPlanList.
+# them in desktop/MainWindowIds.h, desktop/BrowserIds.h and
+# desktop/InitDialogIds.h, with the numbers of desktop/ResourceIds.h (the
+# header the resource script includes): mainwin::kDriveList is
+# $mainwin_kDriveList, browser::kZonariList $browser_kZonariList,
+# initdlg::kPlanList $initdlg_kPlanList.
 e2e_load_ids() {
-    local src ns header name value n
+    local src ns header name macro value n
     src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+    local -A number=()
+    [ -f "$src/desktop/ResourceIds.h" ] || { echo "FAIL: no resource ids at $src/desktop/ResourceIds.h"; exit 1; }
+    while read -r macro value; do
+        number[$macro]=$value
+    done < <(sed -n 's/^#define \([A-Z_0-9]*\) *\([0-9][0-9]*\).*/\1 \2/p' "$src/desktop/ResourceIds.h")
     for ns in mainwin:desktop/MainWindowIds.h browser:desktop/BrowserIds.h initdlg:desktop/InitDialogIds.h; do
         header="$src/${ns#*:}"
         [ -f "$header" ] || { echo "FAIL: no control ids at $header"; exit 1; }
         n=0
-        while read -r name value; do
+        while read -r name macro; do
+            value=${number[$macro]:-}
+            [ -n "$value" ] || { echo "FAIL: $name of $header names $macro, which desktop/ResourceIds.h does not define"; exit 1; }
             printf -v "${ns%%:*}_$name" %s "$value"
             n=$((n + 1))
-        done < <(sed -n 's/^inline constexpr int \(k[A-Za-z0-9]*\) = \([0-9][0-9]*\);.*/\1 \2/p' "$header")
+        done < <(sed -n 's/^inline constexpr int \(k[A-Za-z0-9]*\) = \([A-Z_][A-Z_0-9]*\);.*/\1 \2/p' "$header")
         [ "$n" -gt 0 ] || { echo "FAIL: no control ids read from $header"; exit 1; }
     done
 }
