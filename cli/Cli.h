@@ -68,6 +68,9 @@ struct TargetInfo {
 bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr,
                 ClaimMode mode = ClaimMode::Read);
 
+// The geometry of --chs made the one the commands work with.
+void SetGeometry(AppState& s, const Chs& chs);
+
 // --start and --count over the sector count of the opened source: --start
 // sets the first sector, --count the sectors moved, and a --start without
 // a --count runs to the end of the source. False (after the usage line)

@@ -130,9 +130,7 @@ int CmdPlan(Context& ctx) {
     } else {
         // Without a TARGET the geometry is all there is to plan for.
         if (!a.chs) return Usage("plan without a TARGET needs --chs C/H/S");
-        s.Cylinders = a.chs->cylinders;
-        s.Heads = a.chs->heads;
-        s.SectorsPerTrack = a.chs->sectorsPerTrack;
+        SetGeometry(s, *a.chs);
         if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
         if (a.format) s.ImageFormat = *a.format;
     }

@@ -338,10 +338,7 @@ int CmdCreate(Context& ctx) {
     const std::string& image = ctx.args.operands[0];
     AppState& s = ctx.state;
     s.ImageFormat = ctx.args.format.value_or(FormatFromName(image).value_or(kFormatRaw));
-    const Chs& chs = *ctx.args.chs;  // required by create's table
-    s.Cylinders = chs.cylinders;
-    s.Heads = chs.heads;
-    s.SectorsPerTrack = chs.sectorsPerTrack;
+    SetGeometry(s, *ctx.args.chs);  // required by create's table
     if (!ChsProductFits(s)) return Report(Msg::GeometryTooLarge);
     if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
     if (!ConfirmReplace(ctx, image)) return kExitFailed;
@@ -358,11 +355,8 @@ int CmdCreate(Context& ctx) {
 }
 
 int CmdSize(Context& ctx) {
-    const Chs& chs = *ctx.args.chs;  // required by size's table
     AppState& s = ctx.state;
-    s.Cylinders = chs.cylinders;
-    s.Heads = chs.heads;
-    s.SectorsPerTrack = chs.sectorsPerTrack;
+    SetGeometry(s, *ctx.args.chs);  // required by size's table
     // A field too wide for a header still gives a count (told below when it
     // wraps); a 0 field gives no disk.
     if (CheckGeometry(s) == GeometryCheck::ZeroField) return Report(Msg::GeometryUnusable);

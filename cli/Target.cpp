@@ -149,12 +149,14 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
         }
     }
     if (format) s.ImageFormat = *format;
-    if (chs) {
-        s.Cylinders = chs->cylinders;
-        s.Heads = chs->heads;
-        s.SectorsPerTrack = chs->sectorsPerTrack;
-    }
+    if (chs) SetGeometry(s, *chs);
     return true;
+}
+
+void SetGeometry(AppState& s, const Chs& chs) {
+    s.Cylinders = chs.cylinders;
+    s.Heads = chs.heads;
+    s.SectorsPerTrack = chs.sectorsPerTrack;
 }
 
 bool ApplyRange(Context& ctx, const std::string& source) {
