@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <string>
-#include <variant>
+#include <type_traits>
 #include <vector>
 
 #include "cli/CommandLine.h"
@@ -101,15 +101,15 @@ TEST(CommandLineCli, OptionsArriveConvertedInTheirFields) {
     }
 }
 
-// Every field of the CommandLine, and whether it is set.
+// Every field of the CommandLine by the option it is for, and whether it is set.
 struct FieldOf {
-    OptionField field;
+    std::string option;  // the long name, or the letter of a short-only option
     std::function<bool(const CommandLine&)> set;
 };
 
 template <class T>
-FieldOf Field(T CommandLine::*field) {
-    return {field, [field](const CommandLine& c) {
+FieldOf Field(const std::string& option, T CommandLine::*field) {
+    return {option, [field](const CommandLine& c) {
                 if constexpr (std::is_same_v<T, bool>) return c.*field;
                 else return (c.*field).has_value();
             }};
@@ -117,12 +117,17 @@ FieldOf Field(T CommandLine::*field) {
 
 std::vector<FieldOf> EveryField() {
     using C = CommandLine;
-    return {Field(&C::help),      Field(&C::quiet),     Field(&C::progress),  Field(&C::yes),
-            Field(&C::json),      Field(&C::wait),      Field(&C::verify),    Field(&C::force),
-            Field(&C::bin),       Field(&C::toStdout),  Field(&C::overwrite), Field(&C::table),
-            Field(&C::grow),      Field(&C::format),    Field(&C::chs),       Field(&C::start),
-            Field(&C::count),     Field(&C::dataAt),    Field(&C::folder),    Field(&C::hlPrefix),
-            Field(&C::renamePrefix), Field(&C::planFile)};
+    return {Field("help", &C::help),         Field("quiet", &C::quiet),
+            Field("progress", &C::progress), Field("yes", &C::yes),
+            Field("json", &C::json),         Field("wait", &C::wait),
+            Field("verify", &C::verify),     Field("force", &C::force),
+            Field("bin", &C::bin),           Field("stdout", &C::toStdout),
+            Field("overwrite", &C::overwrite), Field("table", &C::table),
+            Field("grow", &C::grow),         Field("format", &C::format),
+            Field("chs", &C::chs),           Field("start", &C::start),
+            Field("count", &C::count),       Field("data-at", &C::dataAt),
+            Field("C", &C::folder),          Field("hl-prefix", &C::hlPrefix),
+            Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile)};
 }
 
 // A valid argument for an option of this kind.
@@ -138,7 +143,7 @@ std::string ValueFor(const OptionSyntax& o) {
     return "";
 }
 
-TEST(CommandLineCli, EachOptionOfEachTableSetsItsOwnFieldAndNoOther) {
+TEST(CommandLineCli, EachOptionOfEachTableSetsTheFieldOfItsNameAndNoOther) {
     for (const CommandSyntax& command : CommandTables()) {
         for (const OptionSyntax& o : command.options) {
             SCOPED_TRACE(std::string(command.name) + " " + o.Spelling());
@@ -150,19 +155,17 @@ TEST(CommandLineCli, EachOptionOfEachTableSetsItsOwnFieldAndNoOther) {
                 if (r.required && &r != &o) words.insert(words.end(), {"--" + std::string(r.longName), ValueFor(r)});
             const Parsed p = Parse(command.name, words);
             ASSERT_TRUE(p.ok) << p.error;
-            int set = 0;
+            // Exactly the field of the option's name is set (and the one of a
+            // required option that came along).
+            std::vector<std::string> set;
             for (const FieldOf& f : EveryField()) {
                 if (!f.set(p.line)) continue;
-                const bool required = [&] {
-                    for (const OptionSyntax& r : command.options)
-                        if (r.required && &r != &o && r.field == f.field) return true;
-                    return false;
-                }();
-                if (required) continue;
-                ++set;
-                EXPECT_TRUE(f.field == o.field) << "another field is set";
+                const OptionSyntax* along = nullptr;
+                for (const OptionSyntax& r : command.options)
+                    if (r.required && &r != &o && r.Key() == f.option) along = &r;
+                if (!along) set.push_back(f.option);
             }
-            EXPECT_EQ(set, 1);
+            EXPECT_EQ(set, std::vector<std::string>{o.Key()});
         }
     }
 }
