@@ -1,12 +1,11 @@
 // The command line's shared pieces: arguments, the target, output.
 #pragma once
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "outcomes/Outcomes.h"
@@ -22,28 +21,11 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-struct Args {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> options;  // --name VALUE (also --name=VALUE)
-    std::set<std::string> flags;                 // --name
-    bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
-    std::optional<std::string> Option(const std::string& name) const {
-        auto it = options.find(name);
-        if (it == options.end()) return std::nullopt;
-        return it->second;
-    }
-};
-
-// A loose parse for tests that build arguments by hand: options that take a
-// value are named, every other --name is a flag. The program itself parses
-// through the command tables (cli/Options.h), strictly.
-bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& valueOptions,
-               Args& out, std::string& error);
-
 struct Context {
     AppState state;
     Services* services = nullptr;
-    Args args;
+    // The command line, parsed and checked against the command's table.
+    CommandLine args;
     bool stdinIsTerminal = false;
     bool stderrIsTerminal = false;
     // The progress bar is drawn: stderr is a terminal, or --progress.
@@ -56,8 +38,8 @@ struct Context {
     int targetFailure = kExitFailed;
     // The locks of this run on its images and drives, held until it ends.
     std::vector<std::unique_ptr<TargetClaim>> claims;
-    // The command takes --force: a drive with a mounted filesystem or
-    // another holder may be written when it is given.
+    // The command takes --force (its table has it): a drive with a mounted
+    // filesystem or another holder may be written when it is given.
     bool takesForce = false;
 };
 
@@ -80,12 +62,20 @@ struct TargetInfo {
 };
 
 // Opens TARGET as the desktop program would (an image through the open
-// dialog, a drive through the drive list), then applies --format, --chs,
-// --start and --count. The target is claimed first (ClaimPath) for mode;
-// a --chs that describes no disk is refused. On failure prints the message
-// and returns false.
+// dialog, a drive through the drive list), then applies --format and --chs.
+// The target is claimed first (ClaimPath) for mode; a --chs that describes
+// no disk is refused. On failure prints the message and returns false.
 bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr,
                 ClaimMode mode = ClaimMode::Read);
+
+// The geometry of --chs made the one the commands work with.
+void SetGeometry(AppState& s, const Chs& chs);
+
+// --start and --count over the sector count of the opened source: --start
+// sets the first sector, --count the sectors moved, and a --start without
+// a --count runs to the end of the source. False (after the usage line)
+// when such a --start lies past the end of source.
+bool ApplyRange(Context& ctx, const std::string& source);
 
 // OpenTarget, then the target opened as a zonari volume as the browser
 // opens it (the table in SectorBuffer): for reading and writing when the
@@ -102,8 +92,7 @@ bool GeometryRefused(Context& ctx, const TargetInfo& info);
 // resolved in the order given (the files of a whole zonari, for a writing
 // command, from the last to the first, as erase needs them). On failure the
 // message is printed and ctx.targetFailure holds the exit code.
-bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks,
-                     bool forWriting);
+bool OpenVolumePicks(Context& ctx, std::vector<SelectionItem>& picks, bool forWriting);
 
 // The command being run, for the messages: "zxft write: ...".
 void SetCommandName(const std::string& name);
@@ -130,11 +119,6 @@ bool Confirm(Context& ctx, Msg question);
 // Each question in order; false at the first not confirmed.
 bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions);
 
-// Parses C/H/S; false when it is not three decimal numbers.
-bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s);
-bool ParseFormat(const std::string& text, int32_t& format);
-bool ParseNumber(const std::string& text, uint64_t& value);
-
 struct CommandSyntax;
 // Parses argv[first..] against the command's table, then runs it (or shows
 // its help); with -q its stdout goes nowhere.
@@ -146,7 +130,8 @@ int Main(int argc, char** argv);
 // printed, says so with the system's cause and turns a success into exit 1.
 int WithStandardOutputChecked(int (*run)(int, char**), int argc, char** argv);
 
-// Commands. Each gets the context with its arguments parsed.
+// Commands. Each gets the context with its command line parsed: its
+// operands counted and its options converted, so none checks them again.
 int CmdDrives(Context& ctx);
 int CmdInfo(Context& ctx);
 int CmdRead(Context& ctx);

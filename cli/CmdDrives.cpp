@@ -54,16 +54,18 @@ int CmdDrives(Context& ctx) {
         r.description = DriveDescription(d.answer);
         rows.push_back(r);
     }
-    PrintDriveRows(rows, ctx.args.Has("json"));
+    PrintDriveRows(rows, ctx.args.json);
     return kExitOk;
 }
 
 int CmdInfo(Context& ctx) {
-    if (ctx.args.positional.size() != 1) return Usage("info takes one TARGET");
     TargetInfo info;
-    if (!OpenTarget(ctx, ctx.args.positional[0], &info)) return ctx.targetFailure;
+    const std::string& target = ctx.args.operands[0];
+    if (!OpenTarget(ctx, target, &info)) return ctx.targetFailure;
+    // info takes --count alone: the count shown instead of the medium's.
+    if (!ApplyRange(ctx, target)) return kExitUsage;
     const AppState& s = ctx.state;
-    if (ctx.args.Has("json")) {
+    if (ctx.args.json) {
         std::cout << "{\"source\":" << JsonString(info.source)
                   << ",\"drive\":" << (info.isDrive ? "true" : "false")
                   << ",\"medium\":" << JsonString(info.medium)

@@ -81,18 +81,18 @@ bool ReadStandardInput(std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int CmdExport(Context& ctx) {
-    const bool toStdout = ctx.args.Has("stdout");
-    if (toStdout && ctx.args.Option("C")) return Usage("--stdout and -C exclude each other");
+    const bool toStdout = ctx.args.toStdout;
+    if (toStdout && ctx.args.folder) return Usage("--stdout and -C exclude each other");
     std::vector<SelectionItem> picks;
-    if (!OpenVolumePicks(ctx, "export", picks, false)) return ctx.targetFailure;
+    if (!OpenVolumePicks(ctx, picks, false)) return ctx.targetFailure;
     if (toStdout && picks.size() != 1)
         return Usage("--stdout takes exactly one file; the selection holds " +
                      std::to_string(picks.size()));
     AppState& s = ctx.state;
 
-    const std::string folder = ctx.args.Option("C").value_or("");
+    const std::string folder = ctx.args.folder.value_or("");
     if (!toStdout && !MakeFolder(ctx.services->storage, folder)) return kExitFailed;
-    const bool overwrite = ctx.args.Has("overwrite");
+    const bool overwrite = ctx.args.overwrite;
     const AskReplace ask = [&](const std::string& path) {
         if (overwrite) return ReplaceAnswer::Replace;
         Failed(path + " already exists (not replaced: use --overwrite)");
@@ -100,7 +100,7 @@ int CmdExport(Context& ctx) {
     };
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
-    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"), ask);
+    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.bin, ask);
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)
@@ -131,11 +131,10 @@ int CmdExport(Context& ctx) {
 }
 
 int CmdImport(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (pos.size() < 2) return Usage("import needs TARGET and at least one FILE");
+    const auto& pos = ctx.args.operands;
     AppState& s = ctx.state;
-    if (auto p = ctx.args.Option("hl-prefix")) s.HeaderlessPrefix = p->substr(0, 2);
-    if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
+    if (const auto& p = ctx.args.hlPrefix) s.HeaderlessPrefix = p->substr(0, 2);
+    if (const auto& p = ctx.args.renamePrefix) s.RenamePrefix = p->substr(0, 2);
     // "-" is a tape on standard input, read before the volume is opened.
     std::optional<StdinProvider> withStdin;
     // The tape on standard input has no name: its signature tells a TZX.

@@ -26,22 +26,12 @@ bool ConfirmDataLoss(Context& ctx) {
     return ConfirmAll(ctx, DataLossQuestions(ctx.state, DataLossRisk::MediumWrite));
 }
 
-// --data-at N: the cylinder zonari A begins at, 1 to 255.
-bool DataAtOption(Context& ctx, InitState& st, int& exitCode) {
-    const auto v = ctx.args.Option("data-at");
-    if (!v) return true;
-    uint64_t n = 0;
-    if (!ParseNumber(*v, n) || n < 1 || n > 255) {
-        exitCode = Usage("--data-at takes a cylinder from 1 to 255");
-        return false;
-    }
-    SetDataAtCylinder(st, n);
-    return true;
-}
-
-InitState DefaultPlan(const AppState& s) {
+// The default plan for the geometry, zonari A at --data-at when it is given.
+InitState DefaultPlan(const Context& ctx) {
+    const AppState& s = ctx.state;
     InitState st = MakeInitState(s.Heads, s.SectorsPerTrack, s.Cylinders, s.ImageFormat);
     PlanLayout(st);
+    if (ctx.args.dataAt) SetDataAtCylinder(st, *ctx.args.dataAt);
     return st;
 }
 
@@ -75,7 +65,7 @@ void PrintPlanJson(const InitState& st) {
 
 int CmdErase(Context& ctx) {
     std::vector<SelectionItem> picks;
-    if (!OpenVolumePicks(ctx, "erase", picks, true)) return ctx.targetFailure;
+    if (!OpenVolumePicks(ctx, picks, true)) return ctx.targetFailure;
     AppState& s = ctx.state;
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
 
@@ -91,12 +81,10 @@ int CmdErase(Context& ctx) {
 }
 
 int CmdGuess(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (pos.size() != 1) return Usage("guess needs one TARGET");
-    if (!OpenVolumeTarget(ctx, pos[0], false)) return ctx.targetFailure;
+    if (!OpenVolumeTarget(ctx, ctx.args.operands[0], false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(s);
-    const bool json = ctx.args.Has("json");
+    const bool json = ctx.args.json;
     Outcome o = GuessOutcome(s, r);
     if (!r.found) {
         // The browser shows "Not guessed." before it tells of the failed
@@ -135,29 +123,24 @@ int CmdGuess(Context& ctx) {
 }
 
 int CmdPlan(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (pos.size() > 1) return Usage("plan takes at most one TARGET");
+    const CommandLine& a = ctx.args;
     AppState& s = ctx.state;
-    if (pos.size() == 1) {
-        if (!OpenTarget(ctx, pos[0])) return ctx.targetFailure;
+    if (!a.operands.empty()) {
+        if (!OpenTarget(ctx, a.operands[0])) return ctx.targetFailure;
     } else {
-        const auto chs = ctx.args.Option("chs");
-        if (!chs) return Usage("plan without a TARGET needs --chs C/H/S");
-        if (!ParseChs(*chs, s.Cylinders, s.Heads, s.SectorsPerTrack))
-            return Usage("--chs takes C/H/S");
+        // Without a TARGET the geometry is all there is to plan for.
+        if (!a.chs) return Usage("plan without a TARGET needs --chs C/H/S");
+        SetGeometry(s, *a.chs);
         if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
-        if (auto f = ctx.args.Option("format"); f && !ParseFormat(*f, s.ImageFormat))
-            return Usage("--format takes raw, hdf or hdf256");
+        if (a.format) s.ImageFormat = *a.format;
     }
-    InitState st = DefaultPlan(s);
-    int rc = kExitOk;
-    if (!DataAtOption(ctx, st, rc)) return rc;
-    if (ctx.args.Has("table") && ctx.args.Has("json")) return Usage("--table and --json exclude each other");
-    if (ctx.args.Has("table")) {
+    InitState st = DefaultPlan(ctx);
+    if (a.table && a.json) return Usage("--table and --json exclude each other");
+    if (a.table) {
         std::cout << FormatPlanTable(st);
         return kExitOk;
     }
-    if (ctx.args.Has("json")) {
+    if (a.json) {
         PrintPlanJson(st);
         return kExitOk;
     }
@@ -170,16 +153,12 @@ int CmdPlan(Context& ctx) {
 }
 
 int CmdInit(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (pos.size() != 1) return Usage("init needs one TARGET");
     AppState& s = ctx.state;
     // The whole run with the medium to itself, from the plan to the last sector.
-    if (!OpenTarget(ctx, pos[0], nullptr, ClaimMode::Write)) return ctx.targetFailure;
+    if (!OpenTarget(ctx, ctx.args.operands[0], nullptr, ClaimMode::Write)) return ctx.targetFailure;
     if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
-    InitState st = DefaultPlan(s);
-    int rc = kExitOk;
-    if (!DataAtOption(ctx, st, rc)) return rc;
-    if (const auto file = ctx.args.Option("plan")) {
+    InitState st = DefaultPlan(ctx);
+    if (const auto& file = ctx.args.planFile) {
         std::ifstream in(*file, std::ios::binary);
         if (!in) return Failed("cannot read the plan " + *file);
         std::ostringstream text;
@@ -199,7 +178,7 @@ int CmdInit(Context& ctx) {
         return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
     }
     uint64_t holds = 0;
-    if (const PlanCheck c = CheckPlanFitsTarget(s, st, ctx.args.Has("grow"), &holds);
+    if (const PlanCheck c = CheckPlanFitsTarget(s, st, ctx.args.grow, &holds);
         c != PlanCheck::Fits) {
         s.Volume.VolumeHandle.reset();
         const bool drive = IsDriveSource(s.SourceIndex);

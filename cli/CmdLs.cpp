@@ -73,15 +73,14 @@ void PrintCatalogueJson(const AppState& s, int zonari) {
 }  // namespace
 
 int CmdLs(Context& ctx) {
-    const auto& pos = ctx.args.positional;
-    if (pos.empty() || pos.size() > 2) return Usage("ls takes TARGET and at most one zonari");
+    const auto& pos = ctx.args.operands;
     int zonari = -1;
     if (pos.size() == 2) {
         char c = pos[1].size() == 1 ? pos[1][0] : '\0';
         zonari = ZonariIndexIgnoringCase(c);
         if (zonari < 0) return Usage("'" + pos[1] + "' is no zonari letter or digit");
     }
-    const bool json = ctx.args.Has("json");
+    const bool json = ctx.args.json;
     TargetInfo info;
     if (!OpenTarget(ctx, pos[0], &info) || GeometryRefused(ctx, info)) return ctx.targetFailure;
     AppState& s = ctx.state;

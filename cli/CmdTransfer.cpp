@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "cli/Cli.h"
 #include "platform/CompressedStorage.h"
@@ -75,64 +76,14 @@ struct TransferServices {
 };
 
 
-// Options checked before anything is opened, so that a typo is a usage error.
-bool CheckOptions(Context& ctx, int& rc) {
-    rc = kExitUsage;
-    int32_t format;
-    if (auto f = ctx.args.Option("format"); f && !ParseFormat(*f, format)) {
-        Usage("--format takes raw, hdf or hdf256");
-        return false;
-    }
-    uint32_t c, h, s;
-    if (auto chs = ctx.args.Option("chs"); chs && !ParseChs(*chs, c, h, s)) {
-        Usage("--chs takes C/H/S");
-        return false;
-    }
-    for (const char* name : {"start", "count"}) {
-        uint64_t v;
-        if (auto o = ctx.args.Option(name); o && (!ParseNumber(*o, v) || v > 0xFFFFFFFFu)) {
-            Usage(std::string("--") + name + " takes a sector number below 4294967296");
-            return false;
-        }
-    }
-    rc = kExitOk;
-    return true;
-}
-
-void ApplyFormatAndChs(Context& ctx) {
-    if (auto f = ctx.args.Option("format")) ParseFormat(*f, ctx.state.ImageFormat);
-    if (auto chs = ctx.args.Option("chs"))
-        ParseChs(*chs, ctx.state.Cylinders, ctx.state.Heads, ctx.state.SectorsPerTrack);
-}
-
-// --start and --count over the source's sector count: a --start without a
-// --count runs to the end of the source. False (after the usage line) when
-// --start lies past the end.
-bool ApplyRange(Context& ctx, const std::string& source) {
-    uint64_t start = 0, count = 0;
-    const bool hasStart = ctx.args.Option("start") && ParseNumber(*ctx.args.Option("start"), start);
-    const bool hasCount = ctx.args.Option("count") && ParseNumber(*ctx.args.Option("count"), count);
-    if (hasStart) {
-        ctx.state.StartSector = static_cast<int32_t>(static_cast<uint32_t>(start));
-        if (!hasCount) {
-            const uint32_t total = ctx.state.SectorCount;
-            if (start > total) {
-                Usage("option --start " + std::to_string(start) + " lies past the end of " + source +
-                      " (" + std::to_string(total) + " sectors)");
-                return false;
-            }
-            ctx.state.SectorCount = total - static_cast<uint32_t>(start);
-        }
-    }
-    if (hasCount) ctx.state.SectorCount = static_cast<uint32_t>(count);
-    return true;
-}
-
 // The format of an image about to be made: --format; else the header of the
 // file it replaces; else its name; else what opening the source showed.
 // False (after the message) when the file it replaces could not be read.
 bool NewImageFormat(Context& ctx, const std::string& path, int32_t& format) {
-    if (auto o = ctx.args.Option("format"); o && ParseFormat(*o, format)) return true;
+    if (ctx.args.format) {
+        format = *ctx.args.format;
+        return true;
+    }
     std::string failure;
     if (auto header = FormatFromHeader(ctx.services->storage, path, &failure)) {
         format = *header;
@@ -153,7 +104,7 @@ int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatH
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec) || ctx.args.Has("yes")) return true;
+    if (!fs::exists(path, ec) || ctx.args.yes) return true;
     if (!ctx.stdinIsTerminal) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
@@ -187,7 +138,6 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
         s.StartSector = 0;
         s.SourcePath.clear();
     }
-    ApplyFormatAndChs(ctx);
     if (!ApplyRange(ctx, drive)) {
         ctx.targetFailure = kExitUsage;
         return false;
@@ -226,68 +176,89 @@ void NoteCompressedClose(Context& ctx, TransferResult& r, const std::string& tar
 }  // namespace
 
 int CmdRead(Context& ctx) {
-    const auto& p = ctx.args.positional;
-    if (p.size() != 2) return Usage("read takes DRIVE IMAGE");
-    if (int rc; !CheckOptions(ctx, rc)) return rc;
-    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
+    const std::string& source = ctx.args.operands[0];
+    const std::string& image = ctx.args.operands[1];
+    if (!Distinct(ctx, source, image)) return kExitFailed;
     // --format is the new image's: the source is opened as it is.
-    const std::optional<std::string> format = ctx.args.Option("format");
-    ctx.args.options.erase("format");
+    const std::optional<int32_t> format = std::exchange(ctx.args.format, std::nullopt);
     TransferServices ts(*ctx.services);
     TargetInfo info;
-    if (!OpenDrive(ctx, ts, p[0], ClaimMode::Read, &info)) return ctx.targetFailure;
+    if (!OpenDrive(ctx, ts, source, ClaimMode::Read, &info)) return ctx.targetFailure;
     if (info.headerFormat) {
         // An image with a header is no copy of a disk: its sectors start
         // behind the header. It is converted, as convert does, into RAW.
-        int32_t asked = kFormatRaw;
-        if (format && ParseFormat(*format, asked) && asked != kFormatRaw)
-            return Failed(p[0] + " is an " + FormatName(*info.headerFormat) +
+        if (format && *format != kFormatRaw)
+            return Failed(source + " is an " + FormatName(*info.headerFormat) +
                           " image: read converts it into RAW (convert makes images of images)");
-        return RunConvert(ctx, p[0], p[1]);
+        return RunConvert(ctx, source, image);
     }
-    if (format) ctx.args.options["format"] = *format;
-    if (!ConfirmReplace(ctx, p[1])) return kExitFailed;
-    if (!ClaimPath(ctx, p[1], ClaimMode::Write)) return ctx.targetFailure;
-    if (!NewImageFormat(ctx, p[1], ctx.state.ImageFormat)) return kExitFailed;
+    ctx.args.format = format;
+    if (!ConfirmReplace(ctx, image)) return kExitFailed;
+    if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
+    if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     TransferResult r =
-        ReadDriveToImage(ctx.state, ts.services, p[1], fb, BlockFor(ctx.state.ImageFormat));
+        ReadDriveToImage(ctx.state, ts.services, image, fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r, p[1]);
-    return Show(TransferOutcome(TransferKind::Read, r, p[0], p[1]));
+    NoteCompressedClose(ctx, r, image);
+    return Show(TransferOutcome(TransferKind::Read, r, source, image));
 }
 
+namespace {
+
+// write --verify: the sectors just written read back from the drive and
+// compared with the image, after the transfer has told its end.
+int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePath,
+                  const std::string& device, uint64_t sectorsWritten) {
+    AppState& s = ctx.state;
+    DropDeviceCache(device);
+    ProgressLine verifyLine(ctx.showProgress, 512);
+    TerminalFeedback verifyFb(verifyLine);
+    const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb,
+                                              BlockFor(s.ImageFormat));
+    verifyLine.Finish();
+    if (v.ok) {
+        std::cout << "Verified " << v.sectorsVerified << " sectors." << std::endl;
+        return kExitOk;
+    }
+    if (InterruptRequested())
+        return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
+    if (v.readFailed)
+        return Failed("verify could not read back sector " +
+                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified));
+    return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
+                  " of the drive differs from the image");
+}
+
+}  // namespace
+
 int CmdWrite(Context& ctx) {
-    const auto& p = ctx.args.positional;
-    if (p.size() != 2) return Usage("write takes IMAGE DRIVE");
-    if (int rc; !CheckOptions(ctx, rc)) return rc;
-    const std::string& imagePath = p[0];
-    if (!Distinct(ctx, p[0], p[1])) return kExitFailed;
-    ctx.takesForce = true;
+    const std::string& imagePath = ctx.args.operands[0];
+    const std::string& drive = ctx.args.operands[1];
+    if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
-    ApplyFormatAndChs(ctx);
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
     // The drive is claimed for writing: no other program's lock, and no
     // mounted filesystem or other holder unless --force.
     TargetInfo target;
-    if (!OpenDrive(ctx, ts, p[1], ClaimMode::Write, &target)) return ctx.targetFailure;
+    if (!OpenDrive(ctx, ts, drive, ClaimMode::Write, &target)) return ctx.targetFailure;
     // Raw sectors over an image's header would leave an image that no
     // longer says where its sectors are.
     if (target.headerFormat)
-        return Failed(p[1] + " is an " + std::string(FormatName(*target.headerFormat)) +
+        return Failed(drive + " is an " + std::string(FormatName(*target.headerFormat)) +
                       " image, not a drive: write puts raw sectors over its header "
                       "(convert makes images of images)");
     AppState& s = ctx.state;
     s.ImageFormat = format;
     // The source of a write is the image: without --count all of it is
     // written, and a drive too small for it is refused, not filled.
-    if (!ctx.args.Option("count")) s.SectorCount = 0xFFFFFFFFu;
+    if (!ctx.args.count) s.SectorCount = 0xFFFFFFFFu;
 
     const std::string device = DriveDevicePath(s, ts.services, s.SourceIndex);
     if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::MediumWrite))) return kExitFailed;
@@ -317,30 +288,13 @@ int CmdWrite(Context& ctx) {
     // A drive that did not open: the system's words, or why a compressed
     // image is no drive.
     if (r.end == TransferEnd::DriveOpenFailed && r.cause.empty()) {
-        r.cause = OpenCause(p[1], OpenMode::Write);
-        if (r.cause.empty()) r.cause = CompressedCause(p[1], OpenMode::Write);
+        r.cause = OpenCause(drive, OpenMode::Write);
+        if (r.cause.empty()) r.cause = CompressedCause(drive, OpenMode::Write);
     }
-    NoteCompressedClose(ctx, r, p[1]);
-    const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, p[1]));
-    if (rc != kExitOk || !ctx.args.Has("verify")) return rc;
-
-    DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.showProgress, 512);
-    TerminalFeedback verifyFb(verifyLine);
-    const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, r.sectors, verifyFb,
-                                              BlockFor(s.ImageFormat));
-    verifyLine.Finish();
-    if (v.ok) {
-        std::cout << "Verified " << v.sectorsVerified << " sectors." << std::endl;
-        return kExitOk;
-    }
-    if (InterruptRequested())
-        return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
-    if (v.readFailed)
-        return Failed("verify could not read back sector " +
-                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified));
-    return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
-                  " of the drive differs from the image");
+    NoteCompressedClose(ctx, r, drive);
+    const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, drive));
+    if (rc != kExitOk || !ctx.args.verify) return rc;
+    return VerifyWritten(ctx, ts, imagePath, device, r.sectors);
 }
 
 namespace {
@@ -349,7 +303,6 @@ namespace {
 int RunConvert(Context& ctx, const std::string& source, const std::string& target) {
     if (!Distinct(ctx, source, target)) return kExitFailed;
     if (!OpenTarget(ctx, source)) return ctx.targetFailure;
-    ApplyFormatAndChs(ctx);
     if (!ApplyRange(ctx, source)) return kExitUsage;
     const int32_t makes = ConvertedFormat(ctx.state.ImageFormat);
     if (const auto named = FormatFromName(target); named && *named != makes)
@@ -379,42 +332,31 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
 
 }  // namespace
 
-int CmdConvert(Context& ctx) {
-    const auto& p = ctx.args.positional;
-    if (p.size() != 2) return Usage("convert takes SOURCE TARGET");
-    if (int rc; !CheckOptions(ctx, rc)) return rc;
-    return RunConvert(ctx, p[0], p[1]);
-}
+int CmdConvert(Context& ctx) { return RunConvert(ctx, ctx.args.operands[0], ctx.args.operands[1]); }
 
 int CmdCreate(Context& ctx) {
-    const auto& p = ctx.args.positional;
-    if (p.size() != 1) return Usage("create takes IMAGE");
-    if (!ctx.args.Option("chs")) return Usage("create needs --chs C/H/S");
-    if (int rc; !CheckOptions(ctx, rc)) return rc;
+    const std::string& image = ctx.args.operands[0];
     AppState& s = ctx.state;
-    s.ImageFormat = FormatFromName(p[0]).value_or(kFormatRaw);
-    ApplyFormatAndChs(ctx);
+    s.ImageFormat = ctx.args.format.value_or(FormatFromName(image).value_or(kFormatRaw));
+    SetGeometry(s, *ctx.args.chs);  // required by create's table
     if (!ChsProductFits(s)) return Report(Msg::GeometryTooLarge);
     if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
-    if (!ConfirmReplace(ctx, p[0])) return kExitFailed;
-    if (!ClaimPath(ctx, p[0], ClaimMode::Write)) return ctx.targetFailure;
+    if (!ConfirmReplace(ctx, image)) return kExitFailed;
+    if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);
     TerminalFeedback fb(line);
     TransferResult r =
-        CreateBlankImage(s, *ctx.services, p[0], fb, BlockFor(s.ImageFormat));
+        CreateBlankImage(s, *ctx.services, image, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r, p[0]);
-    return Show(TransferOutcome(TransferKind::Create, r, {}, p[0]));
+    NoteCompressedClose(ctx, r, image);
+    return Show(TransferOutcome(TransferKind::Create, r, {}, image));
 }
 
 int CmdSize(Context& ctx) {
-    if (!ctx.args.positional.empty()) return Usage("size takes no arguments");
-    auto chs = ctx.args.Option("chs");
-    if (!chs) return Usage("size needs --chs C/H/S");
     AppState& s = ctx.state;
-    if (!ParseChs(*chs, s.Cylinders, s.Heads, s.SectorsPerTrack)) return Usage("--chs takes C/H/S");
+    SetGeometry(s, *ctx.args.chs);  // required by size's table
     // A field too wide for a header still gives a count (told below when it
     // wraps); a 0 field gives no disk.
     if (CheckGeometry(s) == GeometryCheck::ZeroField) return Report(Msg::GeometryUnusable);

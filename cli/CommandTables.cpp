@@ -6,28 +6,48 @@ namespace zxft::cli {
 
 namespace {
 
-constexpr uint64_t kMaxSector = 0xFFFFFFFFu;
+constexpr uint32_t kMaxSector = 0xFFFFFFFFu;
+
+// The kinds of option, each with the field type its kind converts to.
+OptionSyntax Flag(const char* longName, char shortName, bool CommandLine::*field, const char* help) {
+    return {longName, shortName, "", ValueKind::None, 0, 0, help, false, field};
+}
+OptionSyntax Number(const char* longName, uint32_t minimum, uint32_t maximum,
+                    std::optional<uint32_t> CommandLine::*field, const char* help) {
+    return {longName, '\0', "N", ValueKind::Number, minimum, maximum, help, false, field};
+}
+OptionSyntax Sectors(const char* longName, std::optional<uint32_t> CommandLine::*field,
+                     const char* help) {
+    return Number(longName, 0, kMaxSector, field, help);
+}
+OptionSyntax Geometry(const char* help, bool required = false) {
+    return {"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0, help, required, &CommandLine::chs};
+}
+OptionSyntax Words(const char* longName, char shortName, const char* argument, ValueKind kind,
+                   std::optional<std::string> CommandLine::*field, const char* help) {
+    return {longName, shortName, argument, kind, 0, 0, help, false, field};
+}
 
 const OptionSyntax kFormat{"format", '\0', "F", ValueKind::Format, 0, 0,
-                         "image format: raw, hdf or hdf256 (default: the header, else the name)"};
-const OptionSyntax kChs{"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0,
-                      "cylinders/heads/sectors per track (default: as the main window shows)"};
-const OptionSyntax kStart{"start", '\0', "N", ValueKind::Number, 0, kMaxSector,
-                        "first sector of the range (default 0)"};
-const OptionSyntax kCount{"count", '\0', "N", ValueKind::Number, 0, kMaxSector,
-                        "sectors to move (default: from --start to the end of the source)"};
-const OptionSyntax kYes{"yes", '\0', "", ValueKind::None, 0, 0,
-                      "answer OK to the questions (\"Are you sure?\", replacing a file)"};
-const OptionSyntax kJson{"json", '\0', "", ValueKind::None, 0, 0,
-                       "print the result as JSON (shape in zxft help json)"};
-const OptionSyntax kProgress{"progress", '\0', "", ValueKind::None, 0, 0,
-                           "draw the progress bar on stderr also when it is no terminal"};
-const OptionSyntax kQuiet{"quiet", 'q', "", ValueKind::None, 0, 0, "print errors only"};
-const OptionSyntax kHelp{"help", 'h', "", ValueKind::None, 0, 0, "show this help"};
-const OptionSyntax kWait{"wait", '\0', "", ValueKind::None, 0, 0,
-                       "wait for another program's lock on the image or drive instead of refusing"};
-const OptionSyntax kDataAt{"data-at", '\0', "N", ValueKind::Number, 1, 255,
-                         "cylinder zonari A begins at, 1 to 255"};
+                         "image format: raw, hdf or hdf256 (default: the header, else the name)",
+                         false, &CommandLine::format};
+const OptionSyntax kChs = Geometry("cylinders/heads/sectors per track (default: as the main window shows)");
+const OptionSyntax kStart = Sectors("start", &CommandLine::start, "first sector of the range (default 0)");
+const OptionSyntax kCount = Sectors("count", &CommandLine::count,
+                                    "sectors to move (default: from --start to the end of the source)");
+const OptionSyntax kYes = Flag("yes", '\0', &CommandLine::yes,
+                               "answer OK to the questions (\"Are you sure?\", replacing a file)");
+const OptionSyntax kJson = Flag("json", '\0', &CommandLine::json,
+                                "print the result as JSON (shape in zxft help json)");
+const OptionSyntax kProgress = Flag("progress", '\0', &CommandLine::progress,
+                                    "draw the progress bar on stderr also when it is no terminal");
+const OptionSyntax kQuiet = Flag("quiet", 'q', &CommandLine::quiet, "print errors only");
+const OptionSyntax kHelp = Flag("help", 'h', &CommandLine::help, "show this help");
+const OptionSyntax kWait =
+    Flag("wait", '\0', &CommandLine::wait,
+         "wait for another program's lock on the image or drive instead of refusing");
+const OptionSyntax kDataAt = Number("data-at", 1, 255, &CommandLine::dataAt,
+                                    "cylinder zonari A begins at, 1 to 255");
 
 std::vector<OptionSyntax> With(std::initializer_list<OptionSyntax> own) {
     std::vector<OptionSyntax> v(own);
@@ -47,8 +67,8 @@ std::vector<CommandSyntax> MakeTables() {
          "Opens an image or selects a drive as the main window does and prints what it\n"
          "shows: source, medium, format, geometry, sector count and (drives) description.",
          With({kFormat, kChs,
-               {"count", '\0', "N", ValueKind::Number, 0, kMaxSector,
-                "sector count to show instead, as typed into the count field"},
+               Sectors("count", &CommandLine::count,
+                       "sector count to show instead, as typed into the count field"),
                kJson, kWait}),
          {"zxft info card.hdf", "zxft info /dev/sdb --json"}},
         {"read", "SOURCE IMAGE", 2, 2, "read a drive into a new image",
@@ -66,13 +86,13 @@ std::vector<CommandSyntax> MakeTables() {
          // The image is written from its first sector on; --start says where
          // on the drive that goes.
          With({kFormat, kChs,
-               {"start", '\0', "N", ValueKind::Number, 0, kMaxSector,
-                "drive sector that takes the image's first sector (default 0)"},
-               {"count", '\0', "N", ValueKind::Number, 0, kMaxSector,
-                "sectors of the image to write (default: all of them)"},
-               {"verify", '\0', "", ValueKind::None, 0, 0,
-                "read every written sector back and compare it with the image"},
-               {"force", '\0', "", ValueKind::None, 0, 0, "write also a drive with a mounted partition"},
+               Sectors("start", &CommandLine::start,
+                       "drive sector that takes the image's first sector (default 0)"),
+               Sectors("count", &CommandLine::count,
+                       "sectors of the image to write (default: all of them)"),
+               Flag("verify", '\0', &CommandLine::verify,
+                    "read every written sector back and compare it with the image"),
+               Flag("force", '\0', &CommandLine::force, "write also a drive with a mounted partition"),
                kYes, kProgress, kWait}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw.gz /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
@@ -83,14 +103,12 @@ std::vector<CommandSyntax> MakeTables() {
         {"create", "IMAGE", 1, 1, "create a zero-filled image",
          "Creates a zero-filled image of the geometry; HDF for a name ending in .hdf,\n"
          "else RAW, unless --format says otherwise.",
-         With({{"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0,
-                "cylinders/heads/sectors per track of the new image", true},
+         With({Geometry("cylinders/heads/sectors per track of the new image", true),
                kFormat, kYes, kProgress, kWait}),
          {"zxft create card.hdf --chs 980/16/32", "zxft create small.raw --chs 20/8/32"}},
         {"size", "", 0, 0, "sector count from a geometry",
          "Prints the sector count of the geometry, as \"Set\" in the main window does.",
-         With({{"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0,
-                "cylinders/heads/sectors per track", true}}),
+         With({Geometry("cylinders/heads/sectors per track", true)}),
          {"zxft size --chs 980/16/32", "zxft size --chs 7936/16/63"}},
         {"ls", "TARGET [Z]", 1, 2, "list the zonaris, or one zonari's catalogue",
          "Without Z the 36 zonari lines of the browser; with a zonari letter or digit Z\n"
@@ -102,11 +120,13 @@ std::vector<CommandSyntax> MakeTables() {
          "(created when missing). SEL: Z:N (slot N from 0), Z:NAME (an exact match first,\n"
          "then one without regard to case), Z:* (every file of zonari Z), * (every file).",
          With({kFormat, kChs,
-               {"bin", '\0', "", ValueKind::None, 0, 0, "save each file as plain bytes (.bin)"},
-               {"", 'C', "DIR", ValueKind::Path, 0, 0, "folder to save into (default: the current one)"},
-               {"stdout", '\0', "", ValueKind::None, 0, 0, "write the one selected file to standard output"},
-               {"overwrite", '\0', "", ValueKind::None, 0, 0,
-                "replace PC files of the same name (else they are kept and named)"},
+               Flag("bin", '\0', &CommandLine::bin, "save each file as plain bytes (.bin)"),
+               Words("", 'C', "DIR", ValueKind::Path, &CommandLine::folder,
+                     "folder to save into (default: the current one)"),
+               Flag("stdout", '\0', &CommandLine::toStdout,
+                    "write the one selected file to standard output"),
+               Flag("overwrite", '\0', &CommandLine::overwrite,
+                    "replace PC files of the same name (else they are kept and named)"),
                kWait}),
          {"zxft export card.hdf R:Rocket -C tapes", "zxft export card.hdf '*' --bin -C all"}},
         {"import", "TARGET FILE...", 2, -1, "import PC files into the volume",
@@ -115,10 +135,10 @@ std::vector<CommandSyntax> MakeTables() {
          "FILE - is a tape on standard input. Prints where each file went, as\n"
          "\"rocket.tap: program Rocket -> R:Rocket\".",
          With({kFormat, kChs,
-               {"hl-prefix", '\0', "XX", ValueKind::Text, 0, 0,
-                "first two letters of the names of headerless blocks"},
-               {"rename-prefix", '\0', "XX", ValueKind::Text, 0, 0,
-                "first two letters that make a taken name unique"},
+               Words("hl-prefix", '\0', "XX", ValueKind::Text, &CommandLine::hlPrefix,
+                     "first two letters of the names of headerless blocks"),
+               Words("rename-prefix", '\0', "XX", ValueKind::Text, &CommandLine::renamePrefix,
+                     "first two letters that make a taken name unique"),
                kYes, kWait}),
          {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -"}},
         {"erase", "TARGET SEL...", 2, -1, "erase selected files",
@@ -133,17 +153,18 @@ std::vector<CommandSyntax> MakeTables() {
         {"plan", "[TARGET]", 0, 1, "show the default layout plan",
          "Shows the default layout of 36 zonaris for the geometry of TARGET or --chs.",
          With({kFormat, kChs, kDataAt,
-               {"table", '\0', "", ValueKind::None, 0, 0,
-                "one row per zonari: letter, cylinders, entry sectors (for init --plan)"},
+               Flag("table", '\0', &CommandLine::table,
+                    "one row per zonari: letter, cylinders, entry sectors (for init --plan)"),
                kJson, kWait}),
          {"zxft plan --chs 980/16/32", "zxft plan card.hdf --table > plan.txt"}},
         {"init", "TARGET", 1, 1, "write a new zonari layout",
          "Writes a new layout of 36 zonaris: the default plan, or the rows of FILE in the\n"
          "form plan --table prints.",
          With({kFormat, kChs, kDataAt,
-               {"plan", '\0', "FILE", ValueKind::Path, 0, 0, "the plan's rows, as plan --table prints them"},
-               {"grow", '\0', "", ValueKind::None, 0, 0,
-                "let an image file grow to a plan larger than it (a drive never does)"},
+               Words("plan", '\0', "FILE", ValueKind::Path, &CommandLine::planFile,
+                     "the plan's rows, as plan --table prints them"),
+               Flag("grow", '\0', &CommandLine::grow,
+                    "let an image file grow to a plan larger than it (a drive never does)"),
                kYes, kWait}),
          {"zxft init card.hdf --yes", "zxft init /dev/sdb --plan plan.txt"}},
     };

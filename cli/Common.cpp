@@ -3,51 +3,8 @@
 #include <iostream>
 
 #include "cli/Cli.h"
-#include "common/Decimal.h"
 
 namespace zxft::cli {
-
-bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& valueOptions,
-               Args& out, std::string& error) {
-    for (int i = first; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--") {
-            for (++i; i < argc; ++i) out.positional.emplace_back(argv[i]);
-            break;
-        }
-        const bool longOpt = a.size() > 2 && a.compare(0, 2, "--") == 0;
-        const bool shortOpt = !longOpt && a.size() == 2 && a[0] == '-' && a[1] != '-';
-        if (!longOpt && !shortOpt) {
-            out.positional.push_back(a);
-            continue;
-        }
-        std::string name = longOpt ? a.substr(2) : a.substr(1);
-        std::string value;
-        bool hasValue = false;
-        if (auto eq = name.find('='); longOpt && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        if (valueOptions.count(name)) {
-            if (!hasValue) {
-                if (i + 1 >= argc) {
-                    error = "option " + a + " needs a value";
-                    return false;
-                }
-                value = argv[++i];
-            }
-            out.options[name] = value;
-        } else {
-            if (hasValue) {
-                error = "option --" + name + " takes no value";
-                return false;
-            }
-            out.flags.insert(name);
-        }
-    }
-    return true;
-}
 
 namespace {
 std::string& CurrentCommand() {
@@ -113,7 +70,7 @@ int Usage(const std::string& text) {
 
 bool Confirm(Context& ctx, Msg question) {
     const MsgText& m = MessageFor(question);
-    if (ctx.args.Has("yes")) return true;
+    if (ctx.args.yes) return true;
     if (!ctx.stdinIsTerminal) {
         ReportText(m.caption, std::string(m.text) + " (not confirmed: use --yes)");
         return false;
@@ -127,35 +84,6 @@ bool Confirm(Context& ctx, Msg question) {
 bool ConfirmAll(Context& ctx, const std::vector<Msg>& questions) {
     for (Msg q : questions)
         if (!Confirm(ctx, q)) return false;
-    return true;
-}
-
-bool ParseNumber(const std::string& text, uint64_t& value) {
-    return ParseDecimal(text, 19, UINT64_MAX, value);
-}
-
-bool ParseChs(const std::string& text, uint32_t& c, uint32_t& h, uint32_t& s) {
-    uint64_t v[3];
-    std::size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t slash = text.find('/', start);
-        const bool last = i == 2;
-        if (last != (slash == std::string::npos)) return false;
-        const std::string part = text.substr(start, last ? std::string::npos : slash - start);
-        if (!ParseNumber(part, v[i]) || v[i] > 0xFFFFFFFFu) return false;
-        start = slash + 1;
-    }
-    c = static_cast<uint32_t>(v[0]);
-    h = static_cast<uint32_t>(v[1]);
-    s = static_cast<uint32_t>(v[2]);
-    return true;
-}
-
-bool ParseFormat(const std::string& text, int32_t& format) {
-    if (text == "raw") format = kFormatRaw;
-    else if (text == "hdf") format = kFormatHdf;
-    else if (text == "hdf256") format = kFormatHdf256;
-    else return false;
     return true;
 }
 

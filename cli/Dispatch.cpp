@@ -62,7 +62,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
     Context ctx;
     std::string error;
     if (!ParseCommandLine(syntax, argc, argv, first, ctx.args, error)) return Usage(error);
-    if (ctx.args.Has("help")) {
+    if (ctx.args.help) {
         std::cout << CommandHelp(syntax) << std::flush;
         return kExitOk;
     }
@@ -72,10 +72,11 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
     ctx.compressed = &compressed;
     ctx.stdinIsTerminal = stdinIsTerminal;
     ctx.stderrIsTerminal = stderrIsTerminal;
-    ctx.showProgress = stderrIsTerminal || ctx.args.Has("progress");
+    ctx.showProgress = stderrIsTerminal || ctx.args.progress;
+    ctx.takesForce = syntax.FindLong("force") != nullptr;
     NullBuffer null;
     std::streambuf* kept = nullptr;
-    if (ctx.args.Has("quiet")) kept = std::cout.rdbuf(&null);
+    if (ctx.args.quiet) kept = std::cout.rdbuf(&null);
     const int rc = RunnerFor(syntax.name)(ctx);
     if (kept) std::cout.rdbuf(kept);
     return rc;

@@ -1,10 +1,12 @@
 #include "cli/ImageNames.h"
 
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "common/FormatTraits.h"
+#include "drives/HdfHeader.h"
+#include "drives/ImageOpen.h"
+#include "platform/CompressedStorage.h"
 
 namespace zxft::cli {
 
@@ -23,13 +25,6 @@ bool EndsWith(const std::string& s, const char* end) {
 
 }  // namespace
 
-std::string CompressionSuffix(const std::string& path) {
-    const std::string l = Lower(path);
-    for (const char* suffix : {".gz", ".xz", ".zst"})
-        if (EndsWith(l, suffix)) return suffix;
-    return "";
-}
-
 std::optional<int32_t> FormatFromName(const std::string& path) {
     std::string l = Lower(path);
     l.resize(l.size() - CompressionSuffix(path).size());
@@ -47,12 +42,15 @@ std::optional<int32_t> FormatFromHeader(StorageProvider& storage, const std::str
     if (kind != TargetKind::File) return std::nullopt;
     auto file = storage.Open(path, OpenMode::Read);
     if (!file) return std::nullopt;
-    uint8_t head[9] = {};
+    uint8_t head[kHdfHeaderSize] = {};
     const IoResult read = file->ReadAt(0, head, sizeof head);
-    if (read.Failed() && failure) *failure = read.cause.empty() ? "read failed" : read.cause;
-    if (!read.Ok()) return std::nullopt;
-    if (std::memcmp(head, "RS-IDE", 6) != 0) return std::nullopt;
-    return head[8] == 1 ? kFormatHdf256 : kFormatHdf;
+    if (read.Failed()) {
+        if (failure) *failure = read.cause.empty() ? "read failed" : read.cause;
+        return std::nullopt;
+    }
+    // A file shorter than a header still names its kind by what it holds,
+    // as it does when it is opened.
+    return KindNamedByHeader(head, std::min<std::size_t>(read.bytes, sizeof head));
 }
 
 const char* FormatName(int32_t format) { return ImageTraits(format).Name; }

@@ -9,18 +9,15 @@
 
 namespace zxft::cli {
 
-// The compression a name asks for by its last suffix: ".gz", ".xz", ".zst",
-// or "" for none.
-std::string CompressionSuffix(const std::string& path);
-
 // The format a name says, after any compression suffix: .hdf HDF; .raw,
 // .img, .bin RAW (letters of either case); nothing for any other name.
 // HDF256 is never said by a name, only by --format or a header.
 std::optional<int32_t> FormatFromName(const std::string& path);
 
-// The format the header of an existing file says: HDF, or HDF256 when its
-// 8-bit flag is set; nothing when there is no such file or it has no HDF
-// header. A read that failed sets failure to the system's words.
+// The format the header of an existing file says, as opening it would read
+// it (KindNamedByHeader): HDF, or HDF256 when its 8-bit flag is set; nothing
+// when there is no such file or it has no RS-IDE header. A read that failed
+// sets failure to the system's words.
 std::optional<int32_t> FormatFromHeader(StorageProvider& storage, const std::string& path,
                                         std::string* failure = nullptr);
 

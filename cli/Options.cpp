@@ -2,9 +2,11 @@
 #include "cli/Options.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
-#include "cli/Cli.h"
+#include "common/AppState.h"
+#include "common/Decimal.h"
 #include "platform/CompressedStorage.h"
 
 #ifndef ZXFT_VERSION
@@ -68,8 +70,45 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return d[a.size()][b.size()];
 }
 
-// The argument checked against its kind; "" when it fits, else why not.
-std::string CheckValue(const OptionSyntax& o, const std::string& value) {
+bool ParseNumber(const std::string& text, uint64_t& value) {
+    return ParseDecimal(text, 19, UINT64_MAX, value);
+}
+
+// C/H/S: three decimal numbers of 32 bits.
+bool ParseChs(const std::string& text, Chs& chs) {
+    uint64_t v[3];
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t slash = text.find('/', start);
+        const bool last = i == 2;
+        if (last != (slash == std::string::npos)) return false;
+        const std::string part = text.substr(start, last ? std::string::npos : slash - start);
+        if (!ParseNumber(part, v[i]) || v[i] > 0xFFFFFFFFu) return false;
+        start = slash + 1;
+    }
+    chs = Chs{static_cast<uint32_t>(v[0]), static_cast<uint32_t>(v[1]), static_cast<uint32_t>(v[2])};
+    return true;
+}
+
+struct FormatWordOf {
+    const char* word;
+    int32_t format;
+};
+constexpr FormatWordOf kFormatWords[] = {
+    {"raw", kFormatRaw}, {"hdf", kFormatHdf}, {"hdf256", kFormatHdf256}};
+
+bool ParseFormat(const std::string& text, int32_t& format) {
+    for (const FormatWordOf& f : kFormatWords) {
+        if (text == f.word) {
+            format = f.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The argument converted into the option's field; "" when it fits, else why not.
+std::string StoreValue(const OptionSyntax& o, const std::string& value, CommandLine& out) {
     switch (o.kind) {
         case ValueKind::Number: {
             uint64_t v = 0;
@@ -78,19 +117,26 @@ std::string CheckValue(const OptionSyntax& o, const std::string& value) {
             if (v < o.minimum || v > o.maximum)
                 return "takes a number from " + std::to_string(o.minimum) + " to " +
                        std::to_string(o.maximum) + ", not " + value;
+            out.*std::get<std::optional<uint32_t> CommandLine::*>(o.field) = static_cast<uint32_t>(v);
             return "";
         }
         case ValueKind::Chs: {
-            uint32_t c, h, s;
-            return ParseChs(value, c, h, s) ? "" : "takes C/H/S (three numbers), not '" + value + "'";
+            Chs chs;
+            if (!ParseChs(value, chs)) return "takes C/H/S (three numbers), not '" + value + "'";
+            out.*std::get<std::optional<Chs> CommandLine::*>(o.field) = chs;
+            return "";
         }
         case ValueKind::Format: {
-            int32_t f;
-            return ParseFormat(value, f) ? "" : "takes raw, hdf or hdf256, not '" + value + "'";
+            int32_t f = 0;
+            if (!ParseFormat(value, f)) return "takes raw, hdf or hdf256, not '" + value + "'";
+            out.*std::get<std::optional<int32_t> CommandLine::*>(o.field) = f;
+            return "";
         }
         case ValueKind::Text:
         case ValueKind::Path:
-            return value.empty() ? "takes a non-empty " + std::string(o.argument) : "";
+            if (value.empty()) return "takes a non-empty " + std::string(o.argument);
+            out.*std::get<std::optional<std::string> CommandLine::*>(o.field) = value;
+            return "";
         case ValueKind::None: return "";
     }
     return "";
@@ -122,23 +168,31 @@ std::string ClosestOption(const CommandSyntax& command, const std::string& typed
     return ClosestName(names, typed);
 }
 
-bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int first, Args& out,
-                      std::string& error) {
+const char* FormatWord(int32_t format) {
+    for (const FormatWordOf& f : kFormatWords)
+        if (f.format == format) return f.word;
+    return "";
+}
+
+bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int first,
+                      CommandLine& out, std::string& error) {
     auto unknown = [&](const std::string& spelled, const std::string& name) {
         error = "unknown option '" + spelled + "'";
         const std::string near = ClosestOption(command, name);
         if (!near.empty()) error += "; did you mean --" + near + "?";
         return false;
     };
+    // Each option's argument as typed: the same one twice is no conflict.
+    std::map<std::string, std::string> given;
     for (int i = first; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--") {
-            for (++i; i < argc; ++i) out.positional.emplace_back(argv[i]);
+            for (++i; i < argc; ++i) out.operands.emplace_back(argv[i]);
             break;
         }
         // "-" alone is an operand: standard input.
         if (a.size() < 2 || a[0] != '-') {
-            out.positional.push_back(a);
+            out.operands.push_back(a);
             continue;
         }
         const OptionSyntax* syntax = nullptr;
@@ -170,7 +224,7 @@ bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int f
                 error = "option " + spelled + " takes no argument";
                 return false;
             }
-            out.flags.insert(syntax->Key());
+            out.*std::get<bool CommandLine::*>(syntax->field) = true;
             continue;
         }
         if (!hasValue) {
@@ -180,31 +234,31 @@ bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int f
             }
             value = argv[++i];
         }
-        if (const std::string why = CheckValue(*syntax, value); !why.empty()) {
+        if (const std::string why = StoreValue(*syntax, value, out); !why.empty()) {
             error = "option " + spelled + " " + why;
             return false;
         }
-        if (out.options.count(syntax->Key()) && out.options[syntax->Key()] != value) {
+        if (given.count(syntax->Key()) && given[syntax->Key()] != value) {
             error = "option " + spelled + " is given twice";
             return false;
         }
-        out.options[syntax->Key()] = value;
+        given[syntax->Key()] = value;
     }
-    if (out.Has("help")) return true;
+    if (out.help) return true;
     for (const OptionSyntax& o : command.options) {
-        if (o.required && !out.options.count(o.Key())) {
+        if (o.required && !given.count(o.Key())) {
             error = "missing option --" + std::string(o.longName) + " " + o.argument;
             return false;
         }
     }
-    const int n = static_cast<int>(out.positional.size());
+    const int n = static_cast<int>(out.operands.size());
     if (n < command.minOperands) {
         error = std::string("missing ") + command.operands + " (usage: " + command.name + " " +
                 command.operands + ")";
         return false;
     }
     if (command.maxOperands >= 0 && n > command.maxOperands) {
-        error = "surplus argument '" + out.positional[static_cast<std::size_t>(command.maxOperands)] +
+        error = "surplus argument '" + out.operands[static_cast<std::size_t>(command.maxOperands)] +
                 "'" + (*command.operands ? std::string(" (usage: ") + command.name + " " +
                                                command.operands + ")"
                                          : std::string(" (") + command.name + " takes no operands)");

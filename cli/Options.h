@@ -4,12 +4,14 @@
 // so they cannot disagree about what a command takes.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-namespace zxft::cli {
+#include "cli/CommandLine.h"
 
-struct Args;
+namespace zxft::cli {
 
 // What an option's argument must be; checked before anything is opened.
 enum class ValueKind {
@@ -21,15 +23,24 @@ enum class ValueKind {
     Path,    // a file or folder of the PC
 };
 
+// The field of the CommandLine an option's value goes to; its type follows
+// the option's kind (a flag's bool, a number's uint32_t, a format's int32_t,
+// C/H/S, a text or a path).
+using OptionField =
+    std::variant<bool CommandLine::*, std::optional<uint32_t> CommandLine::*,
+                 std::optional<int32_t> CommandLine::*, std::optional<Chs> CommandLine::*,
+                 std::optional<std::string> CommandLine::*>;
+
 struct OptionSyntax {
     const char* longName;  // without the dashes; "" when there is only the short form
     char shortName;        // '\0' when there is none
     const char* argument;  // the argument's placeholder in the help ("N"), "" for a flag
     ValueKind kind;
-    uint64_t minimum, maximum;  // for ValueKind::Number
+    uint32_t minimum, maximum;  // for ValueKind::Number
     const char* help;           // one line
-    bool required = false;      // the command cannot run without it
-    // The key under which Args keeps it: the long name, else the short letter.
+    bool required;              // the command cannot run without it
+    OptionField field;          // where the parser puts it
+    // The name it is known by in messages: the long name, else the short letter.
     std::string Key() const;
     // "--chs C/H/S", "-C DIR", "-q, --quiet"
     std::string Spelling() const;
@@ -53,13 +64,18 @@ struct CommandSyntax {
 const std::vector<CommandSyntax>& CommandTables();
 const CommandSyntax* FindCommand(const std::string& name);
 
-// Parses argv[first..] against the command's table: every option must be
-// one of the command's own, take its argument of the right kind, and the
-// operands must number within the command's bounds. On failure, error holds
-// the line to print after "zxft CMD: " (e.g. "unknown option '--verfy';
-// did you mean --verify?").
-bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int first, Args& out,
-                      std::string& error);
+// Parses argv[first..] against the command's table into out: every option
+// must be one of the command's own and take its argument of the right kind,
+// which is converted and range-checked into the option's field; a required
+// option must be there and the operands must number within the command's
+// bounds (none of that is checked with --help). This is the only place a
+// command line is checked. On failure, error holds the line to print after
+// "zxft CMD: " (e.g. "unknown option '--verfy'; did you mean --verify?").
+bool ParseCommandLine(const CommandSyntax& command, int argc, char** argv, int first,
+                      CommandLine& out, std::string& error);
+
+// The word --format takes for a format: "raw", "hdf", "hdf256".
+const char* FormatWord(int32_t format);
 
 // The nearest of the command's long options to a mistyped one, "" when none
 // is close.

@@ -1,11 +1,10 @@
 // Opening a TARGET as the desktop program would: a drive as the drive list
 // selects it, an image as "Open Image file" opens it, with the same core
 // steps, so that both show the same geometry, count and medium.
-#include <cstring>
-
 #include "cli/Cli.h"
 #include "cli/ImageNames.h"
 #include "cli/OpenFailure.h"
+#include "cli/Options.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
@@ -18,46 +17,6 @@
 namespace zxft::cli {
 
 namespace {
-
-// The options that adjust what opening showed, checked before anything is
-// opened so that a malformed one changes nothing.
-struct Overrides {
-    std::optional<int32_t> format;
-    std::optional<uint32_t> cylinders, heads, sectorsPerTrack;
-    std::optional<uint32_t> start, count;
-};
-
-bool ParseOverrides(const Args& args, Overrides& o, std::string& error) {
-    if (auto f = args.Option("format")) {
-        int32_t v = 0;
-        if (!ParseFormat(*f, v)) {
-            error = "--format takes raw, hdf or hdf256";
-            return false;
-        }
-        o.format = v;
-    }
-    if (auto chs = args.Option("chs")) {
-        uint32_t c = 0, h = 0, s = 0;
-        if (!ParseChs(*chs, c, h, s)) {
-            error = "--chs takes C/H/S";
-            return false;
-        }
-        o.cylinders = c;
-        o.heads = h;
-        o.sectorsPerTrack = s;
-    }
-    for (const char* name : {"start", "count"}) {
-        auto text = args.Option(name);
-        if (!text) continue;
-        uint64_t v = 0;
-        if (!ParseNumber(*text, v) || v > 0xFFFFFFFFu) {
-            error = std::string("--") + name + " takes a number of sectors below 4294967296";
-            return false;
-        }
-        (std::strcmp(name, "start") == 0 ? o.start : o.count) = static_cast<uint32_t>(v);
-    }
-    return true;
-}
 
 // The medium line as the command line prints it: a blank line is empty.
 std::string MediumText(const std::string& line) { return line == " " ? std::string() : line; }
@@ -137,7 +96,7 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
             return false;
         }
     }
-    ClaimRequest req{mode, ctx.args.Has("wait"), sharedDevice};
+    ClaimRequest req{mode, ctx.args.wait, sharedDevice};
     ClaimOutcome c = ClaimTarget(storage, path, req);
     if (c.refused) {
         ctx.targetFailure = ReportText(CommandPrefix(), c.text);
@@ -149,19 +108,14 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
 
 bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, ClaimMode mode) {
     ctx.targetFailure = kExitFailed;
-    Overrides o;
-    std::string error;
-    if (!ParseOverrides(ctx.args, o, error)) {
-        ctx.targetFailure = Usage(error);
-        return false;
-    }
     if (target.empty()) {
         ctx.targetFailure = Usage("a TARGET must be given");
         return false;
     }
 
-    if (o.cylinders && CheckGeometry(*o.cylinders, *o.heads, *o.sectorsPerTrack) !=
-                           GeometryCheck::Usable) {
+    const std::optional<Chs>& chs = ctx.args.chs;
+    if (chs && CheckGeometry(chs->cylinders, chs->heads, chs->sectorsPerTrack) !=
+                   GeometryCheck::Usable) {
         ctx.targetFailure = Report(Msg::GeometryUnusable);
         return false;
     }
@@ -173,7 +127,7 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
     FormatRadios radios;
     radios.raw = true;
     std::string name;
-    const bool forced = ctx.takesForce && ctx.args.Has("force");
+    const bool forced = ctx.args.force;
     if (const std::optional<int> drive = ctx.services->drives.DriveNamed(target, name)) {
         if (*drive < 0) return false;
         if (!ClaimPath(ctx, DriveDevicePath(s, *ctx.services, *drive), mode, forced))
@@ -186,22 +140,43 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
 
     // An image's header says what it is; a --format that says otherwise
     // would read its header as data, or data as a header.
-    if (o.format && !shown.isDrive) {
-        if (const auto header = shown.headerFormat; header && *header != *o.format) {
-            Failed("--format " + std::string(ctx.args.Option("format").value_or("")) +
-                   " contradicts the " + FormatName(*header) + " header of " + target);
+    const std::optional<int32_t>& format = ctx.args.format;
+    if (format && !shown.isDrive) {
+        if (const auto header = shown.headerFormat; header && *header != *format) {
+            Failed("--format " + std::string(FormatWord(*format)) + " contradicts the " +
+                   FormatName(*header) + " header of " + target);
             return false;
         }
     }
-    if (o.format) s.ImageFormat = *o.format;
-    if (o.cylinders) {
-        s.Cylinders = *o.cylinders;
-        s.Heads = *o.heads;
-        s.SectorsPerTrack = *o.sectorsPerTrack;
+    if (format) s.ImageFormat = *format;
+    if (chs) SetGeometry(s, *chs);
+    return true;
+}
+
+void SetGeometry(AppState& s, const Chs& chs) {
+    s.Cylinders = chs.cylinders;
+    s.Heads = chs.heads;
+    s.SectorsPerTrack = chs.sectorsPerTrack;
+}
+
+bool ApplyRange(Context& ctx, const std::string& source) {
+    const std::optional<uint32_t>& start = ctx.args.start;
+    const std::optional<uint32_t>& count = ctx.args.count;
+    AppState& s = ctx.state;
+    if (start) {
+        // The start edit holds 32 bits of digits; the sign bit is part of it.
+        s.StartSector = static_cast<int32_t>(*start);
+        if (!count) {
+            const uint32_t total = s.SectorCount;
+            if (*start > total) {
+                Usage("option --start " + std::to_string(*start) + " lies past the end of " +
+                      source + " (" + std::to_string(total) + " sectors)");
+                return false;
+            }
+            s.SectorCount = total - *start;
+        }
     }
-    // The start edit holds 32 bits of digits; the sign bit is part of it.
-    if (o.start) s.StartSector = static_cast<int32_t>(*o.start);
-    if (o.count) s.SectorCount = *o.count;
+    if (count) s.SectorCount = *count;
     return true;
 }
 

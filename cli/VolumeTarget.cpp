@@ -50,15 +50,10 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     return true;
 }
 
-bool OpenVolumePicks(Context& ctx, const std::string& command, std::vector<SelectionItem>& picks,
-                     bool forWriting) {
+bool OpenVolumePicks(Context& ctx, std::vector<SelectionItem>& picks, bool forWriting) {
     // Erase takes only a catalogue's last file: whole zonaris go from the end.
     const SelectionOrder order = forWriting ? SelectionOrder::LastFirst : SelectionOrder::AsListed;
-    const auto& pos = ctx.args.positional;
-    if (pos.size() < 2) {
-        ctx.targetFailure = Usage(command + " needs a TARGET and at least one SEL");
-        return false;
-    }
+    const auto& pos = ctx.args.operands;
     if (!OpenVolumeTarget(ctx, pos[0], forWriting)) return false;
     std::string error;
     if (!ResolveSelection(ctx.state, std::vector<std::string>(pos.begin() + 1, pos.end()), picks,

@@ -17,6 +17,10 @@
 
 namespace zxft {
 
+// The compression a name asks for by its last suffix, in either case:
+// ".gz", ".xz", ".zst", or "" for none.
+std::string CompressionSuffix(const std::string& path);
+
 // Whether this build reads and writes images of a suffix (".gz", ".xz",
 // ".zst"): each needs its library at build time.
 bool CompressionBuiltIn(const std::string& suffix);

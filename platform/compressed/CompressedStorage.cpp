@@ -7,9 +7,6 @@
 
 namespace zxft {
 
-namespace {
-
-// The compression a name asks for by its last suffix, in either case.
 std::string CompressionSuffix(const std::string& path) {
     std::string l = path;
     for (char& c : l)
@@ -20,6 +17,8 @@ std::string CompressionSuffix(const std::string& path) {
     }
     return "";
 }
+
+namespace {
 
 // The codec of a suffix; nothing when this build has not its library.
 const Codec* CodecOf(const std::string& suffix) {

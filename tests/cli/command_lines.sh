@@ -30,6 +30,10 @@ head -c 10 rocket.tap > cut.tap   # a tape block cut short
 createhdf -v 1.1 20 4 16 flat.hdf >/dev/null
 for at in 24 28 34; do printf '\0\0' | dd of=flat.hdf bs=1 seek=$at conv=notrunc status=none; done
 head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
+# A RAW file that begins with the six letters of the HDF signature but not
+# its end byte, and a true HDF under a RAW name: files read replaces.
+{ printf 'RS-IDE!'; head -c 4089 /dev/zero; } > near.img
+createhdf -v 1.1 2 2 16 header.img >/dev/null
 mkdir pcdir
 mkfifo pipe.fifo
 V="--format raw --chs $VOL_CHS"
@@ -101,6 +105,12 @@ done <<'TABLE'
 0|out|10 sectors copied from img. file into file of 5120 bytes.|convert named.hdf range_end.raw --start 2990
 # Formats from names and headers.
 0|out|Format: HDF256|info compact.hdf
+# The file an image replaces gives its format by its header, read as opening
+# it reads one: a signature without its end byte is none, and the name rules.
+0|out|Format: RAW|info near.img
+0|out|3000 sectors copied from drive into file of 1536000 bytes.|read disk.bin near.img --yes
+0|out|Format: HDF|info header.img
+0|out|3000 sectors copied from drive into file of 1536128 bytes.|read disk.bin header.img --yes
 1|err|zxft info: --format raw contradicts the HDF256 header of compact.hdf|info compact.hdf --format raw
 0|out|sectors copied from img. file into file of|read card.hdf copy.raw
 1|err|zxft read: card.hdf is an HDF image: read converts it into RAW|read card.hdf copy2.raw --format hdf

@@ -20,7 +20,6 @@ namespace {
 
 struct FaultCase {
     std::string name;
-    int (*command)(Context&);
     std::vector<std::string> args;
     std::function<void(MemoryStorageProvider&)> setup;
     // Files whose failure ends only their own part of the command (the PC
@@ -50,10 +49,7 @@ RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky
 
     std::vector<std::string> words = {c.name};
     words.insert(words.end(), c.args.begin(), c.args.end());
-    const test::CliRun run =
-        test::RunCliInProcess(services, c.command, words,
-                              {"format", "chs", "start", "count", "C", "hl-prefix", "rename-prefix",
-                               "data-at", "plan"});
+    const test::CliRun run = test::RunCliInProcess(services, words);
     RunResult r;
     r.rc = run.rc;
     r.out = run.out;
@@ -122,24 +118,24 @@ std::vector<FaultCase> Cases() {
         s.Put("disk.raw", std::vector<uint8_t>(4096 * 512, 0x33), true);
     };
     return {
-        {"info", CmdInfo, {"card.hdf"}, image},
-        {"ls", CmdLs, {"vol.img"}, volume},
-        {"ls", CmdLs, {"vol.img", "A", "--json"}, volume},
-        {"erase", CmdErase, {"vol.img", "A:1", "A:0", "--yes"}, volume},
-        {"guess", CmdGuess, {"vol.img"}, volume},
-        {"plan", CmdPlan, {"vol.img"}, volume},
-        {"init", CmdInit, {"vol.img", "--yes"}, volume, {}, true},
-        {"export", CmdExport, {"vol.img", "A:0", "A:1", "-C", "out"}, volume},
-        {"export", CmdExport, {"vol.img", "A:*", "--bin", "-C", "out"}, volume},
-        {"read", CmdRead, {"disk.raw", "copy.hdf", "--format", "hdf", "--count", "3000"}, disk},
-        {"read", CmdRead, {"disk.raw", "copy.hdf", "--format", "hdf256", "--count", "3000"}, disk},
-        {"write", CmdWrite, {"card.hdf", "disk.raw", "--yes"},
+        {"info", {"card.hdf"}, image},
+        {"ls", {"vol.img"}, volume},
+        {"ls", {"vol.img", "A", "--json"}, volume},
+        {"erase", {"vol.img", "A:1", "A:0", "--yes"}, volume},
+        {"guess", {"vol.img"}, volume},
+        {"plan", {"vol.img"}, volume},
+        {"init", {"vol.img", "--yes"}, volume, {}, true},
+        {"export", {"vol.img", "A:0", "A:1", "-C", "out"}, volume},
+        {"export", {"vol.img", "A:*", "--bin", "-C", "out"}, volume},
+        {"read", {"disk.raw", "copy.hdf", "--format", "hdf", "--count", "3000"}, disk},
+        {"read", {"disk.raw", "copy.hdf", "--format", "hdf256", "--count", "3000"}, disk},
+        {"write", {"card.hdf", "disk.raw", "--yes"},
          [disk, image](MemoryStorageProvider& s) { disk(s); image(s); }},
-        {"write", CmdWrite, {"card.hdf", "disk.raw", "--verify", "--yes"},
+        {"write", {"card.hdf", "disk.raw", "--verify", "--yes"},
          [disk, image](MemoryStorageProvider& s) { disk(s); image(s); }},
-        {"convert", CmdConvert, {"card.hdf", "card.raw"}, image},
-        {"create", CmdCreate, {"new.hdf", "--chs", "20/8/32"}, [](MemoryStorageProvider&) {}},
-        {"import", CmdImport, {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin"},
+        {"convert", {"card.hdf", "card.raw"}, image},
+        {"create", {"new.hdf", "--chs", "20/8/32"}, [](MemoryStorageProvider&) {}},
+        {"import", {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin"},
          [volume](MemoryStorageProvider& s) {
              volume(s);
              s.Put("prog.tap", Tape());
@@ -199,11 +195,11 @@ TEST(CliReadOnlyMedium, LookingCommandsWorkAndWritingOnesAreRefused) {
         s.Put("prog.tap", Tape());
     };
     const Case cases[] = {
-        {{"ls", CmdLs, {"vol.img", "A"}, readOnlyVolume}, 0},
-        {{"export", CmdExport, {"vol.img", "A:*", "-C", "out"}, readOnlyVolume}, 0},
-        {{"guess", CmdGuess, {"vol.img"}, readOnlyVolume}, 0},
-        {{"import", CmdImport, {"vol.img", "prog.tap"}, readOnlyVolume}, 1},
-        {{"erase", CmdErase, {"vol.img", "A:1", "--yes"}, readOnlyVolume}, 1},
+        {{"ls", {"vol.img", "A"}, readOnlyVolume}, 0},
+        {{"export", {"vol.img", "A:*", "-C", "out"}, readOnlyVolume}, 0},
+        {{"guess", {"vol.img"}, readOnlyVolume}, 0},
+        {{"import", {"vol.img", "prog.tap"}, readOnlyVolume}, 1},
+        {{"erase", {"vol.img", "A:1", "--yes"}, readOnlyVolume}, 1},
     };
     for (const Case& c : cases) {
         const RunResult r = RunCommand(c.command, std::nullopt, true);

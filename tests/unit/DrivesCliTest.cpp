@@ -2,11 +2,11 @@
 // shows it and the product text after it.
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
+#include <string>
 
 #include "cli/Cli.h"
 #include "platform/headless/MemoryStorage.h"
+#include "tests/support/CliInProcess.h"
 
 namespace zxft::cli {
 namespace {
@@ -20,20 +20,14 @@ TEST(DrivesCli, ListsEveryDriveOfTheSeamWithItsDescription) {
     drives.answers[2].hasProductId = true;
     drives.answers[2].productId = "CF CARD";
     Services services{storage, drives};
-    Context ctx;
-    ctx.services = &services;
+    const test::CliRun run = test::RunCliInProcess(services, {"drives"});
 
-    std::ostringstream out;
-    auto* old = std::cout.rdbuf(out.rdbuf());
-    const int rc = CmdDrives(ctx);
-    std::cout.rdbuf(old);
-
-    EXPECT_EQ(rc, kExitOk);
+    EXPECT_EQ(run.rc, kExitOk);
     std::string expected;
     for (int d = 0; d < 10; ++d)
         expected += d == 2 ? "2: Removable, 1000944 sectors = 488 MB  CF CARD\n"
                            : std::to_string(d) + ":  - - - -\n";
-    EXPECT_EQ(out.str(), expected);
+    EXPECT_EQ(run.out, expected);
 }
 
 }  // namespace

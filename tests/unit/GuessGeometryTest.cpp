@@ -97,9 +97,8 @@ test::CliRun RunGuessCommand(const std::vector<uint8_t>& image, long failAt) {
     Services services{storage, drives};
     storage.Put("vol.img", image);
     if (failAt) storage.faults.failAt = failAt;
-    return test::RunCliInProcess(services, cli::CmdGuess,
-                                 {"guess", "vol.img", "--format", "raw", "--chs", "10/8/32"},
-                                 {"format", "chs"});
+    return test::RunCliInProcess(services,
+                                 {"guess", "vol.img", "--format", "raw", "--chs", "10/8/32"});
 }
 
 TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
@@ -116,9 +115,10 @@ TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
     };
     const Case cases[] = {
         {"every read comes", 0, ""},
-        // The line after the box's text names the volume and the cause.
+        // The line after the box's text names the command, the volume and
+        // the cause, as the program prints it.
         {"a read inside the medium fails", 60,
-         "Error: Read from volume failed.\nzxft: cannot read vol.img: Input/output error\n"},
+         "Error: Read from volume failed.\nzxft guess: cannot read vol.img: Input/output error\n"},
     };
     for (const Case& c : cases) {
         const test::CliRun r = RunGuessCommand(image, c.failAt);
