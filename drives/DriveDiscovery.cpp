@@ -35,13 +35,16 @@ void BeginDriveSelection(AppState& s, int drive) {
     std::fill_n(s.SectorBuffer.begin(), 512, uint8_t{0});
 }
 
-bool ReadDriveSectorZero(AppState& s, Services& svc, int drive) {
-    std::unique_ptr<Storage> device = svc.storage.Open(DriveDevicePath(s, svc, drive), OpenMode::Read);
-    if (!device) return false;
+bool ReadDriveSectorZero(AppState& s, Services& svc, int drive, std::string* openCause) {
+    OpenResult device = svc.storage.Open(DriveDevicePath(s, svc, drive), OpenMode::Read);
+    if (!device) {
+        if (openCause) *openCause = device.Cause();
+        return false;
+    }
     // A sector 0 that cannot be read whole is treated as a drive that
     // cannot be read, not recognised from stale bytes.
     const bool whole = device->ReadAt(0, s.SectorBuffer.data(), 512).Ok();
-    device.reset();
+    device.Take().reset();
     if (!whole) return false;
     s.StartSector = 0;
     return true;

@@ -27,7 +27,9 @@ inline bool SlotHasDrive(const AppState& s, int drive) {
 }
 
 // Reads sector 0 of drive d into SectorBuffer and sets StartSector to 0.
-// False when the drive cannot be opened or its sector 0 cannot be read whole.
-bool ReadDriveSectorZero(AppState& s, Services& svc, int drive);
+// False when the drive cannot be opened or its sector 0 cannot be read whole;
+// openCause, when given, then holds the system's words for a drive that did
+// not open.
+bool ReadDriveSectorZero(AppState& s, Services& svc, int drive, std::string* openCause = nullptr);
 
 }  // namespace zxft

@@ -35,6 +35,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     auto drive = svc.storage.Open(drivePath, OpenMode::Read);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
+        r.cause = drive.Cause();
         return r;
     }
     // A file standing in for the drive would be truncated by the create.
@@ -52,6 +53,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = image.Cause();
         return r;
     }
     fb.SetStatus(ReadStartText());
@@ -127,12 +129,13 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     auto drive = svc.storage.Open(drivePath, OpenMode::Write);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
+        r.cause = drive.Cause();
         return r;
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
     ImageLayout layout;
     const IoResult header = image ? ReadImageLayout(*image, s.ImageFormat, layout) : IoResult{};
-    if (!transfer_detail::SourceImageUsable(image != nullptr, header, layout, r)) return r;
+    if (!transfer_detail::SourceImageUsable(image, header, layout, r)) return r;
 
     // The kind comes from ImageFormat, the data start from the file's header.
     const FormatTraits& file = ImageTraits(s.ImageFormat);

@@ -32,7 +32,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     const IoResult header = source && headed ? ReadImageLayout(*source, s.ImageFormat, layout)
                                              : IoResult{};
     // Refused before the target is created, so an existing one stays whole.
-    if (!transfer_detail::SourceImageUsable(source != nullptr, header, layout, r)) return r;
+    if (!transfer_detail::SourceImageUsable(source, header, layout, r)) return r;
     // Creating the target truncates it: were it the source, the image
     // would be gone before a byte of it was read.
     if (SameFile(svc.storage, s.SourcePath, targetPath)) {
@@ -50,6 +50,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
     if (!target) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = target.Cause();
         return r;
     }
     fb.SetStatus(ConvertStartText());
@@ -127,6 +128,7 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = image.Cause();
         return r;
     }
     fb.Repaint();

@@ -15,11 +15,11 @@ uint64_t KnownSize(Storage& medium) {
     return size.Ok() ? size.bytes : 0;
 }
 
-bool SourceImageUsable(bool opened, const IoResult& header, const ImageLayout& layout,
+bool SourceImageUsable(const OpenResult& image, const IoResult& header, const ImageLayout& layout,
                        TransferResult& r) {
-    if (!opened || !header.Ok()) {
+    if (!image || !header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
-        r.cause = header.cause;
+        r.cause = image ? header.cause : image.Cause();
         return false;
     }
     if (!layout.Usable()) {

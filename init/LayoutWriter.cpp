@@ -84,7 +84,7 @@ std::optional<uint64_t> MeasureInitTarget(const AppState& s, Services& svc) {
     }
     if (s.SourceIndex != kSourceImage) return std::nullopt;
     VolumeAccess v;
-    v.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::Read);
+    v.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::Read).Take();
     if (!v.VolumeHandle) return std::nullopt;
     if (SetVolumeAccessFromHeader(v, s.SourceIndex, s.ImageFormat) != DataStartRead::Taken)
         return std::nullopt;
@@ -131,7 +131,7 @@ bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
         return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
     }
     s.Volume.FailureCause.clear();
-    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
+    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite).Take();
     if (!s.Volume.VolumeHandle) return false;
     if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal) != DataStartRead::Taken) {
         s.Volume.VolumeHandle.reset();

@@ -113,12 +113,12 @@ private:
 class DirectDriveProvider : public StorageProvider {
 public:
     DirectDriveProvider(StorageProvider& inner, std::string drive) : inner_(inner), drive_(std::move(drive)) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override {
+    OpenResult Open(const std::string& path, OpenMode mode) override {
         if (path != drive_) return inner_.Open(path, mode);
         const int flags = (mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR) |
                           O_DIRECT | O_CLOEXEC;
         const int fd = ::open(path.c_str(), flags);
-        if (fd < 0) return nullptr;
+        if (fd < 0) return OpenResult::Refused(std::strerror(errno));
         return std::make_unique<DirectStorage>(fd);
     }
 

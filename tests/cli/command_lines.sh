@@ -30,7 +30,7 @@ head -c 10 rocket.tap > cut.tap   # a tape block cut short
 createhdf -v 1.1 20 4 16 flat.hdf >/dev/null
 for at in 24 28 34; do printf '\0\0' | dd of=flat.hdf bs=1 seek=$at conv=notrunc status=none; done
 head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
-mkdir pcdir
+mkdir pcdir folder.tap
 mkfifo pipe.fifo
 V="--format raw --chs $VOL_CHS"
 "$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
@@ -123,6 +123,8 @@ done <<'TABLE'
 0|out|upper.tap: program ROCKET -> R:ROCKET|import vol.img upper.tap $V
 # A file that is not stored is named, with the system's words for why.
 1|err|zxft import: cannot read nosuch.tap: No such file or directory|import vol.img nosuch.tap $V
+# Each file's own cause: a folder after a missing file is no missing file.
+1|err|zxft import: cannot read folder.tap: Is a directory|import vol.img nosuch.tap folder.tap $V
 1|err|zxft import: cut.tap was not imported|import vol.img cut.tap $V
 1|err|zxft import: skipped pcdir/: not a tape|import vol.img pcdir/ $V
 # A target of no usable kind: the line names the command, the path and the kind.

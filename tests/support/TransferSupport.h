@@ -20,7 +20,7 @@ namespace zxft::test {
 class CountingStorageProvider : public ForwardingStorageProvider {
 public:
     explicit CountingStorageProvider(MemoryStorageProvider& inner) : ForwardingStorageProvider(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     int open = 0;
     std::vector<std::pair<std::string, OpenMode>> opens;
     std::vector<std::pair<std::string, std::size_t>> writes;  // path, bytes asked
