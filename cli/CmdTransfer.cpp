@@ -215,7 +215,8 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
 // failure there makes the copy as incomplete as a short write would.
 void NoteCompressedClose(Context& ctx, TransferResult& r) {
     if (!ctx.compressed || ctx.compressed->closeFailure.empty()) return;
-    r.targetShort = true;
+    // The copy ran, so it ends short; one that did not run has its own end.
+    if (r.Ran()) r.end = TransferEnd::TargetShort;
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
 }
 

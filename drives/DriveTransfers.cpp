@@ -56,7 +56,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.cause = image.Cause();
         return r;
     }
-    fb.SetStatus(ReadStartText());
+    fb.Started(TransferKind::Read);
 
     uint64_t imagePos = 0;
     if (file.HasHeader()) {
@@ -156,7 +156,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
         r.targetSectors = driveBytes / 512;
         return r;
     }
-    fb.SetStatus(WriteStartText());
+    fb.Started(TransferKind::Write);
     const StreamShape shape(opt);
     const uint32_t step = shape.step, gather = shape.gather;
     StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
@@ -194,14 +194,14 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     out.Flush();
     r.bytes = out.AcceptedBytes();
     r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
-    r.targetShort = out.Refused();
-    if (r.targetShort && r.cause.empty()) r.cause = out.Cause();
+    r.wentOnPastRefusal = out.Refused();
+    if (r.wentOnPastRefusal && r.cause.empty()) r.cause = out.Cause();
     if (r.end == TransferEnd::Complete && done < total) r.end = TransferEnd::Stopped;
     // What the drive still holds in its buffers must reach the medium before
     // the transfer may count as done.
     const IoResult flushed = drive->Flush();
     if (!flushed.Ok()) {
-        r.targetShort = true;
+        r.wentOnPastRefusal = true;
         if (r.cause.empty()) r.cause = CauseOf(flushed);
     }
     return r;

@@ -53,7 +53,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         r.cause = target.Cause();
         return r;
     }
-    fb.SetStatus(ConvertStartText());
+    fb.Started(TransferKind::Convert);
 
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
@@ -132,7 +132,7 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         return r;
     }
     fb.Repaint();
-    fb.SetStatus(CreateStartText());
+    fb.Started(TransferKind::Create);
     ProgressRule progress;
     progress.Start(fb);
     fb.WaitCursor();
@@ -160,7 +160,6 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 return r;
             case LengthSet::NoRoom:
                 r.end = TransferEnd::TargetShort;
-                r.targetShort = true;
                 r.cause = "No space left on device";
                 return r;
             case LengthSet::NotSupported: break;  // zeros are written
@@ -188,7 +187,6 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         if (!put.Ok()) {
             r.sectors += static_cast<uint32_t>(took / sectorSize);
             r.end = TransferEnd::TargetShort;
-            r.targetShort = true;
             r.cause = CauseOf(put);
             break;
         }

@@ -216,18 +216,6 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     return r;
 }
 
-std::string InitFailureText(const InitWriteReport& r) {
-    if (r.headerRefused)
-        return "The image's header gives no usable data offset: nothing was written.";
-    if (r.failedWrites == 0)
-        return "The written sectors could not be flushed to the medium: the new layout is "
-               "incomplete.";
-    return std::to_string(r.failedWrites) + (r.failedWrites == 1 ? " sector" : " sectors") +
-           " could not be written, the first being sector " + std::to_string(r.firstFailedSector) +
-           ": the new layout is incomplete" +
-           (r.tableWithheld ? "; the zonari table was not written." : ".");
-}
-
 uint32_t LayoutSectorWrites(const InitState& st) {
     uint32_t n = 2;
     for (int i = 0; i < kZonariCount; ++i) n += RowCatSectors(st, i);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "common/Outcomes.h"
 #include "drives/Transfer.h"
 #include "platform/ForwardingStorage.h"
 #include "platform/Services.h"
@@ -49,7 +50,7 @@ struct TransferWorld {
 // Records what a transfer showed; stops when asked before step stopAtPump.
 class RecordingFeedback : public TransferFeedback {
 public:
-    void SetStatus(const std::string& text) override { statuses.push_back(text); }
+    void Started(TransferKind kind) override { statuses.push_back(TransferStartText(kind)); }
     void Repaint() override { ++repaints; }
     void WaitCursor() override { ++waitCursors; }
     void ProgressSetPos(int pos) override { positions.push_back(pos); steps = 0; }

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "common/Outcomes.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Packing.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
@@ -106,13 +108,24 @@ TEST(SizeFromChs, WrapsLikeTheCountFieldAndSaysSo) {
     }
 }
 
+// The layout every transfer reads from an image: a file of n zero bytes
+// carries no header's signature, so its data starts where this program
+// writes it.
+ImageLayout LayoutOfZeros(int32_t format, uint64_t n) {
+    MemoryStorageProvider mem;
+    mem.Put("img", std::vector<uint8_t>(n));
+    ImageLayout layout;
+    EXPECT_TRUE(ReadImageLayout(*mem.Open("img", OpenMode::Read), format, layout).Ok());
+    return layout;
+}
+
 TEST(ImageSectors, ShortAndRaggedFiles) {
-    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf, 100), 0u);     // shorter than its header
-    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf256, 128), 0u);
-    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf256, 128 + 256 * 1000), 1000u);
-    EXPECT_EQ(ImageSectorsOfSize(kFormatRaw, 1000), 1u);
-    EXPECT_EQ(ImageTailBytes(kFormatRaw, 1000), 488u);
-    EXPECT_EQ(ImageTailBytes(kFormatHdf, 100), 0u);
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf, 100).Sectors(), 0u);     // shorter than its header
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf256, 128).Sectors(), 0u);
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf256, 128 + 256 * 1000).Sectors(), 1000u);
+    EXPECT_EQ(LayoutOfZeros(kFormatRaw, 1000).Sectors(), 1u);
+    EXPECT_EQ(LayoutOfZeros(kFormatRaw, 1000).TailBytes(), 488u);
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf, 100).TailBytes(), 0u);
 }
 
 // The word-at-a-time packing of big blocks agrees with the sector rule.
@@ -188,7 +201,7 @@ TEST_F(TransferCore, ReadThatFailsOrComesShortAtEachCall) {
                 EXPECT_TRUE(std::equal(file.begin() + 128, file.end(), drive.begin()));
                 EXPECT_EQ(r.bytes, file.size() - 128);
                 EXPECT_EQ(r.sectors, r.bytes / 512);
-                EXPECT_EQ(r.targetShort, r.end == TransferEnd::TargetShort);
+                EXPECT_EQ(r.TargetShort(), r.end == TransferEnd::TargetShort);
                 if (r.end == TransferEnd::Complete) EXPECT_EQ(r.sectors, 6u);
                 if (r.end == TransferEnd::ReadFailed) EXPECT_EQ(file.size() % 512, 128u);
             }
@@ -223,7 +236,7 @@ TEST_F(TransferCore, ReadStopsAtTheSectorThatFails) {
             const auto r = ReadDriveToImage(s, svc, "out", fb);
             EXPECT_EQ(r.sectors, i);
             EXPECT_EQ(r.end, c.onDrive ? TransferEnd::ReadFailed : TransferEnd::TargetShort);
-            EXPECT_EQ(r.targetShort, !c.onDrive);
+            EXPECT_EQ(r.TargetShort(), !c.onDrive);
             const auto file = File("out");
             ASSERT_EQ(file.size(), 128 + i * 512 + c.into);
             EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
@@ -389,15 +402,15 @@ TEST_F(TransferCore, WriteGoesOnPastARefusedSectorAndCountsOnlyWhatWent) {
             if (c.imageRead) {
                 EXPECT_EQ(r.end, TransferEnd::ReadFailed);
                 EXPECT_EQ(r.sectors, i);
-                EXPECT_FALSE(r.targetShort);
+                EXPECT_FALSE(r.TargetShort());
                 EXPECT_EQ(Slice(d, i * 512, (6 - i) * 512), std::vector<uint8_t>((6 - i) * 512, 0xEE));
             } else if (c.gone) {
                 EXPECT_EQ(r.sectors, i);
-                EXPECT_TRUE(r.targetShort);
+                EXPECT_TRUE(r.TargetShort());
             } else {
                 EXPECT_EQ(r.end, TransferEnd::Complete);
                 EXPECT_EQ(r.sectors, 5u);
-                EXPECT_TRUE(r.targetShort);
+                EXPECT_TRUE(r.TargetShort());
                 EXPECT_EQ(WriteEndText(r), "2560 bytes (5 sectors ) written to drive.");
                 EXPECT_EQ(Slice(d, i * 512, 512), untouched);  // the refused one
                 EXPECT_EQ(Slice(d, (i + 1) * 512, (5 - i) * 512), Slice(data, (i + 1) * 512, (5 - i) * 512));
@@ -436,7 +449,7 @@ TEST_F(TransferCore, WriteCountsWhatReachedTheDriveAtEachFailingCall) {
             }
             EXPECT_EQ(r.sectors, reached);
             EXPECT_EQ(r.bytes, reached * 512ull);
-            EXPECT_EQ(r.targetShort, r.end != TransferEnd::ReadFailed && reached < 6);
+            EXPECT_EQ(r.TargetShort(), r.end != TransferEnd::ReadFailed && reached < 6);
         }
     }
 }
@@ -618,7 +631,7 @@ TEST_F(TransferCore, CreateLengthensTheFileWhereItCan) {
     mem.roomLeft = 128 + 1000;  // the header and not quite two sectors
     r = CreateBlankImage(s, svc, "new", f);
     EXPECT_EQ(r.end, TransferEnd::TargetShort);
-    EXPECT_TRUE(r.targetShort);
+    EXPECT_TRUE(r.TargetShort());
     EXPECT_EQ(CreateEndText(r), "Image file of 128 bytes created.");
     EXPECT_EQ(File("new").size(), 128u);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "common/Outcomes.h"
 #include "drives/HdfHeader.h"
 #include "drives/TargetClaims.h"
 #include "drives/Transfer.h"
