@@ -35,6 +35,17 @@ void BeginDriveSelection(AppState& s, int drive) {
     std::fill_n(s.SectorBuffer.begin(), 512, uint8_t{0});
 }
 
+uint64_t ScannedDriveBytes(const AppState& s, int drive) {
+    if (!IsDriveSource(drive)) return 0;
+    if (s.DriveByteLengths[drive] > 0) return s.DriveByteLengths[drive];
+    return static_cast<uint64_t>(s.DriveSectorCounts[drive]) * 512;
+}
+
+uint64_t DriveBytes(Storage& device, const AppState& s, int drive) {
+    const IoResult size = device.Size();
+    return size.Ok() && size.bytes > 0 ? size.bytes : ScannedDriveBytes(s, drive);
+}
+
 bool ReadDriveSectorZero(AppState& s, Services& svc, int drive, std::string* openCause) {
     OpenResult device = svc.storage.Open(DriveDevicePath(s, svc, drive), OpenMode::Read);
     if (!device) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/FormatTraits.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
 #include "drives/ImageLayout.h"
@@ -65,10 +66,9 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         imagePos = *dataStart;
     }
     // The drive's end tells a sector past it from one that cannot be read
-    // (reads are never asked past it); the last scan's length stands in
-    // when the seam cannot say.
+    // (reads are never asked past it).
     const uint64_t sized = KnownSize(*drive);
-    const uint64_t driveEnd = sized > 0 ? sized : s.DriveByteLengths[s.SourceIndex];
+    const uint64_t driveEnd = DriveBytes(*drive, s, s.SourceIndex);
     const uint64_t base = StartByteOffset(s);
     const std::size_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
@@ -146,10 +146,8 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
     // A drive takes no sector past its end: a write that would reach there
-    // is refused whole, before its first sector, rather than cut short. The
-    // last scan's length stands in when the drive does not tell its own.
-    uint64_t driveBytes = KnownSize(*drive);
-    if (driveBytes == 0) driveBytes = s.DriveByteLengths[s.SourceIndex];
+    // is refused whole, before its first sector, rather than cut short.
+    const uint64_t driveBytes = DriveBytes(*drive, s, s.SourceIndex);
     if (driveBytes > 0 && base / 512 + total > driveBytes / 512) {
         r.end = TransferEnd::DoesNotFit;
         r.firstSector = base / 512;

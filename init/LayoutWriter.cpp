@@ -5,6 +5,7 @@
 
 #include "common/FormatTraits.h"
 #include "common/Letters.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
@@ -60,14 +61,14 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
     if (!s.Volume.VolumeHandle) return PlanCheck::Fits;
     const bool drive = IsDriveSource(s.SourceIndex);
     if (!drive && imageMayGrow) return PlanCheck::Fits;
-    const IoResult size = s.Volume.VolumeHandle->Size();
-    uint64_t bytes = size.bytes;
-    if (!size.Ok()) {
-        if (!drive) return PlanCheck::Fits;  // nothing to measure it by
-        // The drive did not tell its length: fall back on the last scan.
-        bytes = s.DriveByteLengths[s.SourceIndex];
-        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
-        if (bytes == 0) return PlanCheck::Fits;
+    uint64_t bytes = 0;
+    if (drive) {
+        bytes = DriveBytes(*s.Volume.VolumeHandle, s, s.SourceIndex);
+        if (bytes == 0) return PlanCheck::Fits;  // nothing to measure it by
+    } else {
+        const IoResult size = s.Volume.VolumeHandle->Size();
+        if (!size.Ok()) return PlanCheck::Fits;
+        bytes = size.bytes;
     }
     const uint64_t sectors = SectorsHeld(s.Volume, drive, bytes);
     if (targetSectors) *targetSectors = sectors;
@@ -77,8 +78,7 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
 std::optional<uint64_t> MeasureInitTarget(const AppState& s, Services& svc) {
     if (IsDriveSource(s.SourceIndex)) {
         // The drive is not opened for this: its length is the last scan's.
-        uint64_t bytes = s.DriveByteLengths[s.SourceIndex];
-        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
+        const uint64_t bytes = ScannedDriveBytes(s, s.SourceIndex);
         if (bytes == 0) return std::nullopt;
         return SectorsHeld(s.Volume, true, bytes);
     }
