@@ -1,11 +1,11 @@
 // Converting the opened image into one of the other kind, and creating a
 // zero-filled image of a geometry.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
 #include "common/FormatTraits.h"
+#include "common/ZeroSector.h"
 #include "drives/Geometry.h"
 #include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
@@ -165,7 +165,6 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
             case LengthSet::NotSupported: break;  // zeros are written
         }
     }
-    static const std::array<uint8_t, 512> kZeroSector{};
     std::vector<uint8_t> zeros;
     const uint8_t* zero = kZeroSector.data();
     if (block > 1) {

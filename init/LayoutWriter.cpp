@@ -5,6 +5,7 @@
 
 #include "common/FormatTraits.h"
 #include "common/Letters.h"
+#include "common/ZeroSector.h"
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "zonari/Volume.h"
@@ -150,14 +151,13 @@ void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
 }
 
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) {
-    static const uint8_t kZeros[512] = {};
     uint8_t header[512];
     for (int i = 0; i < kZonariCount; ++i) {
         const LayoutEntry le = PlanEntry(st, i);
         BuildCatHeaderSector(st, i, header);
         WriteCounted(s, le.FirstSector, header, r);
         for (uint32_t k = 1; k <= st.ZonariPlan[i].EntrySectors; ++k)
-            WriteCounted(s, le.FirstSector + k, kZeros, r);
+            WriteCounted(s, le.FirstSector + k, kZeroSector.data(), r);
     }
 }
 
@@ -174,8 +174,7 @@ void GrowImageToPlan(AppState& s, const InitState& st, InitWriteReport& r) {
     if (!size.Ok()) return;
     const uint64_t end = PlanEndSector(st);
     if (SectorsHeld(s.Volume, false, size.bytes) >= end) return;
-    static const uint8_t kZeros[512] = {};
-    if (!WriteVolumeSector(s.Volume, end - 1, kZeros) && r.failedWrites++ == 0)
+    if (!WriteVolumeSector(s.Volume, end - 1, kZeroSector.data()) && r.failedWrites++ == 0)
         r.firstFailedSector = end - 1;
 }
 
@@ -193,8 +192,7 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     // goes first, so that until the new one is written the medium reads as
     // not initialised, never as a table over catalogues not yet written;
     // the new table comes last, once every catalogue is on the medium.
-    static const uint8_t kZeros[512] = {};
-    if (!WriteVolumeSector(s.Volume, 0, kZeros) || !FlushVolume(s.Volume)) {
+    if (!WriteVolumeSector(s.Volume, 0, kZeroSector.data()) || !FlushVolume(s.Volume)) {
         // The old table still stands: its catalogues must not be overwritten.
         ++r.failedWrites;
         r.cause = s.Volume.FailureCause;

@@ -128,6 +128,26 @@ TEST(ImageSectors, ShortAndRaggedFiles) {
     EXPECT_EQ(LayoutOfZeros(kFormatHdf, 100).TailBytes(), 0u);
 }
 
+// Every buffer a transfer hands the seam starts at a page, also after it
+// was moved (the bench's bounce buffer grows so).
+TEST(PageAlignedBuffer, StartsAtAPageWhateverItsSize) {
+    for (std::size_t n : {std::size_t{1}, std::size_t{512}, std::size_t{4097}, std::size_t{1} << 20}) {
+        PageAlignedBuffer b(n);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % PageAlignedBuffer::kPage, 0u) << n;
+        std::memset(b.data(), 0x5A, n);
+        PageAlignedBuffer moved = std::move(b);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(moved.data()) % PageAlignedBuffer::kPage, 0u) << n;
+        EXPECT_EQ(moved.data()[n - 1], 0x5A) << n;
+    }
+    AppState s;
+    transfer_detail::StreamBuffers streams(3 * 512, 5 * 256);
+    for (const uint8_t* p : {streams.In(), streams.Out()})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % PageAlignedBuffer::kPage, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(transfer_detail::BlockBuffers(s, 8).Device()) %
+                  PageAlignedBuffer::kPage,
+              0u);
+}
+
 // The word-at-a-time packing of big blocks agrees with the sector rule.
 TEST(BlockPacking, AgreesWithPackingOfOneSector) {
     const auto device = PatternedSectors(9, 512, 77);
