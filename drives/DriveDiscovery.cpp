@@ -54,9 +54,7 @@ bool ReadDriveSectorZero(AppState& s, Services& svc, int drive, std::string* ope
     }
     // A sector 0 that cannot be read whole is treated as a drive that
     // cannot be read, not recognised from stale bytes.
-    const bool whole = device->ReadAt(0, s.SectorBuffer.data(), 512).Ok();
-    device.Take().reset();
-    if (!whole) return false;
+    if (!device->ReadAt(0, s.SectorBuffer.data(), 512).Ok()) return false;
     s.StartSector = 0;
     return true;
 }

@@ -108,6 +108,9 @@ done <<'TABLE'
 1|err|zxft write: compact.hdf is an HDF256 image, not a drive|write card.hdf compact.hdf --yes
 1|err|zxft convert: disk.bin is RAW and converts to HDF, but the name copy.img says RAW|convert disk.bin copy.img
 0|out||create new.hdf --chs 2/2/32 -q
+# A new image that cannot be made: the line says why.
+1|err|zxft create: cannot create nodir/new.hdf: No such file or directory|create nodir/new.hdf --chs 2/2/32 -q
+1|err|zxft read: cannot create nodir/tail.raw: No such file or directory|read disk.bin nodir/tail.raw --start 2000
 0|out|Format: HDF|info new.hdf
 # Selections: exact, then without regard to case; slots; whole zonaris.
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel $V

@@ -487,6 +487,55 @@ TEST_F(TransferCore, WriteRefusals) {
     EXPECT_EQ(counted.opens[counted.opens.size() - 2].second, OpenMode::Write);
 }
 
+// A file or drive that does not open ends the transfer with the system's
+// words for why, for the command line's line.
+TEST_F(TransferCore, AnOpenThatFailsNamesTheSystemsCause) {
+    enum class Fault { NoDrive, LockedDrive, NoImage, NoCreate };
+    struct Case {
+        const char* name;
+        TransferKind kind;
+        Fault fault;
+        TransferEnd end;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"read from a drive that is gone", TransferKind::Read, Fault::NoDrive,
+         TransferEnd::DriveOpenFailed, "No such file or directory"},
+        {"read into a file not to be made", TransferKind::Read, Fault::NoCreate,
+         TransferEnd::ImageCreateFailed, "Permission denied"},
+        {"write onto a read-only drive", TransferKind::Write, Fault::LockedDrive,
+         TransferEnd::DriveOpenFailed, "Permission denied"},
+        {"write from an image that is gone", TransferKind::Write, Fault::NoImage,
+         TransferEnd::ImageOpenFailed, "No such file or directory"},
+        {"convert from an image that is gone", TransferKind::Convert, Fault::NoImage,
+         TransferEnd::ImageOpenFailed, "No such file or directory"},
+        {"convert into a file not to be made", TransferKind::Convert, Fault::NoCreate,
+         TransferEnd::ImageCreateFailed, "Permission denied"},
+        {"create a file not to be made", TransferKind::Create, Fault::NoCreate,
+         TransferEnd::ImageCreateFailed, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mem.refuseCreate = c.fault == Fault::NoCreate;
+        mem.Remove(kDrive);
+        if (c.fault != Fault::NoDrive) PutDrive(PatternedSectors(8));
+        if (c.fault == Fault::LockedDrive) mem.Get(kDrive)->readOnly = true;
+        mem.Remove("img");
+        if (c.fault != Fault::NoImage) mem.Put("img", PatternedSectors(8));
+        s.ImageFormat = kFormatRaw, s.SectorCount = 8, s.StartSector = 0;
+        s.SourcePath = "img";
+        TransferResult r;
+        switch (c.kind) {
+            case TransferKind::Read: r = ReadDriveToImage(s, svc, "out", fb); break;
+            case TransferKind::Write: r = WriteImageToDrive(s, svc, "img", fb); break;
+            case TransferKind::Convert: r = ConvertImage(s, svc, "out", fb); break;
+            case TransferKind::Create: r = CreateBlankImage(s, svc, "out", fb); break;
+        }
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(r.cause, c.cause);
+    }
+}
+
 TEST_F(TransferCore, VerifyFindsTheFirstDifferentSector) {
     PutDrive(std::vector<uint8_t>(64 * 512, 0));
     const auto data = PatternedSectors(20, 256);
