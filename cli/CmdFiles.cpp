@@ -9,7 +9,6 @@
 
 #include "cli/BufferStorage.h"
 #include "cli/Cli.h"
-#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "platform/Terminal.h"
@@ -165,9 +164,6 @@ int CmdImport(Context& ctx) {
             continue;
         }
         ImportResult r = ImportOneFile(s, files, path, name);
-        // A file that did not open: the system's words for why, for the line.
-        if (r.refusal == Msg::FileLoadError && r.cause.empty() && path != "-")
-            r.cause = OpenCause(path, OpenMode::Read);
         const ImportKind kind = ImportKindOf(name);
         for (const PlacedFile& f : r.placed)
             std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)

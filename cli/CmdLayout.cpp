@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "cli/Cli.h"
-#include "cli/OpenFailure.h"
 #include "cli/Json.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
@@ -16,6 +15,7 @@
 #include "zonari/Erase.h"
 #include "zonari/GuessGeometry.h"
 #include "zonari/VolumeOpen.h"
+#include "platform/CompressedStorage.h"
 
 namespace zxft::cli {
 
@@ -174,7 +174,7 @@ int CmdInit(Context& ctx) {
         // The box says nothing of the file: a compressed one is no volume
         // that can be opened so, and the line says why.
         const int rc = Report(Msg::AccessDeniedWarning);
-        const std::string why = CompressedCause(s.SourcePath, OpenMode::ReadWrite);
+        const std::string why = CompressedRefusal(s.SourcePath, OpenMode::ReadWrite);
         return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
     }
     uint64_t holds = 0;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "cli/Cli.h"
-#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "cli/Json.h"
 #include "common/Letters.h"
@@ -14,6 +13,7 @@
 #include "zonari/VolumeFormat.h"
 #include "zonari/VolumeOpen.h"
 #include "zonari/ZonariBounds.h"
+#include "platform/CompressedStorage.h"
 
 namespace zxft::cli {
 
@@ -91,7 +91,7 @@ int CmdLs(Context& ctx) {
         // The box says nothing of the file: a compressed one is no volume
         // that can be opened so, and the line says why.
         const int rc = Report(Msg::AccessDeniedWarning);
-        const std::string why = CompressedCause(s.SourcePath, OpenMode::Read);
+        const std::string why = CompressedRefusal(s.SourcePath, OpenMode::Read);
         return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
     }
     const bool tableWhole = whole;

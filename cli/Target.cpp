@@ -31,8 +31,8 @@ bool SelectDriveTarget(Context& ctx, int drive, const std::string& name, FormatR
     info.description = s.DriveDescriptions[drive];
     std::string medium = " ";
     BeginDriveSelection(s, drive);
-    if (!ReadDriveSectorZero(s, svc, drive)) {
-        OpenFailed(DriveDevicePath(s, svc, drive), OpenMode::Read);
+    if (std::string cause; !ReadDriveSectorZero(s, svc, drive, &cause)) {
+        OpenFailed(DriveDevicePath(s, svc, drive), OpenMode::Read, cause);
         return false;
     }
     const Recognition r = RecogniseDriveMedium(s.SectorBuffer);
@@ -59,7 +59,7 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
             if (ctx.compressed && !ctx.compressed->readFailure.empty())
                 Failed("cannot read " + path + ": " + ctx.compressed->readFailure);
             else
-                OpenFailed(path, OpenMode::Read);
+                OpenFailed(path, OpenMode::Read, measured.openCause);
         } else {
             ReportRefusal(path, DataStartRefusal(measured.layout));
         }

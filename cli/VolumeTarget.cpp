@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
-#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "drives/Geometry.h"
+#include "platform/CompressedStorage.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
@@ -33,7 +33,7 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
             // The box says nothing of the file: a compressed one is no volume
             // that can be changed in place, and the line says why.
             ctx.targetFailure = Report(Msg::AccessDeniedWarning);
-            const std::string why = CompressedCause(
+            const std::string why = CompressedRefusal(
                 ctx.state.SourcePath, forWriting ? OpenMode::ReadWrite : OpenMode::Read);
             if (!why.empty()) Failed("cannot open " + ctx.state.SourcePath + ": " + why);
         } else {

@@ -72,6 +72,7 @@ enum class Msg {
 };
 
 struct MsgText {
+    Msg code;        // the row's own code: the table is checked against it
     const char* text;
     const char* caption;
     MbIcon icon;

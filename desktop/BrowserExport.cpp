@@ -13,11 +13,7 @@ void Browser::ExportSelection(UiHost& host) {
     // Files land in the process's current folder, which follows the folder
     // last chosen in a file dialog.
     const AskReplace ask = [&](const std::string& path) {
-        const MsgText& m = MessageFor(Msg::PcFileExists);
-        MessageBoxRequest q;
-        q.text = path + " already exists. Replace it?";
-        q.caption = m.caption;
-        q.icon = m.icon;
+        MessageBoxRequest q = BoxFor(Msg::PcFileExists, path + " already exists. Replace it?");
         q.buttons = {"Replace", "Replace all", "Skip"};
         switch (host.ChooseButton(q)) {
             case 0: return ReplaceAnswer::Replace;

@@ -48,7 +48,7 @@ public:
     // stoppable: a right click stops it, and the running text says so.
     HostFeedback(UiHost& host, bool stoppable)
         : host_(host), stoppable_(stoppable), started_(host.Milliseconds()) {}
-    void SetStatus(const std::string& text) override { host_.SetText(kStatusLine, text); }
+    void Started(TransferKind kind) override { host_.SetText(kStatusLine, TransferStartText(kind)); }
     void Repaint() override { host_.Repaint(); }
     void WaitCursor() override { host_.SetWaitCursor(); }
     void ProgressSetPos(int pos) override { host_.ProgressSetPos(pos); }

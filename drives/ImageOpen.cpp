@@ -54,8 +54,11 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
     int32_t format = s.ImageFormat;
     ImageStart m;
     {
-        std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file) return false;
+        OpenResult file = storage.Open(path, OpenMode::Read);
+        if (!file) {
+            if (measured) measured->openCause = file.Cause();
+            return false;
+        }
         const IoResult size = file->Size();
         if (!size.Ok()) return false;
         n = size.bytes;

@@ -24,6 +24,7 @@ struct ImageStart {
     ImageLayout layout;               // whether that offset lies after the header and in the file
     int32_t kind = kFormatRaw;        // the kind the file was read as
     bool kindFromHeader = false;      // its RS-IDE header chose it (HDF or HDF256)
+    std::string openCause;            // the system's words when the file did not open
 };
 
 // The kind a file's own RS-IDE header names (HDF256 when its flags byte is

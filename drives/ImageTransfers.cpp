@@ -1,11 +1,11 @@
 // Converting the opened image into one of the other kind, and creating a
 // zero-filled image of a geometry.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
 #include "common/FormatTraits.h"
+#include "common/ZeroSector.h"
 #include "drives/Geometry.h"
 #include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
@@ -32,7 +32,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     const IoResult header = source && headed ? ReadImageLayout(*source, s.ImageFormat, layout)
                                              : IoResult{};
     // Refused before the target is created, so an existing one stays whole.
-    if (!transfer_detail::SourceImageUsable(source != nullptr, header, layout, r)) return r;
+    if (!transfer_detail::SourceImageUsable(source, header, layout, r)) return r;
     // Creating the target truncates it: were it the source, the image
     // would be gone before a byte of it was read.
     if (SameFile(svc.storage, s.SourcePath, targetPath)) {
@@ -50,9 +50,10 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
     if (!target) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = target.Cause();
         return r;
     }
-    fb.SetStatus(ConvertStartText());
+    fb.Started(TransferKind::Convert);
 
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
@@ -127,10 +128,11 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = image.Cause();
         return r;
     }
     fb.Repaint();
-    fb.SetStatus(CreateStartText());
+    fb.Started(TransferKind::Create);
     ProgressRule progress;
     progress.Start(fb);
     fb.WaitCursor();
@@ -158,13 +160,11 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 return r;
             case LengthSet::NoRoom:
                 r.end = TransferEnd::TargetShort;
-                r.targetShort = true;
                 r.cause = "No space left on device";
                 return r;
             case LengthSet::NotSupported: break;  // zeros are written
         }
     }
-    static const std::array<uint8_t, 512> kZeroSector{};
     std::vector<uint8_t> zeros;
     const uint8_t* zero = kZeroSector.data();
     if (block > 1) {
@@ -186,7 +186,6 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         if (!put.Ok()) {
             r.sectors += static_cast<uint32_t>(took / sectorSize);
             r.end = TransferEnd::TargetShort;
-            r.targetShort = true;
             r.cause = CauseOf(put);
             break;
         }

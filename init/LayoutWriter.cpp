@@ -5,6 +5,8 @@
 
 #include "common/FormatTraits.h"
 #include "common/Letters.h"
+#include "common/ZeroSector.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
@@ -60,14 +62,14 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
     if (!s.Volume.VolumeHandle) return PlanCheck::Fits;
     const bool drive = IsDriveSource(s.SourceIndex);
     if (!drive && imageMayGrow) return PlanCheck::Fits;
-    const IoResult size = s.Volume.VolumeHandle->Size();
-    uint64_t bytes = size.bytes;
-    if (!size.Ok()) {
-        if (!drive) return PlanCheck::Fits;  // nothing to measure it by
-        // The drive did not tell its length: fall back on the last scan.
-        bytes = s.DriveByteLengths[s.SourceIndex];
-        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
-        if (bytes == 0) return PlanCheck::Fits;
+    uint64_t bytes = 0;
+    if (drive) {
+        bytes = DriveBytes(*s.Volume.VolumeHandle, s, s.SourceIndex);
+        if (bytes == 0) return PlanCheck::Fits;  // nothing to measure it by
+    } else {
+        const IoResult size = s.Volume.VolumeHandle->Size();
+        if (!size.Ok()) return PlanCheck::Fits;
+        bytes = size.bytes;
     }
     const uint64_t sectors = SectorsHeld(s.Volume, drive, bytes);
     if (targetSectors) *targetSectors = sectors;
@@ -77,14 +79,13 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
 std::optional<uint64_t> MeasureInitTarget(const AppState& s, Services& svc) {
     if (IsDriveSource(s.SourceIndex)) {
         // The drive is not opened for this: its length is the last scan's.
-        uint64_t bytes = s.DriveByteLengths[s.SourceIndex];
-        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
+        const uint64_t bytes = ScannedDriveBytes(s, s.SourceIndex);
         if (bytes == 0) return std::nullopt;
         return SectorsHeld(s.Volume, true, bytes);
     }
     if (s.SourceIndex != kSourceImage) return std::nullopt;
     VolumeAccess v;
-    v.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::Read);
+    v.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::Read).Take();
     if (!v.VolumeHandle) return std::nullopt;
     if (SetVolumeAccessFromHeader(v, s.SourceIndex, s.ImageFormat) != DataStartRead::Taken)
         return std::nullopt;
@@ -131,7 +132,7 @@ bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
         return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
     }
     s.Volume.FailureCause.clear();
-    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
+    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite).Take();
     if (!s.Volume.VolumeHandle) return false;
     if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal) != DataStartRead::Taken) {
         s.Volume.VolumeHandle.reset();
@@ -150,14 +151,13 @@ void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
 }
 
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) {
-    static const uint8_t kZeros[512] = {};
     uint8_t header[512];
     for (int i = 0; i < kZonariCount; ++i) {
         const LayoutEntry le = PlanEntry(st, i);
         BuildCatHeaderSector(st, i, header);
         WriteCounted(s, le.FirstSector, header, r);
         for (uint32_t k = 1; k <= st.ZonariPlan[i].EntrySectors; ++k)
-            WriteCounted(s, le.FirstSector + k, kZeros, r);
+            WriteCounted(s, le.FirstSector + k, kZeroSector.data(), r);
     }
 }
 
@@ -174,8 +174,7 @@ void GrowImageToPlan(AppState& s, const InitState& st, InitWriteReport& r) {
     if (!size.Ok()) return;
     const uint64_t end = PlanEndSector(st);
     if (SectorsHeld(s.Volume, false, size.bytes) >= end) return;
-    static const uint8_t kZeros[512] = {};
-    if (!WriteVolumeSector(s.Volume, end - 1, kZeros) && r.failedWrites++ == 0)
+    if (!WriteVolumeSector(s.Volume, end - 1, kZeroSector.data()) && r.failedWrites++ == 0)
         r.firstFailedSector = end - 1;
 }
 
@@ -193,8 +192,7 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     // goes first, so that until the new one is written the medium reads as
     // not initialised, never as a table over catalogues not yet written;
     // the new table comes last, once every catalogue is on the medium.
-    static const uint8_t kZeros[512] = {};
-    if (!WriteVolumeSector(s.Volume, 0, kZeros) || !FlushVolume(s.Volume)) {
+    if (!WriteVolumeSector(s.Volume, 0, kZeroSector.data()) || !FlushVolume(s.Volume)) {
         // The old table still stands: its catalogues must not be overwritten.
         ++r.failedWrites;
         r.cause = s.Volume.FailureCause;
@@ -214,18 +212,6 @@ InitWriteReport WriteLayout(AppState& s, const InitState& st) {
     r.cause = s.Volume.FailureCause;
     s.Volume.VolumeHandle.reset();
     return r;
-}
-
-std::string InitFailureText(const InitWriteReport& r) {
-    if (r.headerRefused)
-        return "The image's header gives no usable data offset: nothing was written.";
-    if (r.failedWrites == 0)
-        return "The written sectors could not be flushed to the medium: the new layout is "
-               "incomplete.";
-    return std::to_string(r.failedWrites) + (r.failedWrites == 1 ? " sector" : " sectors") +
-           " could not be written, the first being sector " + std::to_string(r.firstFailedSector) +
-           ": the new layout is incomplete" +
-           (r.tableWithheld ? "; the zonari table was not written." : ".");
 }
 
 uint32_t LayoutSectorWrites(const InitState& st) {

@@ -67,10 +67,6 @@ struct InitWriteReport {
     bool Complete() const { return failedWrites == 0 && !flushFailed && !headerRefused; }
 };
 
-// What went wrong, for the box and the command line: the count of sectors
-// that could not be written and the first of them, or the flush.
-std::string InitFailureText(const InitWriteReport& r);
-
 // Each returns the writes it made into the report.
 void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
 void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);

@@ -25,10 +25,15 @@ std::string CompressionSuffix(const std::string& path);
 // ".zst"): each needs its library at build time.
 bool CompressionBuiltIn(const std::string& suffix);
 
+// Why a compressed image cannot be had in mode although its file can: this
+// build has not its library, or it would be changed in place; "" for any
+// other (and for a path that names no compressed image).
+std::string CompressedRefusal(const std::string& path, OpenMode mode);
+
 class CompressingProvider : public ForwardingStorageProvider {
 public:
     explicit CompressingProvider(StorageProvider& inner) : ForwardingStorageProvider(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
 
     // The system's words when a compressed image could not be written whole
     // (also its end, written as it closes); empty while every one was.

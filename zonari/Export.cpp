@@ -89,13 +89,14 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
         return a != ReplaceAnswer::Skip;
     };
     auto create = [&](const std::string& path, OutFile& f) {
-        f.storage = storage.Open(path, OpenMode::Create);
+        OpenResult opened = storage.Open(path, OpenMode::Create);
+        f.storage = opened.Take();
         f.pos = 0;
         f.ok = true;
         if (!f.storage) {
             r.createFailed = true;
             r.failedPath = path;
-            r.cause = storage.openFailure;
+            r.cause = opened.Cause();
         }
         return static_cast<bool>(f.storage);
     };

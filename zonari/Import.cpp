@@ -377,10 +377,10 @@ void ImportTzx(AppState& s, Storage& file, uint64_t size, const std::string& bas
 ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::string& fullPath,
                            const std::string& name) {
     ImportResult r;
-    std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
+    OpenResult file = storage.Open(fullPath, OpenMode::Read);
     const IoResult sized = file ? file->Size() : IoResult::Refused(0, "");
     if (!sized.Ok()) {
-        r.cause = file ? sized.cause : storage.openFailure;
+        r.cause = file ? sized.cause : file.Cause();
         Refuse(r, Msg::FileLoadError);
         return r;
     }

@@ -9,7 +9,7 @@ bool OpenVolumeAccess(AppState& s, Services& svc, bool* tableComplete, OpenMode 
                       std::string* refusal) {
     if (IsDriveSource(s.SourceIndex)) s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
     s.Volume.FailureCause.clear();
-    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, mode);
+    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, mode).Take();
     if (!s.Volume.VolumeHandle) return false;
     const DataStartRead start = SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal);
     if (start == DataStartRead::Refused) {

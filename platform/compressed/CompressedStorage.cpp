@@ -39,16 +39,29 @@ const Codec* CodecOf(const std::string& suffix) {
 
 bool CompressionBuiltIn(const std::string& suffix) { return CodecOf(suffix) != nullptr; }
 
-std::unique_ptr<Storage> CompressingProvider::Open(const std::string& path, OpenMode mode) {
+std::string CompressedRefusal(const std::string& path, OpenMode mode) {
+    const std::string suffix = CompressionSuffix(path);
+    if (suffix.empty()) return "";
+    if (!CodecOf(suffix)) return "this build does not read or write " + suffix + " images";
+    // An image that is changed in place cannot be a stream.
+    if (mode == OpenMode::Write || mode == OpenMode::ReadWrite)
+        return "a compressed image cannot be changed in place";
+    return "";
+}
+
+OpenResult CompressingProvider::Open(const std::string& path, OpenMode mode) {
     const std::string suffix = CompressionSuffix(path);
     if (suffix.empty()) return inner_.Open(path, mode);
-    const Codec* codec = CodecOf(suffix);
-    // An image that is changed in place cannot be a stream.
-    if (!codec || mode == OpenMode::ReadWrite || mode == OpenMode::Write) return nullptr;
-    auto file = inner_.Open(path, mode);
-    if (!file) return nullptr;
-    if (mode == OpenMode::Read) return StreamReader(*codec, std::move(file), readFailure);
-    return StreamWriter(*codec, std::move(file), closeFailure);
+    std::string refusal = CompressedRefusal(path, mode);
+    // No new image is made, nor an old one emptied, that could not be written.
+    if (!refusal.empty() && mode == OpenMode::Create) return OpenResult::Refused(std::move(refusal));
+    // A file that is not there, or not to be had, is told so first.
+    OpenResult file = inner_.Open(path, mode);
+    if (!file) return file;
+    if (!refusal.empty()) return OpenResult::Refused(std::move(refusal));
+    const Codec& codec = *CodecOf(suffix);
+    if (mode == OpenMode::Read) return StreamReader(codec, file.Take(), readFailure);
+    return StreamWriter(codec, file.Take(), closeFailure);
 }
 
 }  // namespace zxft

@@ -271,7 +271,7 @@ std::unique_ptr<TargetClaim> Win32StorageProvider::Claim(const std::string& path
     return claim;
 }
 
-std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult Win32StorageProvider::Open(const std::string& path, OpenMode mode) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
     switch (mode) {
@@ -285,10 +285,7 @@ std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, Ope
     }
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        openFailure = ErrorText(GetLastError());
-        return nullptr;
-    }
+    if (h == INVALID_HANDLE_VALUE) return OpenResult::Refused(ErrorText(GetLastError()));
     return std::make_unique<Win32Storage>(h, path);
 }
 

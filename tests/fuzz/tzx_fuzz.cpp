@@ -42,11 +42,11 @@ private:
 class BoundedFiles : public StorageProvider {
 public:
     explicit BoundedFiles(MemoryStorageProvider& inner) : inner_(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override {
-        std::unique_ptr<Storage> s = inner_.Open(path, mode);
+    OpenResult Open(const std::string& path, OpenMode mode) override {
+        OpenResult s = inner_.Open(path, mode);
         const IoResult size = s ? s->Size() : IoResult::Refused(0, "");
         if (!size.Ok()) return s;
-        return std::make_unique<BoundedFile>(std::move(s), size.bytes);
+        return std::make_unique<BoundedFile>(s.Take(), size.bytes);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/Letters.h"
+#include "outcomes/Outcomes.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "tests/support/LayoutFixture.h"
