@@ -11,6 +11,7 @@
 #include "common/Messages.h"
 #include "common/Outcomes.h"
 #include "platform/Services.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 class CompressingProvider;
@@ -42,6 +43,8 @@ bool ParseArgs(int argc, char** argv, int first, const std::set<std::string>& va
 
 struct Context {
     AppState state;
+    // The zonari volume the command opened (OpenVolumeTarget, init).
+    Volume volume;
     Services* services = nullptr;
     Args args;
     bool stdinIsTerminal = false;
@@ -87,8 +90,8 @@ struct TargetInfo {
 bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info = nullptr,
                 ClaimMode mode = ClaimMode::Read);
 
-// OpenTarget, then the target opened as a zonari volume as the browser
-// opens it (the table in SectorBuffer): for reading and writing when the
+// OpenTarget, then the target opened into ctx.volume as the browser opens
+// it: for reading and writing when the
 // command writes, for reading only when it only looks. A table that cannot
 // be read whole is a failure. On failure the message is printed and
 // ctx.targetFailure holds the exit code.

@@ -100,7 +100,7 @@ int CmdExport(Context& ctx) {
     };
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
-    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.Has("bin"), ask);
+    const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, folder, ctx.args.Has("bin"), ask);
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)
@@ -134,8 +134,8 @@ int CmdImport(Context& ctx) {
     const auto& pos = ctx.args.positional;
     if (pos.size() < 2) return Usage("import needs TARGET and at least one FILE");
     AppState& s = ctx.state;
-    if (auto p = ctx.args.Option("hl-prefix")) s.HeaderlessPrefix = p->substr(0, 2);
-    if (auto p = ctx.args.Option("rename-prefix")) s.RenamePrefix = p->substr(0, 2);
+    if (auto p = ctx.args.Option("hl-prefix")) s.Names.HeaderlessPrefix = p->substr(0, 2);
+    if (auto p = ctx.args.Option("rename-prefix")) s.Names.RenamePrefix = p->substr(0, 2);
     // "-" is a tape on standard input, read before the volume is opened.
     std::optional<StdinProvider> withStdin;
     // The tape on standard input has no name: its signature tells a TZX.
@@ -165,7 +165,7 @@ int CmdImport(Context& ctx) {
             exit = kExitFailed;
             continue;
         }
-        ImportResult r = ImportOneFile(s, files, path, name);
+        ImportResult r = ImportOneFile(ctx.volume, GeometryOf(s), s.Names, files, path, name);
         // A file that did not open: the system's words for why, for the line.
         if (r.refusal == Msg::FileLoadError && r.cause.empty() && path != "-")
             r.cause = OpenCause(path, OpenMode::Read);
@@ -180,11 +180,11 @@ int CmdImport(Context& ctx) {
         if (Show(o) != kExitOk) exit = kExitFailed;
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle) {
-        if (const IoResult flushed = s.Volume.VolumeHandle->Flush(); !flushed.Ok())
+    if (ctx.volume.VolumeHandle) {
+        if (const IoResult flushed = ctx.volume.VolumeHandle->Flush(); !flushed.Ok())
             exit = Show(VolumeFlushFailed(s, flushed));
     }
-    s.Volume.VolumeHandle.reset();
+    ctx.volume.Close();
     return exit;
 }
 
