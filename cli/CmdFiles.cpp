@@ -100,7 +100,7 @@ int CmdExport(Context& ctx) {
     };
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
-    const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, folder, ctx.args.Has("bin"), ask);
+    const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, s.Browser.CurrentZonari, folder, ctx.args.Has("bin"), ask);
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)

@@ -88,7 +88,11 @@ int CmdLs(Context& ctx) {
     Volume& v = ctx.volume;
     bool whole = true;
     std::string refusal;
-    if (!OpenVolume(v, s, *ctx.services, VolumeOpenRequest{OpenMode::Read, &whole, nullptr, &refusal})) {
+    VolumeOpenRequest request;
+    request.mode = OpenMode::Read;
+    request.tableComplete = &whole;
+    request.refusal = &refusal;
+    if (!OpenVolume(v, s, *ctx.services, request)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
         // The box says nothing of the file: a compressed one is no volume
         // that can be opened so, and the line says why.

@@ -124,6 +124,8 @@ bool OpenInitTarget(Volume& v, AppState& s, Services& svc, std::string* refusal)
     DataStartRead start = DataStartRead::Taken;
     VolumeOpenRequest request;
     request.mode = OpenMode::ReadWrite;
+    request.sourceRequired = true;
+    request.readTable = false;
     request.dataStart = &start;
     request.refusal = refusal;
     if (!OpenVolume(v, s, svc, request)) return false;

@@ -58,7 +58,9 @@ bool Browser::OpenVolume(UiHost& host) {
     // The table read reports nothing to the user: a table that came short
     // is listed as it stands (its missing bytes are zero).
     std::string refusal;
-    if (!zxft::OpenVolume(volume_, s_, svc_, VolumeOpenRequest{OpenMode::ReadWrite, nullptr, nullptr, &refusal})) {
+    VolumeOpenRequest request;
+    request.refusal = &refusal;
+    if (!zxft::OpenVolume(volume_, s_, svc_, request)) {
         claim_.reset();
         if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);

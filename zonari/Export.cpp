@@ -65,12 +65,12 @@ ExportResult ExportSelection(Volume& v, const AppState& s, StorageProvider& stor
     const int count = std::clamp(s.Browser.SelectionCount, 0, kMaxSelection);
     const std::vector<SelectionItem> picks(s.Browser.Selection.begin(),
                                            s.Browser.Selection.begin() + count);
-    return ExportPicks(v, GeometryOf(s), storage, picks, folder, plain, ask);
+    return ExportPicks(v, GeometryOf(s), storage, picks, s.Browser.CurrentZonari, folder, plain, ask);
 }
 
 ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& storage,
-                         const std::vector<SelectionItem>& picks, const std::string& folder,
-                         bool plain, const AskReplace& ask) {
+                         const std::vector<SelectionItem>& picks, int shownZonari,
+                         const std::string& folder, bool plain, const AskReplace& ask) {
     ExportResult r;
     r.folder = storage.FolderName(folder);
     OutFile tap;
@@ -79,7 +79,6 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
     bool replaceAll = false;
     uint8_t* data = v.DataBuffer.data();
     const uint32_t ss = v.SectorSize();
-    const int held = v.CatZonari;
 
     // Whether path may be written: it is new, or the user lets it be replaced.
     auto mayWrite = [&](const std::string& path) {
@@ -203,8 +202,8 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
             stopOnWriteFailure(tapPath, tap);
         }
     }
-    // What was shown before the export is what the buffer holds after it.
-    if (held >= 0 && held < kZonariCount) LoadCatalogue(v, g, held);
+    // The catalogue shown is what the buffer holds after the export.
+    if (shownZonari >= 0 && shownZonari < kZonariCount) LoadCatalogue(v, g, shownZonari);
     return r;
 }
 

@@ -51,15 +51,17 @@ using AskReplace = std::function<ReplaceAnswer(const std::string& path)>;
 std::string ExportBaseName(const CatEntry& e);
 
 // Writes every file of the picks into folder ("" for the current folder),
-// each read from the volume under geometry g, and loads the catalogue the
-// volume held before again at the end. A PC file that exists already is
+// each read from the volume under geometry g, and loads the catalogue of
+// shownZonari (the one the front end shows; kNoZonari for none) again at
+// the end. A PC file that exists already is
 // never replaced unasked: ask decides (ReplaceAll answers for the rest of
 // the export); without ask it is kept. Any number of picks: the command
 // line is not bound to the browser's 32.
 ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& storage,
-                         const std::vector<SelectionItem>& picks, const std::string& folder,
-                         bool plain, const AskReplace& ask = {});
-// The same for the browser's Selection, under the geometry of s.
+                         const std::vector<SelectionItem>& picks, int shownZonari,
+                         const std::string& folder, bool plain, const AskReplace& ask = {});
+// The same for the browser's Selection, under the geometry of s, with its
+// CurrentZonari shown.
 ExportResult ExportSelection(Volume& v, const AppState& s, StorageProvider& storage,
                              const std::string& folder, bool plain, const AskReplace& ask = {});
 

@@ -8,7 +8,7 @@ bool OpenVolume(Volume& v, AppState& s, Services& svc, const VolumeOpenRequest& 
     v.Close();
     if (IsDriveSource(s.SourceIndex)) {
         s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
-    } else if (s.SourceIndex != kSourceImage) {
+    } else if (s.SourceIndex != kSourceImage && request.sourceRequired) {
         return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
     }
     v.FailureCause.clear();
@@ -20,6 +20,7 @@ bool OpenVolume(Volume& v, AppState& s, Services& svc, const VolumeOpenRequest& 
         v.Close();
         return false;
     }
+    if (!request.readTable) return true;
     // A header that could not be read leaves the data at 128 and the table
     // counted as short, so nothing is written on a guess.
     const bool whole = ReadZonariTable(v) && start == DataStartRead::Taken;

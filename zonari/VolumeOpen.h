@@ -16,19 +16,27 @@ struct VolumeOpenRequest {
     OpenMode mode = OpenMode::ReadWrite;
     // Set to whether the table read (and the header's) brought every byte.
     bool* tableComplete = nullptr;
+    // Set, when the source is refused for where its header puts the data, to why.
+    std::string* refusal = nullptr;
     // Set to what came of reading an HDF image's header (Taken for a drive
     // or a RAW image): a writer that lays out a volume needs the data offset.
     DataStartRead* dataStart = nullptr;
-    // Set, when the source is refused for where its header puts the data, to why.
-    std::string* refusal = nullptr;
+    // A drive or an image must be selected; otherwise the browser opens
+    // whatever SourcePath names, as a RAW image.
+    bool sourceRequired = false;
+    // The zonari table is read into SectorBuffer; a writer that lays out a
+    // new one has no use for the old.
+    bool readTable = true;
 };
 
 // Opens the source of SourceIndex into v: the drive of SourceIndex, whose
 // path is copied into SourcePath, or the image in SourcePath; addresses it
 // for SourceIndex and ImageFormat (an HDF image's data starts where its
-// header says) and reads the zonari table into SectorBuffer. False, with
-// nothing open, when no source is selected, the source cannot be opened or
-// its header puts the data where there can be none.
+// header says) and reads the zonari table into SectorBuffer (unless the
+// request says not). False, with
+// nothing open, when the source cannot be opened (or none is selected and
+// the request requires one) or its header puts the data where there can be
+// none.
 bool OpenVolume(Volume& v, AppState& s, Services& svc, const VolumeOpenRequest& request = {});
 
 }  // namespace zxft
