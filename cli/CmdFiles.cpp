@@ -100,7 +100,9 @@ int CmdExport(Context& ctx) {
     };
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
-    const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, s.Browser.CurrentZonari, folder, ctx.args.Has("bin"), ask);
+    // No catalogue is shown here: none is loaded again at the end.
+    const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, kNoZonari, folder,
+                                       ctx.args.Has("bin"), ask);
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)

@@ -110,7 +110,6 @@ int CmdLs(Context& ctx) {
                 std::cout << Printable(ZonariLine(v, i, s.ImageFormat)) << "\n";
         }
     } else {
-        s.Browser.CurrentZonari = zonari;
         whole = LoadCatalogue(v, GeometryOf(s), zonari) && whole;
         if (json) {
             PrintCatalogueJson(s, v, zonari);
