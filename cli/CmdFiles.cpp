@@ -99,7 +99,9 @@ int CmdExport(Context& ctx) {
     };
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
-    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.bin, ask);
+    // No catalogue is shown here: none is loaded again at the end.
+    const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, kNoZonari, folder,
+                                       ctx.args.bin, ask);
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)
@@ -132,8 +134,8 @@ int CmdExport(Context& ctx) {
 int CmdImport(Context& ctx) {
     const auto& pos = ctx.args.operands;
     AppState& s = ctx.state;
-    if (const auto& p = ctx.args.hlPrefix) s.HeaderlessPrefix = p->substr(0, 2);
-    if (const auto& p = ctx.args.renamePrefix) s.RenamePrefix = p->substr(0, 2);
+    if (const auto& p = ctx.args.hlPrefix) s.Names.HeaderlessPrefix = p->substr(0, 2);
+    if (const auto& p = ctx.args.renamePrefix) s.Names.RenamePrefix = p->substr(0, 2);
     // "-" is a tape on standard input, read before the volume is opened.
     std::optional<StdinProvider> withStdin;
     // The tape on standard input has no name: its signature tells a TZX.
@@ -163,7 +165,7 @@ int CmdImport(Context& ctx) {
             exit = kExitFailed;
             continue;
         }
-        ImportResult r = ImportOneFile(s, files, path, name);
+        ImportResult r = ImportOneFile(ctx.volume, GeometryOf(s), s.Names, files, path, name);
         const ImportKind kind = ImportKindOf(name);
         for (const PlacedFile& f : r.placed)
             std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
@@ -175,11 +177,11 @@ int CmdImport(Context& ctx) {
         if (Show(o) != kExitOk) exit = kExitFailed;
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle) {
-        if (const IoResult flushed = s.Volume.VolumeHandle->Flush(); !flushed.Ok())
+    if (ctx.volume.VolumeHandle) {
+        if (const IoResult flushed = ctx.volume.VolumeHandle->Flush(); !flushed.Ok())
             exit = Show(VolumeFlushFailed(s, flushed));
     }
-    s.Volume.VolumeHandle.reset();
+    ctx.volume.Close();
     return exit;
 }
 

@@ -27,8 +27,11 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     if (GeometryRefused(ctx, info)) return false;
     bool tableWhole = true;
     std::string refusal;
-    if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
-                          forWriting ? OpenMode::ReadWrite : OpenMode::Read, &refusal)) {
+    VolumeOpenRequest request;
+    request.mode = forWriting ? OpenMode::ReadWrite : OpenMode::Read;
+    request.tableComplete = &tableWhole;
+    request.refusal = &refusal;
+    if (!OpenVolume(ctx.volume, ctx.state, *ctx.services, request)) {
         if (refusal.empty()) {
             // The box says nothing of the file: a compressed one is no volume
             // that can be changed in place, and the line says why.
@@ -43,8 +46,8 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     }
     if (!tableWhole) {
         Report(Msg::VolumeReadFailed);
-        ctx.targetFailure = Failed(TableUnreadText(ctx.state));
-        ctx.state.Volume.VolumeHandle.reset();
+        ctx.targetFailure = Failed(TableUnreadText(ctx.state, ctx.volume));
+        ctx.volume.Close();
         return false;
     }
     return true;
@@ -56,8 +59,8 @@ bool OpenVolumePicks(Context& ctx, std::vector<SelectionItem>& picks, bool forWr
     const auto& pos = ctx.args.operands;
     if (!OpenVolumeTarget(ctx, pos[0], forWriting)) return false;
     std::string error;
-    if (!ResolveSelection(ctx.state, std::vector<std::string>(pos.begin() + 1, pos.end()), picks,
-                          error, order)) {
+    if (!ResolveSelection(ctx.state, ctx.volume, std::vector<std::string>(pos.begin() + 1, pos.end()),
+                          picks, error, order)) {
         ctx.targetFailure = Failed(error);
         return false;
     }

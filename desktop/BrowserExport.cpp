@@ -21,12 +21,12 @@ void Browser::ExportSelection(UiHost& host) {
             default: return ReplaceAnswer::Skip;
         }
     };
-    const ExportResult r = zxft::ExportSelection(s_, svc_.storage, "", plain, ask);
+    const ExportResult r = zxft::ExportSelection(volume_, s_, svc_.storage, "", plain, ask);
     if (r.createFailed) {
         // Nothing more can be saved there: the browser ends as with "Exit",
         // once the user has been told which file could not be made and why.
         ShowOutcome(host, ExportCreateFailed(r));
-        s_.Volume.VolumeHandle.reset();
+        volume_.Close();
         host.EndDialog(1);
         return;
     }

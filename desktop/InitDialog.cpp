@@ -139,20 +139,22 @@ bool InitDialog::PerformInit(UiHost& host) {
             return true;
         }
     }
+    // The medium is open for this run only, and closed when it ends.
+    Volume volume;
     std::string refusal;
-    if (!OpenInitTarget(s_, svc_, &refusal)) {
+    if (!OpenInitTarget(volume, s_, svc_, &refusal)) {
         if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }
-    if (const PlanCheck c = CheckPlanFitsTarget(s_, st_); c != PlanCheck::Fits) {
-        s_.Volume.VolumeHandle.reset();
+    if (const PlanCheck c = CheckPlanFitsTarget(volume, s_, st_); c != PlanCheck::Fits) {
+        volume.Close();
         ShowOutcome(host, PlanOutcome(c, !IsDriveSource(s_.SourceIndex)));
         return true;
     }
     host.SetWaitCursor();
-    const InitWriteReport r = WriteLayout(s_, st_);
+    const InitWriteReport r = WriteLayout(volume, s_, st_);
     ShowOutcome(host, InitOutcome(s_, r));
     return true;
 }

@@ -21,8 +21,8 @@ std::string EndText(TransferKind kind, const TransferResult& r) {
 }
 
 // The words for a volume operation's failed read or write.
-std::string VolumeDetail(const AppState& s, const char* verb) {
-    return CannotText(verb, s.SourcePath, s.Volume.FailureCause);
+std::string VolumeDetail(const AppState& s, const char* verb, const std::string& cause) {
+    return CannotText(verb, s.SourcePath, cause);
 }
 
 }  // namespace
@@ -170,10 +170,10 @@ Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const Selecti
         case EraseOutcome::Erased: break;
         case EraseOutcome::NotLast: o.Add({.code = Msg::NotLastFile, .caption = step.name}); break;
         case EraseOutcome::ReadFailed:
-            o.Add({.code = Msg::VolumeReadFailed, .detail = VolumeDetail(s, "read")});
+            o.Add({.code = Msg::VolumeReadFailed, .detail = VolumeDetail(s, "read", step.cause)});
             break;
         case EraseOutcome::WriteFailed:
-            o.Add({.code = Msg::VolumeWriteFailed, .detail = VolumeDetail(s, "write")});
+            o.Add({.code = Msg::VolumeWriteFailed, .detail = VolumeDetail(s, "write", step.cause)});
             break;
         case EraseOutcome::Damaged: o.Add({.code = Msg::ZonariDamaged, .text = step.fault}); break;
         case EraseOutcome::NotInCatalogue:
@@ -197,19 +197,19 @@ Outcome GuessOutcome(const AppState& s, const GuessResult& r) {
     }
     o.status = kNotGuessedText;
     o.failed = true;
-    if (r.readFailed) o.Add({.code = Msg::VolumeReadFailed, .detail = VolumeDetail(s, "read")});
+    if (r.readFailed) o.Add({.code = Msg::VolumeReadFailed, .detail = VolumeDetail(s, "read", r.cause)});
     return o;
 }
 
 Outcome ExportOutcome(const AppState& s, const ExportResult& r) {
     Outcome o;
     o.status = ExportStatusText(r);
-    for (const std::string& text : r.outside) o.Add({.code = Msg::ZonariDamaged, .text = text});
+    for (const std::string& text : OutsideLines(r)) o.Add({.code = Msg::ZonariDamaged, .text = text});
     if (!r.failure) return o;
     if (*r.failure == Msg::PcFileWriteFailed)
         o.Add({.code = *r.failure, .detail = CannotText("write", r.failedPath, r.cause)});
     else
-        o.Add({.code = *r.failure, .detail = VolumeDetail(s, "read")});
+        o.Add({.code = *r.failure, .detail = VolumeDetail(s, "read", r.cause)});
     return o;
 }
 
@@ -222,26 +222,46 @@ Outcome ExportCreateFailed(const ExportResult& r) {
     return o;
 }
 
+std::vector<std::string> OutsideLines(const ExportResult& r) {
+    std::vector<std::string> lines;
+    for (const ExportResult::Outside& f : r.outside)
+        lines.push_back(std::string("zonari ") + ZonariLetter(f.zonari) + ": file " + f.name +
+                        " lies outside the zonari (sectors " + std::to_string(f.firstSector) +
+                        " to " + std::to_string(f.lastSector) + " of " +
+                        std::to_string(f.zonariSectors) + ")");
+    return lines;
+}
+
+std::vector<std::string> NotStoredLines(const ImportResult& r) {
+    std::vector<std::string> lines;
+    for (const TzxReader::PassedOver& p : r.passedOver)
+        lines.push_back(MessageText(Msg::TzxBlockNotStored, {std::to_string(p.block), p.kind}));
+    return lines;
+}
+
 Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::string& path) {
     Outcome o;
-    o.status = r.status;
+    // A name that is taken is shown on the status line and as the caption.
+    const bool clash = r.refusal == Msg::NameExists;
+    if (clash) o.status = r.existingName;
     // The blocks of a tape passed over: one notice under the file's name,
     // a line for each block.
-    if (!r.notStored.empty()) {
+    if (!r.passedOver.empty()) {
         std::string lines;
-        for (const std::string& line : r.notStored) lines += (lines.empty() ? "" : "\n") + line;
+        for (const std::string& line : NotStoredLines(r)) lines += (lines.empty() ? "" : "\n") + line;
         o.Add({.code = Msg::TzxBlockNotStored,
                .caption = path.substr(path.find_last_of("/\\") + 1),
                .text = lines});
     }
     if (!r.refusal) return o;
     std::string detail;
-    if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write");
-    else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read");
+    if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write", r.volumeCause);
+    else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read", r.volumeCause);
     else if (*r.refusal == Msg::FileLoadError) detail = CannotText("read", path, r.cause);
     // The box names the stored name or nothing; the line names the PC file.
     else detail = path + " was not imported";
-    o.Add({.code = *r.refusal, .caption = r.caption, .text = r.text, .detail = std::move(detail)});
+    o.Add({.code = *r.refusal, .caption = clash ? r.existingName : std::string(), .text = r.fault,
+           .detail = std::move(detail)});
     return o;
 }
 

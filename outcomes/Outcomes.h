@@ -80,8 +80,8 @@ enum class DataLossRisk {
 // The questions to ask, in order; the first not answered OK ends the command.
 std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk);
 
-// The volume operations take the open volume's path (SourcePath) and its
-// first failure's cause (Volume.FailureCause) from s for the details.
+// The volume operations take the open volume's path (SourcePath) from s,
+// and the cause of its failure from their result, for the details.
 
 // One pick of an erase, shown as it is made; `pick` names the slot for the
 // command line.
@@ -97,6 +97,11 @@ Outcome ExportOutcome(const AppState& s, const ExportResult& r);
 Outcome ExportCreateFailed(const ExportResult& r);
 // One PC file of an import (the names stored are the front end's to list).
 Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::string& path);
+// The lines of a tape's blocks passed over: "block 12: direct recording, not stored".
+std::vector<std::string> NotStoredLines(const ImportResult& r);
+// The lines of the files an export passed over: "zonari A: file NAME lies
+// outside the zonari (sectors F to L of N)".
+std::vector<std::string> OutsideLines(const ExportResult& r);
 // A volume whose buffered writes could not be pushed at the end of a command.
 Outcome VolumeFlushFailed(const AppState& s, const IoResult& flushed);
 

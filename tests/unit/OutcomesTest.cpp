@@ -113,10 +113,10 @@ TEST(Outcomes, DataLossQuestionsInTheOrderTheyAreAsked) {
 TEST(Outcomes, VolumeFailuresNameTheVolumeAndTheCause) {
     AppState s;
     s.SourcePath = "card.hdf";
-    s.Volume.FailureCause = "Input/output error";
     const SelectionItem pick{7, 2};
     EraseStep step;
     step.outcome = EraseOutcome::WriteFailed;
+    step.cause = "Input/output error";
     Outcome o = EraseStepOutcome(s, step, pick);
     ASSERT_EQ(o.notices.size(), 1u);
     EXPECT_EQ(o.notices[0].code, Msg::VolumeWriteFailed);
