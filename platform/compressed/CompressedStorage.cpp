@@ -1,6 +1,7 @@
 #include "platform/CompressedStorage.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/compressed/Codec.h"
 #include "platform/compressed/StreamStorage.h"
@@ -36,7 +37,46 @@ const Codec* CodecOf(const std::string& suffix) {
     return nullptr;
 }
 
+// One more look at a stream that stays open: reads and the size go to it,
+// where it stands.
+class Shared : public Storage {
+public:
+    explicit Shared(std::shared_ptr<StreamSource> stream) : stream_(std::move(stream)) {}
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        return stream_->ReadAt(offset, buffer, n);
+    }
+    IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
+        return stream_->WriteAt(offset, buffer, n);
+    }
+    IoResult Size() override { return stream_->Size(); }
+
+private:
+    std::shared_ptr<StreamSource> stream_;
+};
+
 }  // namespace
+
+CompressingProvider::CompressingProvider(StorageProvider& inner) : ForwardingStorageProvider(inner) {}
+CompressingProvider::~CompressingProvider() = default;
+
+std::shared_ptr<StreamSource> CompressingProvider::Reader(const std::string& path) {
+    if (keepOpen)
+        if (auto kept = kept_.find(path); kept != kept_.end()) return kept->second;
+    const Codec* codec = CodecOf(CompressionSuffix(path));
+    if (!codec) return nullptr;
+    auto file = inner_.Open(path, OpenMode::Read);
+    if (!file) return nullptr;
+    std::shared_ptr<StreamSource> stream = StreamReader(*codec, std::move(file), readFailure);
+    if (keepOpen) kept_[path] = stream;
+    return stream;
+}
+
+IoResult CompressingProvider::Prove(const std::string& path) {
+    if (CompressionSuffix(path).empty()) return {};
+    const auto stream = Reader(path);
+    if (!stream) return IoResult::Refused(0, inner_.openFailure);
+    return stream->Prove();
+}
 
 bool CompressionBuiltIn(const std::string& suffix) { return CodecOf(suffix) != nullptr; }
 
@@ -46,9 +86,13 @@ std::unique_ptr<Storage> CompressingProvider::Open(const std::string& path, Open
     const Codec* codec = CodecOf(suffix);
     // An image that is changed in place cannot be a stream.
     if (!codec || mode == OpenMode::ReadWrite || mode == OpenMode::Write) return nullptr;
+    if (mode == OpenMode::Read) {
+        auto stream = Reader(path);
+        return stream ? std::make_unique<Shared>(std::move(stream)) : nullptr;
+    }
+    kept_.erase(path);
     auto file = inner_.Open(path, mode);
     if (!file) return nullptr;
-    if (mode == OpenMode::Read) return StreamReader(*codec, std::move(file), readFailure);
     return StreamWriter(*codec, std::move(file), closeFailure);
 }
 
