@@ -100,7 +100,7 @@ std::vector<uint8_t> Header() {
 // does fit in it.
 class Window {
 public:
-    explicit Window(Storage& file) : file_(file), bytes_(1024) {}
+    explicit Window(Storage& file) : file_(file), bytes_(256) {}
     // n (at most 18) bytes at offset `at`; nothing when the file has not
     // that many there or cannot be read.
     const uint8_t* At(uint64_t at, std::size_t n) {
