@@ -31,7 +31,7 @@ CodecStep Made(std::size_t rc, const ZSTD_inBuffer& in, const ZSTD_outBuffer& ou
 // What one worker holds, in round figures: level 1's tables and window
 // (about 1.3 MiB), the job it takes in, the job it gives out and the one
 // waiting its turn.
-constexpr std::size_t kJobSize = 4u << 20;
+constexpr std::size_t kJobSize = 2u << 20;
 constexpr uint64_t kWorkerMemory = (2u << 20) + 3 * kJobSize;
 
 // Level 1 in jobs of kJobSize that one worker per core (as many as the
