@@ -139,7 +139,8 @@ public:
         // whose end is checked there, unless the whole was proven.
         const bool wholeKnown = proof_ && proof_->Ok();
         if (offset + n <= head_.size() && (wholeKnown || !size_ || offset + n < *size_)) {
-            std::copy_n(head_.begin() + static_cast<std::ptrdiff_t>(offset), n, static_cast<uint8_t*>(buffer));
+            const auto from = head_.begin() + static_cast<std::ptrdiff_t>(offset);
+            std::copy_n(from, n, static_cast<uint8_t*>(buffer));
             return IoResult::Moved(n);
         }
         if (offset < pos_) Restart();
@@ -186,9 +187,10 @@ public:
             if (r.Failed()) return *(proof_ = r);
             if (got < scratch.size()) break;
         }
-        if (size_ && pos_ > *size_) return *(proof_ = Fail(Damaged("it holds more than the length it says", *size_)));
-        if (size_ && pos_ < *size_)
-            return *(proof_ = Fail(Damaged("it holds less than the length it says", pos_)));
+        if (size_ && pos_ != *size_)
+            return *(proof_ = Fail(Damaged(pos_ > *size_ ? "it holds more than the length it says"
+                                                         : "it holds less than the length it says",
+                                           std::min(pos_, *size_))));
         size_ = pos_;
         return *(proof_ = IoResult{});
     }

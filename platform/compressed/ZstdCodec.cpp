@@ -134,8 +134,8 @@ std::optional<uint64_t> StoredLength(Storage& file) {
     if (end == 0) return std::nullopt;
     Window w(file);
     const std::vector<uint8_t> own = Header();
-    if (const uint8_t* head = w.At(0, kHeaderSize); head && std::equal(own.begin(), own.begin() + kLengthAt, head))
-        return GetLe64(head + kLengthAt);
+    const uint8_t* head = w.At(0, kHeaderSize);
+    if (head && std::equal(own.begin(), own.begin() + kLengthAt, head)) return GetLe64(head + kLengthAt);
     uint64_t at = 0, length = 0;
     while (at < end) {
         const uint8_t* magic = w.At(at, 8);

@@ -251,8 +251,9 @@ TEST(CompressedImageCli, ADamagedImageWritesNothingAndSaysItIsDamaged) {
                 << r.err;
             // Damage past what they read: the start of the image is sound.
             if (std::string(d.name) != "four bytes spoiled near the end") continue;
-            for (const std::vector<std::string>& words :
-                 {std::vector<std::string>{"info", path}, {"ls", path, "A"}, {"export", path, "A:0", "-C", "out"}}) {
+            const std::vector<std::vector<std::string>> looks = {
+                {"info", path}, {"ls", path, "A"}, {"export", path, "A:0", "-C", "out"}};
+            for (const auto& words : looks) {
                 SCOPED_TRACE(words[0]);
                 w.counted.opens.clear();
                 const ZxftRun look = RunZxft(w.services, words);
