@@ -74,7 +74,8 @@ std::shared_ptr<StreamSource> CompressingProvider::Reader(const std::string& pat
 IoResult CompressingProvider::Prove(const std::string& path) {
     if (CompressionSuffix(path).empty()) return {};
     const auto stream = Reader(path);
-    if (!stream) return IoResult::Refused(0, inner_.openFailure);
+    // Only where the file went away since the command opened it.
+    if (!stream) return IoResult::Refused(0, "the file could not be opened");
     return stream->Prove();
 }
 
