@@ -154,8 +154,10 @@ public:
         }
         std::size_t got = 0;
         const IoResult r = Decode(static_cast<uint8_t*>(buffer), n, got);
-        if (r.Failed()) return IoResult::Refused(got, r.cause);
-        // Bytes whose stream fails its check are none to rely on.
+        // Bytes whose stream fails its check are none to rely on, also when
+        // the check came in the step that made the last of them: a failed
+        // read that said it moved them all would pass for a whole one.
+        if (r.Failed()) return IoResult::Refused(0, r.cause);
         if (const IoResult end = CheckEnd(); end.Failed()) return IoResult::Refused(0, end.cause);
         return got == n ? IoResult::Moved(n) : IoResult::Ended(got);
     }
