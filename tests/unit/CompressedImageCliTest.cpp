@@ -2,8 +2,9 @@
 // over files in memory seen through a provider that counts what is opened
 // and read: write opens the image once and reads it through twice (once to
 // prove it whole, once to copy it), whoever made it; a damaged or cut image
-// writes nothing onto the drive, and info, ls and export of one say that it
-// is damaged even where they look only at what lies before the damage.
+// writes nothing onto the drive nor into a new image, and info, ls and
+// export of one say that it is damaged even where they look only at what
+// lies before the damage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,6 +250,13 @@ TEST(CompressedImageCli, ADamagedImageWritesNothingAndSaysItIsDamaged) {
             EXPECT_NE(r.err.find("zxft write: cannot read " + path + ": damaged compressed image"),
                       std::string::npos)
                 << r.err;
+            // Nor is an image made of it.
+            const ZxftRun convert = RunZxft(w.services, {"convert", path, "copy.hdf"});
+            EXPECT_EQ(convert.rc, 1);
+            EXPECT_NE(convert.err.find("zxft convert: cannot read " + path + ": damaged compressed image"),
+                      std::string::npos)
+                << convert.err;
+            EXPECT_FALSE(w.memory.Exists("copy.hdf"));
             // Damage past what they read: the start of the image is sound.
             if (std::string(d.name) != "four bytes spoiled near the end") continue;
             const std::vector<std::vector<std::string>> looks = {
