@@ -82,7 +82,9 @@ std::vector<CommandSyntax> MakeTables() {
          {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw.gz --start 2048"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
-         "HDF256 image file is refused: convert makes images of images.",
+         "HDF256 image file is refused: convert makes images of images. A compressed\n"
+         "IMAGE (.gz, .xz, .zst) is first read through once, through every check of its\n"
+         "kind: a damaged one is refused before the drive is written.",
          // The image is written from its first sector on; --start says where
          // on the drive that goes.
          With({kFormat, kChs,

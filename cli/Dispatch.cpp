@@ -67,6 +67,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
         return kExitOk;
     }
     CompressingProvider compressed(services.storage);
+    compressed.keepOpen = true;
     Services layered{compressed, services.drives};
     ctx.services = &layered;
     ctx.compressed = &compressed;

@@ -79,6 +79,19 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     return true;
 }
 
+// A compressed image read from is read through once, through every check
+// of its codec, before anything is taken from it: a damaged one is refused
+// whole, not found out after part of it was written onto a drive, and a
+// listing of its first sectors does not pass for a sound image.
+bool ProvenWhole(Context& ctx, const std::string& path) {
+    if (!ctx.compressed) return true;
+    const IoResult proof = ctx.compressed->Prove(path);
+    if (proof.Ok()) return true;
+    Report(Msg::FileOpenFailed);
+    Failed("cannot read " + path + ": " + CauseOf(proof));
+    return false;
+}
+
 }  // namespace
 
 bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool sharedDevice) {
@@ -136,6 +149,7 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
     } else {
         if (!ClaimPath(ctx, target, mode, forced)) return false;
         if (!OpenImageTarget(ctx, target, radios, shown)) return false;
+        if (mode == ClaimMode::Read && !ProvenWhole(ctx, target)) return false;
     }
 
     // An image's header says what it is; a --format that says otherwise
