@@ -80,4 +80,4 @@ run:
 	else cd $(WIN) && ./zxft-gui.exe; fi
 
 clean:
-	rm -rf $(NATIVE) $(WIN) $(ASAN) $(FUZZ) dist
+	rm -rf $(NATIVE) $(WIN) $(ASAN) $(FUZZ) build-deb dist

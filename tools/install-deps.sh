@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   zip e2fsprogs mount
   python3 util-linux
-  dpkg-dev lintian man-db binutils zsh
+  dpkg-dev debhelper lintian man-db binutils zsh
   zlib1g-dev libz-mingw-w64-dev liblzma-dev libzstd-dev xz-utils zstd
 )
 if [ "${1:-}" = "--run" ]; then
