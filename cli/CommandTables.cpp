@@ -11,7 +11,7 @@ constexpr uint64_t kMaxSector = 0xFFFFFFFFu;
 const OptionSyntax kFormat{"format", '\0', "F", ValueKind::Format, 0, 0,
                          "image format: raw, hdf or hdf256 (default: the header, else the name)"};
 const OptionSyntax kChs{"chs", '\0', "C/H/S", ValueKind::Chs, 0, 0,
-                      "cylinders/heads/sectors per track (default: the header's or medium's, else 8 heads, 32 sectors)"};
+                      "cylinders/heads/sectors per track (default: the medium's, else C/8/32)"};
 const OptionSyntax kStart{"start", '\0', "N", ValueKind::Number, 0, kMaxSector,
                         "first sector of the range (default 0)"};
 const OptionSyntax kCount{"count", '\0', "N", ValueKind::Number, 0, kMaxSector,

@@ -80,4 +80,5 @@ tar -C "$out" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 -
 rm -rf "$l"
 
 bash "$top/tools/make-deb.sh" "$out" >/dev/null
-(cd "$out" && sha256sum -- *.zip *.tar.gz *.deb 2>/dev/null | tee SHA256SUMS)
+shopt -s nullglob
+(cd "$out" && sha256sum -- *.zip *.tar.gz *.deb | tee SHA256SUMS)
