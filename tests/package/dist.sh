@@ -18,6 +18,7 @@ in_workdir
 
 command -v ccache >/dev/null && export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 export DEB_BUILD_OPTIONS=parallel=2
+epoch=$(git -C "$top" log -1 --format=%ct)
 for run in first second; do
   bash "$top/tools/make-dist.sh" "$win" "$build" "$T/$run" >"$run.log" 2>&1 ||
     { cat "$run.log"; echo "FAIL: make-dist.sh ($run run)"; exit 1; }
@@ -32,7 +33,6 @@ expect_eq "$(awk '{print $2}' first/SHA256SUMS | paste -sd' ')" "$want" "the arc
 expect_eq "$(cat second/SHA256SUMS)" "$(cat first/SHA256SUMS)" "the digests of two runs"
 
 # Every entry: root's, dated by the last commit, in name order.
-epoch=$(git -C "$top" log -1 --format=%ct)
 tar -tvf "first/$tarball" --numeric-owner --full-time >entries
 awk '$2 != "0/0" {print $2 " " $NF}' entries >unowned
 [ -s unowned ] && fail "entries not root's: $(head -3 unowned | paste -sd' ')"
