@@ -9,9 +9,9 @@ packages=(
   wine wine64 fonts-wine xvfb xdotool x11-apps imagemagick
   fuse-emulator-utils zmakebas pasmo libspectrum-dev
   clang libclang-rt-14-dev
-  zip e2fsprogs mount
+  zip unzip e2fsprogs mount
   python3 util-linux
-  dpkg-dev lintian man-db binutils zsh
+  build-essential dpkg-dev debhelper fakeroot lintian man-db binutils zsh
   zlib1g-dev libz-mingw-w64-dev liblzma-dev libzstd-dev xz-utils zstd
 )
 if [ "${1:-}" = "--run" ]; then
