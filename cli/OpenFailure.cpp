@@ -8,6 +8,7 @@
 
 #include "cli/Cli.h"
 #include "cli/ImageNames.h"
+#include "common/Utf8Path.h"
 #include "platform/CompressedStorage.h"
 
 namespace zxft::cli {
@@ -31,9 +32,9 @@ std::string CauseOfFopen(const std::string& path, const char* how, bool removeIf
 
 std::string OpenCause(const std::string& path, OpenMode mode) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::strerror(EISDIR);
+    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) return std::strerror(EISDIR);
     if (mode == OpenMode::Read) return CauseOfFopen(path, "rb", false);
-    if (std::filesystem::exists(path, ec)) return CauseOfFopen(path, "r+b", false);
+    if (std::filesystem::exists(PathFromUtf8(path), ec)) return CauseOfFopen(path, "r+b", false);
     if (mode != OpenMode::Create) return std::strerror(ENOENT);
     return CauseOfFopen(path, "ab", true);
 }

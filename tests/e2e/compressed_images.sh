@@ -27,11 +27,12 @@ grep -q rocket listing || fail "the plain volume does not list rocket: $(cat lis
 e2e_start_console
 # suffix, the tool that decompresses it
 while read -r s tool; do
-    # Written by zxft.exe: RAW into .raw.xz, HDF (a header made) into .hdf.xz.
-    wzxft convert card.raw "out.raw.$s" >out.log 2>&1 || fail ".$s: zxft.exe convert into .raw.$s: $(cat out.log)"
-    "$tool" -dc "out.raw.$s" | cmp -s - card.raw || fail ".$s: $tool does not give back the image zxft.exe wrote"
+    # Written by zxft.exe: the RAW image as HDF (a header made) into
+    # .hdf.xz, and that HDF back as RAW into .raw.xz.
     wzxft convert card.raw "out.hdf.$s" >out.log 2>&1 || fail ".$s: zxft.exe convert into .hdf.$s: $(cat out.log)"
     "$tool" -dc "out.hdf.$s" | cmp -s - card.hdf || fail ".$s: the HDF zxft.exe wrote differs from the native one"
+    wzxft convert card.hdf "out.raw.$s" >out.log 2>&1 || fail ".$s: zxft.exe convert into .raw.$s: $(cat out.log)"
+    "$tool" -dc "out.raw.$s" | cmp -s - card.raw || fail ".$s: $tool does not give back the image zxft.exe wrote"
     # Made by the tool, read by zxft.exe: info, ls, and a convert back to plain.
     "$tool" -q -c card.hdf >"tool.hdf.$s"
     wzxft info "tool.hdf.$s" >info.log 2>&1 || fail ".$s: zxft.exe info: $(cat info.log)"
