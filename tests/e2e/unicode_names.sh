@@ -33,7 +33,8 @@ e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
 drv click "$MAIN" "$mainwin_kRadioRaw"
 drv press "$MAIN" "$mainwin_kOpenImage"
-e2e_file_dialog_folder Open "$MAIN" "$folder" open-cyrillic-folder
+e2e_file_dialog_folder Open "$MAIN" "$folder"
+e2e_shot Open open-cyrillic-folder
 e2e_file_dialog Open "$MAIN" диск.raw
 e2e_file_dialog_done Open
 e2e_wait_text "$MAIN" "$mainwin_kMediumLine" "Zonari DoS CF or 16-bit" ||
