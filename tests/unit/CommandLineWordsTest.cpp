@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace zxft {
 namespace {
 
 struct SplitCase {
+    const char* name;
     const char* line;
     std::vector<std::string> texts;
     std::vector<bool> wildcards;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.line; }
 
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -32,27 +37,28 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, SplitCommandLineTest,
     ::testing::Values(
         // The program's name is skipped, quoted (with blanks inside) or not.
-        SplitCase{"zxft.exe ls card.hdf", {"ls", "card.hdf"}, {false, false}},
-        SplitCase{"\"C:\\Program Files\\zxft\\zxft.exe\" ls", {"ls"}, {false}},
-        SplitCase{"C:\\zxft\\zxft.exe\\", {}, {}},
-        SplitCase{"zxft.exe", {}, {}},
+        SplitCase{"PlainWords", "zxft.exe ls card.hdf", {"ls", "card.hdf"}, {false, false}},
+        SplitCase{"QuotedProgramName", "\"C:\\Program Files\\zxft\\zxft.exe\" ls", {"ls"}, {false}},
+        SplitCase{"ProgramNameOnly", "C:\\zxft\\zxft.exe\\", {}, {}},
+        SplitCase{"NoWords", "zxft.exe", {}, {}},
         // Blanks part words only outside quotes; runs of them make no empty word.
-        SplitCase{"zxft.exe  import\t\"my card.hdf\"   x", {"import", "my card.hdf", "x"},
+        SplitCase{"BlanksAndQuotes", "zxft.exe  import\t\"my card.hdf\"   x", {"import", "my card.hdf", "x"},
                   {false, false, false}},
-        SplitCase{"zxft.exe \"\"", {""}, {false}},
-        SplitCase{"zxft.exe a\"b c\"d", {"ab cd"}, {false}},
+        SplitCase{"EmptyQuotedWord", "zxft.exe \"\"", {""}, {false}},
+        SplitCase{"QuotesInsideAWord", "zxft.exe a\"b c\"d", {"ab cd"}, {false}},
         // Backslashes: kept unless before a quote; 2n+1 before one give a literal quote.
-        SplitCase{"zxft.exe C:\\tapes\\ \"C:\\my tapes\\\\\"", {"C:\\tapes\\", "C:\\my tapes\\"},
+        SplitCase{"TrailingBackslashes", "zxft.exe C:\\tapes\\ \"C:\\my tapes\\\\\"", {"C:\\tapes\\", "C:\\my tapes\\"},
                   {false, false}},
-        SplitCase{"zxft.exe a\\\\\\\"b", {"a\\\"b"}, {false}},
-        SplitCase{"zxft.exe \"a\"\"b\"", {"a\"b"}, {false}},
+        SplitCase{"OddBackslashesBeforeAQuote", "zxft.exe a\\\\\\\"b", {"a\\\"b"}, {false}},
+        SplitCase{"DoubledQuoteInsideQuotes", "zxft.exe \"a\"\"b\"", {"a\"b"}, {false}},
         // Patterns: a wildcard outside quotes; inside quotes the name is as typed.
-        SplitCase{"zxft.exe import card.hdf *.tap tapes\\?.z80", {"import", "card.hdf", "*.tap", "tapes\\?.z80"},
+        SplitCase{"Patterns", "zxft.exe import card.hdf *.tap tapes\\?.z80", {"import", "card.hdf", "*.tap", "tapes\\?.z80"},
                   {false, false, true, true}},
-        SplitCase{"zxft.exe \"*.tap\" \"my tapes\"\\*.tap", {"*.tap", "my tapes\\*.tap"}, {false, true}},
+        SplitCase{"QuotedPatterns", "zxft.exe \"*.tap\" \"my tapes\"\\*.tap", {"*.tap", "my tapes\\*.tap"}, {false, true}},
         // UTF-8 passes through whole.
-        SplitCase{"zxft.exe import \"Папка\\диск.hdf\" Ракета*.tap",
-                  {"import", "Папка\\диск.hdf", "Ракета*.tap"}, {false, false, true}}));
+        SplitCase{"Utf8Names", "zxft.exe import \"Папка\\диск.hdf\" Ракета*.tap",
+                  {"import", "Папка\\диск.hdf", "Ракета*.tap"}, {false, false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PatternFolderTest, FolderKeptBeforeEachMatch) {
     EXPECT_EQ(PatternFolder("*.tap"), "");
