@@ -22,8 +22,12 @@ command -v "$host-gcc" >/dev/null || { echo "build-win-deps: no $host-gcc" >&2; 
 versions_of() { apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -Vru; }
 xz_versions=$(versions_of xz-utils)
 zstd_versions=$(versions_of libzstd)
-[ -n "$xz_versions" ] && [ -n "$zstd_versions" ] ||
-  { echo "build-win-deps: no deb-src entry for xz-utils and libzstd (run tools/install-deps.sh)" >&2; exit 1; }
+if [ -z "$xz_versions" ] || [ -z "$zstd_versions" ]; then
+  # Without the source lists, what was built before is kept.
+  [ -f "$prefix/lib/liblzma.a" ] && [ -f "$prefix/lib/libzstd.a" ] && exit 0
+  echo "build-win-deps: no deb-src entry for xz-utils and libzstd (run tools/install-deps.sh)" >&2
+  exit 1
+fi
 compiler=$($host-gcc -dumpversion)
 # Built before from versions still offered, by the same compiler: nothing to do.
 if [ -f "$prefix/lib/liblzma.a" ] && [ -f "$prefix/lib/libzstd.a" ] && [ -f "$prefix/built" ]; then
