@@ -36,7 +36,7 @@ x86_64-w64-mingw32-strip "$w"/*.exe
 cp "$win/help/help.htm" "$w/help/"
 readme README-windows.txt "$w/README.txt" crlf
 sed 's/$/\r/' "$top/LICENSE" >"$w/LICENSE.txt"
-licenses "$w/licenses" mingw-w64-common gcc-mingw-w64-base
+licenses "$w/licenses" mingw-w64-common gcc-mingw-w64-base libz-mingw-w64
 # liblzma and libzstd, where the Windows build linked them (tools/build-win-deps.sh).
 if [ -d "$win/licenses" ]; then cp "$win"/licenses/*.txt "$w/licenses/"; fi
 (cd "$out" && zip -qr "zxft-$version-windows.zip" "zxft-$version-windows")
