@@ -4,7 +4,8 @@
 # opened through the open dialog and browsed, the tape imported through the
 # multi-select dialog (the status names it whole, not as "?????"), its file
 # saved back into that folder, and the names checked on disk; a Greek and a
-# CJK tape name go in beside it.
+# CJK tape name go in beside it. The image is then converted, and a blank
+# one made, through the save dialog under Cyrillic names.
 #   tests/e2e/unicode_names.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
@@ -87,5 +88,25 @@ cmp "$folder/Ракета.tap" "$folder/rocket.tap" || fail "rocket.tap differs 
 [ "$(find "$work" -type f | wc -l)" = 5 ] || fail "other files appeared: $(find "$work" -type f | paste -sd' ')"
 drv press "$BROWSER" "$browser_kExit"
 drv wait-gone "$BROWSER" 10 || fail "Exit did not close the browser"
+
+# The opened диск.raw converted through the save dialog into копия.hdf
+# beside it, then a blank новый.raw made there.
+drv press "$MAIN" "$mainwin_kReadFromDrive"
+e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$folder/копия.hdf")"
+e2e_file_dialog_done "Save As"
+e2e_wait_text "$MAIN" "$mainwin_kStatusLine" \
+    "10240 sectors copied from img. file into file of $((10240 * 512 + 128)) bytes." ||
+    fail "the end text of converting диск.raw into копия.hdf"
+tail -c +129 "$folder/копия.hdf" | cmp -s - "$image" || fail "копия.hdf does not hold the sectors of диск.raw"
+drv set-text "$MAIN" "$mainwin_kSectorsPerTrack" 32
+drv set-text "$MAIN" "$mainwin_kHeads" 2
+drv set-text "$MAIN" "$mainwin_kCylinders" 3
+drv press "$MAIN" "$mainwin_kCreateImage"
+e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$folder/новый.raw")"
+e2e_file_dialog_done "Save As"
+e2e_wait_text "$MAIN" "$mainwin_kStatusLine" "Image file of 98304 bytes created." ||
+    fail "the end text of creating новый.raw"
+[ "$(stat -c %s "$folder/новый.raw" 2>/dev/null)" = 98304 ] ||
+    fail "no новый.raw of 98304 bytes in Папка: $(ls "$folder" | paste -sd' ')"
 e2e_escape_ends
-echo "PASS: unicode names (a Cyrillic folder and image opened and browsed, Cyrillic, Greek and CJK tapes imported, a file saved into the folder)"
+echo "PASS: unicode names (a Cyrillic folder and image opened and browsed, Cyrillic, Greek and CJK tapes imported, a file saved into the folder, the image converted and a blank one made under Cyrillic names)"
