@@ -26,9 +26,11 @@ export DEBIAN_FRONTEND=noninteractive
 # cross-builds for Windows, need deb-src entries: those of the machine's own
 # Debian entries, in a file of their own.
 deb_src() {
-  apt-cache showsrc xz-utils 2>/dev/null | grep -q '^Package:' && return 0
+  # (grep reads all: a grep -q that stops early fails the pipe under pipefail.)
+  apt-cache showsrc xz-utils 2>/dev/null | grep '^Package:' >/dev/null && return 0
   local f entries=""
   for f in /etc/apt/sources.list.d/*.sources; do
+    [ "$f" = /etc/apt/sources.list.d/zxft-deb-src.sources ] && continue
     [ -f "$f" ] && grep -q '^URIs:.*debian' "$f" && entries+=$(sed 's/^Types:.*/Types: deb-src/' "$f")$'\n\n'
   done
   if [ -n "$entries" ]; then
