@@ -16,7 +16,9 @@ struct SplitCase {
     std::vector<bool> wildcards;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.line; }
+// The name alone: a line ending in a backslash would run into the next in
+// the test list ctest reads.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCommandLineTest : public ::testing::TestWithParam<SplitCase> {};
 
