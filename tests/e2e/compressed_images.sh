@@ -29,7 +29,11 @@ e2e_start_console
 while read -r s tool; do
     # Written by zxft.exe: the RAW image as HDF (a header made) into
     # .hdf.xz, and that HDF back as RAW into .raw.xz.
-    wzxft convert card.raw "out.hdf.$s" >out.log 2>&1 || fail ".$s: zxft.exe convert into .hdf.$s: $(cat out.log)"
+    if ! wzxft convert card.raw "out.hdf.$s" >out.log 2>&1; then
+        grep -q "this build does not read or write .$s images" out.log &&
+            fail ".$s: zxft.exe was built without its codec (tools/build-win-deps.sh, then make windows)"
+        fail ".$s: zxft.exe convert into .hdf.$s: $(cat out.log)"
+    fi
     "$tool" -dc "out.hdf.$s" | cmp -s - card.hdf || fail ".$s: the HDF zxft.exe wrote differs from the native one"
     wzxft convert card.hdf "out.raw.$s" >out.log 2>&1 || fail ".$s: zxft.exe convert into .raw.$s: $(cat out.log)"
     "$tool" -dc "out.raw.$s" | cmp -s - card.raw || fail ".$s: $tool does not give back the image zxft.exe wrote"
