@@ -11,6 +11,7 @@
 #include "cli/Cli.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
+#include "common/Utf8Path.h"
 #include "platform/Terminal.h"
 #include "zonari/Export.h"
 #include "zonari/Import.h"
@@ -25,7 +26,7 @@ namespace {
 // (after the last backslash, slash or drive colon on Windows, the last slash
 // elsewhere).
 std::string FileNameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return Utf8FromPath(PathFromUtf8(path).filename());
 }
 
 // A name from a file or the medium as a line may show it: ZX control codes

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/Cli.h"
+#include "common/Utf8Path.h"
 #include "platform/CompressedStorage.h"
 #include "cli/ImageNames.h"
 #include "cli/Progress.h"
@@ -103,7 +104,7 @@ int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatH
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec) || ctx.args.yes) return true;
+    if (!fs::exists(PathFromUtf8(path), ec) || ctx.args.yes) return true;
     if (!ctx.stdinIsTerminal) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;

@@ -55,6 +55,8 @@ if [ "$win" != none ]; then
   readme README-windows.txt "$w/README.txt" crlf
   sed 's/$/\r/' "$top/LICENSE" >"$w/LICENSE.txt"
   licenses "$w/licenses" mingw-w64-common gcc-mingw-w64-base libz-mingw-w64
+  # liblzma and libzstd, where the Windows build linked them (tools/build-win-deps.sh).
+  if [ -d "$win/licenses" ]; then cp "$win"/licenses/*.txt "$w/licenses/"; fi
   settle "$w"
   # zip keeps local times: in UTC they are the same on every machine.
   (cd "$out" && find "zxft-$version-windows" | LC_ALL=C sort |

@@ -105,7 +105,10 @@ int Win32Host::ChooseButton(const MessageBoxRequest& request) {
 std::optional<std::string> Win32Host::FileDialog(const FileDialogRequest& request) {
     const std::string filters = win32::FilterList(request.filters);
     // Room for a path and its zero at the least, also for a careless request.
-    std::vector<char> buffer(std::max<std::size_t>(request.bufferChars, 2), '\0');
+    // The "A" dialog counts bytes, and in UTF-8 a character of a name takes
+    // up to three of them (four for a pair of UTF-16 units, which is two
+    // characters to the dialog).
+    std::vector<char> buffer(std::max<std::size_t>(request.bufferChars * 3, 2), '\0');
 
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;

@@ -1,5 +1,6 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 #include "platform/win32/Win32Storage.h"
+#include "platform/win32/Win32Texts.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -221,9 +222,9 @@ TargetKind Win32StorageProvider::KindOf(const std::string& path) {
 
 std::string Win32StorageProvider::FolderName(const std::string& folder) {
     const std::string name = folder.empty() ? "." : folder;
-    char full[MAX_PATH];
-    const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
-    return n > 0 && n < MAX_PATH ? std::string(full, n) : name;
+    std::vector<char> full(win32::kLongestPathBytes);
+    const DWORD n = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    return n > 0 && n < full.size() ? std::string(full.data(), n) : name;
 }
 
 std::unique_ptr<TargetClaim> Win32StorageProvider::Claim(const std::string& path, ClaimMode mode,
