@@ -72,8 +72,12 @@ const MsgText& MessageFor(Msg code) {
         {"Zonaris written.", "Init", MbIcon::None, false},
         {"Some sectors could not be written: the new layout is incomplete.", "Init",
          MbIcon::Warning, false},
+
+        {"%1 has an %2 header: it is read as %2", "Image format", MbIcon::Warning, false},
+        {"The start sector %1 lies past the end of %2, which holds %3 sectors (%4 bytes). Nothing "
+         "was written.", "Error", MbIcon::Warning, false},
     };
-    static_assert(sizeof(kTable) / sizeof(kTable[0]) == static_cast<int>(Msg::InitWriteFailed) + 1,
+    static_assert(sizeof(kTable) / sizeof(kTable[0]) == static_cast<int>(Msg::StartPastSourceEnd) + 1,
                   "every Msg code has one row");
     return kTable[static_cast<int>(code)];
 }

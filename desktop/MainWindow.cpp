@@ -86,6 +86,7 @@ void MainWindow::FileTransfer(UiHost& host) {
     if (!AskAll(host, DataLossQuestions(s_, DataLossRisk::OpenBrowser))) return;
     s_.RangeFromBrowser = false;
     ReadImageFormat(host);
+    if (!SourceAllowsFormat(host)) return;
     {
         Browser dialog(s_, svc_);
         host.RunModal(browser::kTemplate, dialog);
@@ -107,6 +108,7 @@ void MainWindow::FileTransfer(UiHost& host) {
 
 void MainWindow::OpenInitDialog(UiHost& host) {
     ReadImageFormat(host);
+    if (!SourceAllowsFormat(host)) return;
     ReadGeometryFields(host);
     InitDialog dialog(s_, svc_, MeasureInitTarget(s_, svc_));
     host.RunModal(initdlg::kTemplate, dialog);

@@ -144,6 +144,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
     if (s_.SourceIndex == kSourceImage) {
         // The opened image into a new image of the other kind.
         ReadImageFormat(host);
+        if (!SourceAllowsFormat(host)) return;
         const int32_t targetKind = s_.ImageFormat == kFormatRaw ? kFormatHdf : kFormatRaw;
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, targetKind);
         d.overwritePrompt = true;
@@ -185,6 +186,7 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
+    if (path && !HeaderAllowsFormat(host, *path)) return;
     if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         // The drive to itself: no other program's lock, and on Windows its
         // volumes locked and dismounted, for as long as the write runs.
@@ -219,6 +221,12 @@ void MainWindow::CreateBlankImage(UiHost& host) {
 
 void MainWindow::SizeFromChs(UiHost& host) {
     ReadGeometryFields(host);
+    // A wrapped count would be taken for the geometry's size: said, as
+    // "Create img." says it, and the count is left as it was.
+    if (!ChsProductFits(s_)) {
+        ShowMessage(host, Msg::GeometryTooLarge);
+        return;
+    }
     s_.SectorCount = zxft::SizeFromChs(s_);
     host.SetText(kCountLine, "Sec. count set: " + std::to_string(s_.SectorCount));
     host.SetText(kSectorCount, std::to_string(s_.SectorCount));

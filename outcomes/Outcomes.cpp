@@ -78,6 +78,13 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
         case TransferEnd::SameFile:
             o.Add(Msg::SameSourceAndTarget, {}, source + " and " + target + " are one file");
             return o;
+        case TransferEnd::StartPastEnd:
+            o.Add(Msg::StartPastSourceEnd);
+            o.notices.back().text =
+                MessageText(Msg::StartPastSourceEnd,
+                            {std::to_string(r.firstSector), source, std::to_string(r.sourceSectors),
+                             std::to_string(r.sourceBytes)});
+            return o;
         default: break;
     }
     o.status = EndText(kind, r);
@@ -96,6 +103,18 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
     // A new image that did not get all it was to hold is no copy to trust.
     if (o.failed && kind != TransferKind::Write)
         o.remarks.push_back(target + " is incomplete: it holds " + Sectors(r));
+    return o;
+}
+
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind) {
+    // The file's own name, as the user picked it: the folder says nothing here.
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    // The kind as the button that shows it is labelled.
+    const std::string kind = headerKind == kFormatHdf256 ? "HDF 256" : "HDF";
+    Outcome o;
+    o.Add(Msg::FormatNamedByHeader);
+    o.notices.back().text = MessageText(Msg::FormatNamedByHeader, {name, kind});
     return o;
 }
 

@@ -56,6 +56,10 @@ enum class TransferKind { Read, Write, Convert, Create };
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
                         const std::string& target);
 
+// A format button that contradicts the RS-IDE header of the image at path:
+// the header names headerKind, and the image is read as that.
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind);
+
 // Which writes ask before they are made, and what.
 enum class DataLossRisk {
     MediumWrite,   // a write, an erase or an initialisation: "Are you sure?", then the PC disk
