@@ -122,7 +122,9 @@ void Win32Host::SetFace(int id, int bitmap) {
 
 void Win32Host::SetWaitCursor() {
     static HCURSOR wait = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));  // IDC_WAIT
-    SetCursor(wait);
+    // The system does nothing for the cursor already shown.
+    if (GetCursor() != wait) SetCursor(wait);
+    waitCursor_ = commandDepth_ > 0;
 }
 
 bool Win32Host::CreateProgressBar() {

@@ -643,7 +643,7 @@ TEST_F(MainWindowTransfers, TheWindowIsLookedAtEveryFewMilliseconds) {
         EXPECT_EQ(t.host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
         EXPECT_GE(t.host.pumps, c.minPumps);
         EXPECT_LE(t.host.pumps, c.maxPumps);
-        EXPECT_EQ(t.host.waitCursors, 1 + static_cast<int>(c.commands));
+        EXPECT_EQ(t.host.waitCursors, 1);  // set once: messages dispatched do not set it again
     }
 }
 
@@ -661,6 +661,34 @@ TEST_F(MainWindowTransfers, TheStatusLineShowsHowFarATransferIs) {
         EXPECT_EQ(t.substr(t.size() - 23), " - Right click to abort") << t;
     }
     EXPECT_EQ(host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
+}
+
+// Each update of the line and the bar repaints the window: they are given
+// at most every quarter of a second, and only when they change. A clock that
+// does not move shows the first and the last running text and the whole bar
+// at the end; one that moves 1 ms a reading shows a few in order.
+TEST_F(MainWindowTransfers, TheLineAndTheBarAreUpdatedAFewTimesASecond) {
+    struct Case { uint64_t msPerReading; std::size_t minTexts, maxTexts; };
+    for (const Case& c : {Case{0, 2, 2}, Case{1, 3, 40}}) {
+        SCOPED_TRACE(c.msPerReading);
+        Window t;
+        t.host.SetText(kSectorCount, "4000");
+        t.host.dialogAnswers = {std::string("out.raw")};
+        t.host.clockStepMs = c.msPerReading;
+        t.host.Press(kReadFromDrive);
+        const auto& r = t.host.running;
+        EXPECT_GE(r.size(), c.minTexts);
+        EXPECT_LE(r.size(), c.maxTexts);
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.front().rfind("0% - ", 0), 0u) << r.front();
+        EXPECT_EQ(r.back().rfind("100% - ", 0), 0u) << r.back();
+        for (std::size_t k = 1; k < r.size(); ++k) {
+            EXPECT_NE(r[k], r[k - 1]);
+            EXPECT_LT(std::stoi(r[k - 1]), std::stoi(r[k]));
+        }
+        EXPECT_EQ(t.host.progressSteps, 49);
+        EXPECT_EQ(t.host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
+    }
 }
 
 // ---- Create img. and Size acc. to CHS
