@@ -50,6 +50,10 @@ void Win32Host::SetText(int id, const std::string& text) {
     SetDlgItemTextA(dialog_, id, text.c_str());
 }
 
+void Win32Host::LimitText(int id, std::size_t maxChars) {
+    SendItem(id, EM_LIMITTEXT, static_cast<WPARAM>(maxChars));
+}
+
 std::string Win32Host::GetText(int id, std::size_t maxChars) {
     HWND item = GetDlgItem(dialog_, id);
     if (!item) return {};

@@ -29,6 +29,7 @@ public:
     // --- UiHost
     void SetText(int id, const std::string& text) override;
     std::string GetText(int id, std::size_t maxChars) override;
+    void LimitText(int id, std::size_t maxChars) override;
     int ListAdd(int id, const std::string& item) override;
     int ListInsert(int id, int index, const std::string& item) override;
     void ListDelete(int id, int index) override;
