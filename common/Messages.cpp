@@ -82,6 +82,11 @@ constexpr MsgText kTable[] = {
     {Msg::InitWritten, "Zonaris written.", "Init", MbIcon::None, false},
     {Msg::InitWriteFailed, "Some sectors could not be written: the new layout is incomplete.",
      "Init", MbIcon::Warning, false},
+
+    {Msg::FormatNamedByHeader, "%1 has an %2 header: it is read as %2", "Image format",
+     MbIcon::Warning, false},
+    {Msg::StartPastSourceEnd, "The start sector %1 lies past the end of %2, which holds %3 sectors "
+     "(%4 bytes). Nothing was written.", "Error", MbIcon::Warning, false},
 };
 
 constexpr bool EachRowAtItsCode() {
@@ -90,7 +95,7 @@ constexpr bool EachRowAtItsCode() {
     return true;
 }
 
-static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::InitWriteFailed) + 1,
+static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::StartPastSourceEnd) + 1,
               "every Msg code has one row");
 static_assert(EachRowAtItsCode(), "every row sits at its own Msg code");
 

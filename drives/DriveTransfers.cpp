@@ -51,6 +51,20 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.end = TransferEnd::GeometryUnusable;
         return r;
     }
+    // The drive's end tells a sector past it from one that cannot be read
+    // (reads are never asked past it); the last scan's length stands in
+    // when the seam cannot say.
+    const uint64_t sized = KnownSize(*drive);
+    const uint64_t driveEnd = DriveBytes(*drive, s, s.SourceIndex);
+    const uint64_t base = StartByteOffset(s);
+    // A start past the drive's last sector would leave an image of no data.
+    if (driveEnd > 0 && base > 0 && base + 512 > driveEnd) {
+        r.end = TransferEnd::StartPastEnd;
+        r.firstSector = base / 512;
+        r.sourceSectors = driveEnd / 512;
+        r.sourceBytes = driveEnd;
+        return r;
+    }
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
@@ -65,11 +79,6 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         if (!dataStart) return r;
         imagePos = *dataStart;
     }
-    // The drive's end tells a sector past it from one that cannot be read
-    // (reads are never asked past it).
-    const uint64_t sized = KnownSize(*drive);
-    const uint64_t driveEnd = DriveBytes(*drive, s, s.SourceIndex);
-    const uint64_t base = StartByteOffset(s);
     const std::size_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);

@@ -42,6 +42,22 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
     // becomes RAW, its data copied byte for byte without unpacking.
     const bool rawSource = !ImageTraits(s.ImageFormat).HasHeader();
+    // 0 when the source cannot tell its size: then a short read is its end.
+    const uint64_t sourceSize = transfer_detail::KnownSize(*source);
+    // A start past the source's last sector would leave a new image of no
+    // data: refused before the target is created, naming what there is.
+    const uint64_t first = static_cast<uint32_t>(s.StartSector);
+    const uint64_t dataAt = rawSource ? 0 : layout.DataStart;
+    const uint64_t held = sourceSize > dataAt
+                              ? (sourceSize - dataAt) / ImageTraits(s.ImageFormat).StoredSectorSize
+                              : 0;
+    if (sourceSize > 0 && first > 0 && first >= held) {
+        r.end = TransferEnd::StartPastEnd;
+        r.firstSector = first;
+        r.sourceSectors = held;
+        r.sourceBytes = sourceSize;
+        return r;
+    }
     // The new header would hold the geometry cut to its fields' width.
     if (rawSource && CheckGeometry(s) != GeometryCheck::Usable) {
         r.end = TransferEnd::GeometryUnusable;
@@ -67,8 +83,6 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     // the source's own sectors, as a read from a drive does.
     sourceStart += uint64_t{static_cast<uint32_t>(s.StartSector)} *
                    ImageTraits(s.ImageFormat).StoredSectorSize;
-    // 0 when the source cannot tell its size: then a short read is its end.
-    const uint64_t sourceSize = transfer_detail::KnownSize(*source);
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);
     const uint32_t step = shape.step;
@@ -112,6 +126,12 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
 TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& imagePath,
                                 TransferFeedback& fb, const TransferOptions& opt) {
     TransferResult r;
+    // Creating the file truncates it: were it the image open as the source,
+    // that image would be gone.
+    if (s.SourceIndex == kSourceImage && SameFile(svc.storage, s.SourcePath, imagePath)) {
+        r.end = TransferEnd::SameFile;
+        return r;
+    }
     // A product past 32 bits would wrap to a small count and the image would
     // come out far smaller than the geometry says: refuse before the file
     // (perhaps an existing one the user agreed to replace) is truncated.

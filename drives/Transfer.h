@@ -96,6 +96,7 @@ enum class TransferEnd {
     GeometryUnusable,  // a field 0 or wider than the header holds: nothing created
     DoesNotFit,        // the sectors to write reach past the drive's end: nothing written
     SameFile,          // the target is the source itself: nothing was opened for writing
+    StartPastEnd,      // the first sector lies past the source's end: nothing created
 };
 
 struct TransferResult {
@@ -111,6 +112,10 @@ struct TransferResult {
     // DoesNotFit: the first drive sector written and the drive's length.
     uint64_t firstSector = 0;
     uint64_t targetSectors = 0;
+    // StartPastEnd: the first sector asked for (firstSector) and what the
+    // source holds, in its own sectors and in bytes.
+    uint64_t sourceSectors = 0;
+    uint64_t sourceBytes = 0;
     std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.

@@ -80,6 +80,13 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
             o.Add({.code = Msg::SameSourceAndTarget,
                    .detail = source + " and " + target + " are one file"});
             return o;
+        case TransferEnd::StartPastEnd:
+            o.Add({.code = Msg::StartPastSourceEnd,
+                   .text = MessageText(Msg::StartPastSourceEnd,
+                                       {std::to_string(r.firstSector), source,
+                                        std::to_string(r.sourceSectors),
+                                        std::to_string(r.sourceBytes)})});
+            return o;
         default: break;
     }
     o.status = EndText(kind, r);
@@ -155,6 +162,18 @@ std::string DoesNotFitText(const TransferResult& r) {
     return text + " needs " + std::to_string(end) + " sectors (" + std::to_string(end * 512) +
            " bytes), the drive holds " + std::to_string(r.targetSectors) + " sectors (" +
            std::to_string(r.targetSectors * 512) + " bytes). Nothing was written.";
+}
+
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind) {
+    // The file's own name, as the user picked it: the folder says nothing here.
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    // The kind as the button that shows it is labelled.
+    const std::string kind = headerKind == kFormatHdf256 ? "HDF 256" : "HDF";
+    Outcome o;
+    o.Add({.code = Msg::FormatNamedByHeader,
+           .text = MessageText(Msg::FormatNamedByHeader, {name, kind})});
+    return o;
 }
 
 std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk) {

@@ -72,6 +72,10 @@ std::string DoesNotFitText(const TransferResult& r);
 // Sectors of 512 bytes; MB and KB count 1,000,000 and 1,000 bytes.
 std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs);
 
+// A format button that contradicts the RS-IDE header of the image at path:
+// the header names headerKind, and the image is read as that.
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind);
+
 // Which writes ask before they are made, and what.
 enum class DataLossRisk {
     MediumWrite,   // a write, an erase or an initialisation: "Are you sure?", then the PC disk

@@ -51,6 +51,10 @@ void Win32Host::SetText(int id, const std::string& text) {
     SetDlgItemTextA(dialog_, id, text.c_str());
 }
 
+void Win32Host::LimitText(int id, std::size_t maxChars) {
+    SendItem(id, EM_LIMITTEXT, static_cast<WPARAM>(maxChars));
+}
+
 std::string Win32Host::GetText(int id, std::size_t maxChars) {
     HWND item = GetDlgItem(dialog_, id);
     if (!item) return {};
@@ -123,7 +127,9 @@ void Win32Host::SetFace(int id, int bitmap) {
 
 void Win32Host::SetWaitCursor() {
     static HCURSOR wait = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));  // IDC_WAIT
-    SetCursor(wait);
+    // The system does nothing for the cursor already shown.
+    if (GetCursor() != wait) SetCursor(wait);
+    waitCursor_ = commandDepth_ > 0;
 }
 
 bool Win32Host::CreateProgressBar() {

@@ -30,8 +30,17 @@ INT_PTR Win32Host::Handle(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             return controller_.OnInit(*this) ? TRUE : FALSE;
-        case WM_COMMAND:
-            return controller_.OnCommand(*this, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        case WM_COMMAND: {
+            ++commandDepth_;
+            const bool handled = controller_.OnCommand(*this, LOWORD(wParam), HIWORD(wParam));
+            if (--commandDepth_ == 0) waitCursor_ = false;
+            return handled ? TRUE : FALSE;
+        }
+        case WM_SETCURSOR:
+            if (!waitCursor_) return FALSE;
+            SetWaitCursor();
+            SetWindowLongPtrA(dialog_, DWLP_MSGRESULT, TRUE);
+            return TRUE;
         case WM_DEVICECHANGE:
             return controller_.OnDeviceChange(*this) ? TRUE : FALSE;
         case WM_CTLCOLORSTATIC:
