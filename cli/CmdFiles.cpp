@@ -101,6 +101,7 @@ int CmdExport(Context& ctx) {
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
     const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.bin, ask);
+    if (!toStdout) NoteChangeMade();
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)

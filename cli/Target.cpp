@@ -103,6 +103,9 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
         return false;
     }
     if (c.claim) ctx.claims.push_back(std::move(c.claim));
+    // Whatever a run that claims for writing and then succeeds did, it
+    // changed path.
+    if (mode == ClaimMode::Write) NoteChangeMade();
     return true;
 }
 

@@ -18,5 +18,6 @@ bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 bool InterruptRequested() { return interrupted.load(); }
 void SetBinaryStdio() {}
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace zxft
