@@ -228,7 +228,8 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
         return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
     if (v.readFailed)
         return Failed("verify could not read back sector " +
-                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified));
+                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified) + ": " +
+                      CannotText("read", v.failedPath, v.cause));
     return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
                   " of the drive differs from the image");
 }
@@ -266,7 +267,11 @@ int CmdWrite(Context& ctx) {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
         ImageLayout layout;
         // An image that cannot be read now is not written from later.
-        if (!image || !ReadImageLayout(*image, format, layout).Ok()) return Report(Msg::WriteToDriveFailed);
+        if (!image) return Report(Msg::WriteToDriveFailed);
+        if (const IoResult read = ReadImageLayout(*image, format, layout); !read.Ok()) {
+            Report(Msg::WriteToDriveFailed);
+            return Failed(CannotText("read", imagePath, CauseOf(read)));
+        }
         if (!layout.Usable()) return ReportRefusal(imagePath, DataStartRefusal(layout));
         {
             const uint64_t size = layout.FileSize;

@@ -58,6 +58,8 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
             Report(Msg::FileOpenFailed);
             if (ctx.compressed && !ctx.compressed->readFailure.empty())
                 Failed("cannot read " + path + ": " + ctx.compressed->readFailure);
+            else if (!measured.readCause.empty())
+                Failed("cannot read " + path + ": " + measured.readCause);
             else
                 OpenFailed(path, OpenMode::Read);
         } else {

@@ -24,6 +24,9 @@ struct ImageStart {
     ImageLayout layout;               // whether that offset lies after the header and in the file
     int32_t kind = kFormatRaw;        // the kind the file was read as
     bool kindFromHeader = false;      // its RS-IDE header chose it (HDF or HDF256)
+    // The system's words when the file opened but its size or its first
+    // bytes could not be read ("Input/output error"); "" otherwise.
+    std::string readCause;
 };
 
 // The kind a file's own RS-IDE header names (HDF256 when its flags byte is

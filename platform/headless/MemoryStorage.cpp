@@ -15,7 +15,7 @@ public:
           faults_(owner.faults), path_(std::move(path)) {}
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        const std::size_t allowed = Clip(offset, Allow(n), false);
+        const std::size_t allowed = Clip(offset, Allow(n, true), false);
         if (!canRead_) return IoResult::Refused(0, kNotOpenForThat);
         const auto& b = file_->bytes;
         const std::size_t there = offset >= b.size() ? 0 : std::min<uint64_t>(n, b.size() - offset);
@@ -102,18 +102,20 @@ private:
     static constexpr const char* kNotOpenForThat = "Bad file descriptor";
 
     // How many of n bytes this call may move under the fault plan.
-    std::size_t Allow(std::size_t n) {
+    std::size_t Allow(std::size_t n, bool read = false) {
         const long call = ++faults_.calls;
         if (faults_.failed) return 0;
         if (faults_.failAt && call == *faults_.failAt) {
             faults_.failed = faults_.sticky;
             faults_.hit = true;
             faults_.hitPath = path_;
+            faults_.hitRead = read;
             return 0;
         }
         if (faults_.shortAt && call == *faults_.shortAt) {
             faults_.hit = true;
             faults_.hitPath = path_;
+            faults_.hitRead = read;
             return n / 2;
         }
         return n;

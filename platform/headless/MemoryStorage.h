@@ -36,6 +36,7 @@ struct FaultPlan {
     bool hit = false;               // the failing or short call has happened
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
+    bool hitRead = false;           // that call was a ReadAt
     std::string cause = "Input/output error";  // what the failing call says
     std::vector<BadPlace> bad;      // places that fail by where they are
 };

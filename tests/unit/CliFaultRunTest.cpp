@@ -37,6 +37,7 @@ struct RunResult {
     bool hit = false;
     long writesAfterFault = 0;
     std::string hitPath;
+    bool hitRead = false;
 };
 
 RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky) {
@@ -58,6 +59,7 @@ RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky
     r.hit = storage.faults.hit;
     r.writesAfterFault = storage.faults.writesAfterFault;
     r.hitPath = storage.faults.hitPath;
+    r.hitRead = storage.faults.hitRead;
     return r;
 }
 
@@ -181,6 +183,32 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
         }
     }
     std::cout << "fault run: " << Cases().size() << " commands, " << runs << " failing runs\n";
+}
+
+// A read that fails names what was read and why, as a failed write does:
+// "Input/output error" on the volume is no "could not be opened", and a
+// tape that could not be read is no "File load error!" alone.
+TEST(CliFaultRun, EveryFailedReadNamesTheFileAndTheCause) {
+    std::vector<std::string> unclear;
+    for (const FaultCase& c : Cases()) {
+        const RunResult clean = RunCommand(c, std::nullopt, true);
+        ASSERT_EQ(clean.rc, 0) << c.name << ": " << clean.err;
+        for (long k = 1; k <= clean.calls; ++k) {
+            for (bool sticky : {true, false}) {
+                const RunResult r = RunCommand(c, k, sticky);
+                if (!r.hit || !r.hitRead) continue;
+                if (r.rc == 0 && r.out == clean.out) continue;  // nothing it printed changed
+                const bool named = r.err.find(r.hitPath) != std::string::npos &&
+                                   r.err.find("Input/output error") != std::string::npos;
+                if (!named) {
+                    unclear.push_back(c.name + " " + c.args[0] + " failing read " + std::to_string(k) +
+                                      (sticky ? " and after" : " only") + " on " + r.hitPath +
+                                      ": " + r.err);
+                }
+            }
+        }
+    }
+    for (const std::string& u : unclear) ADD_FAILURE() << u;
 }
 
 // A write-protected card (or an image without write permission) can be
