@@ -149,7 +149,8 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     // and no time (as createhdf -s makes them); where it cannot, the file
     // gets its room at once, or none when the disk has too little.
     if (total > 0) {
-        switch (image->SetLength(pos + uint64_t{total} * sectorSize)) {
+        const LengthResult lengthened = image->SetLength(pos + uint64_t{total} * sectorSize);
+        switch (lengthened.status) {
             case LengthSet::Done:
                 r.sectors = total;
                 r.bytes = uint64_t{total} * sectorSize;
@@ -157,9 +158,12 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 fb.Moved(total, total);
                 return r;
             case LengthSet::NoRoom:
+            case LengthSet::Failed:
                 r.end = TransferEnd::TargetShort;
                 r.targetShort = true;
-                r.cause = "No space left on device";
+                r.cause = !lengthened.cause.empty() ? lengthened.cause
+                          : lengthened.status == LengthSet::NoRoom ? "No space left on device"
+                                                                   : "it could not be lengthened";
                 return r;
             case LengthSet::NotSupported: break;  // zeros are written
         }

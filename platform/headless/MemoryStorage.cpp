@@ -67,11 +67,12 @@ public:
         return {};
     }
 
-    LengthSet SetLength(uint64_t bytes) override {
+    LengthResult SetLength(uint64_t bytes) override {
         if (!owner_.lengthens || !canWrite_ || file_->fixedSize) return LengthSet::NotSupported;
         auto& b = file_->bytes;
         const uint64_t more = bytes > b.size() ? bytes - b.size() : 0;
-        if (Allow(1) == 0 || (owner_.roomLeft && more > *owner_.roomLeft)) return LengthSet::NoRoom;
+        if (Allow(1) == 0) return {LengthSet::Failed, faults_.cause};
+        if (owner_.roomLeft && more > *owner_.roomLeft) return {LengthSet::NoRoom, "No space left on device"};
         if (owner_.roomLeft) *owner_.roomLeft -= more;
         b.resize(bytes);
         return LengthSet::Done;

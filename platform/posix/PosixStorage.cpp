@@ -95,13 +95,17 @@ public:
     // ftruncate leaves a hole where the filesystem can (ext4, xfs, btrfs,
     // tmpfs, APFS); where it cannot (FAT), it allocates the room and fails
     // when there is not enough.
-    LengthSet SetLength(uint64_t bytes) override {
+    LengthResult SetLength(uint64_t bytes) override {
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return LengthSet::NotSupported;
-        if (bytes > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return LengthSet::NoRoom;
+        if (bytes > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
+            return {LengthSet::NoRoom, ErrnoText(EFBIG)};
         while (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) {
-            if (errno == EINTR) continue;
-            return errno == EINVAL || errno == EPERM ? LengthSet::NotSupported : LengthSet::NoRoom;
+            const int e = errno;
+            if (e == EINTR) continue;
+            if (e == EINVAL || e == EPERM) return LengthSet::NotSupported;
+            if (e == ENOSPC || e == EFBIG || e == EDQUOT) return {LengthSet::NoRoom, ErrnoText(e)};
+            return {LengthSet::Failed, ErrnoText(e)};
         }
         return LengthSet::Done;
     }

@@ -137,6 +137,9 @@ std::vector<FaultCase> Cases() {
          [disk, image](MemoryStorageProvider& s) { disk(s); image(s); }},
         {"convert", {"card.hdf", "card.raw"}, image},
         {"create", {"new.hdf", "--chs", "20/8/32"}, [](MemoryStorageProvider&) {}},
+        // A filesystem with sparse files: the image is lengthened, not written.
+        {"create", {"sparse.hdf", "--chs", "20/8/32"},
+         [](MemoryStorageProvider& s) { s.lengthens = true; }},
         {"import", {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin"},
          [volume](MemoryStorageProvider& s) {
              volume(s);
@@ -166,6 +169,9 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
                 if (!unchanged) {
                     EXPECT_EQ(r.rc, 1) << r.out << r.err;
                     EXPECT_NE(r.err.find(": "), std::string::npos) << r.err;
+                    // The storage has room without end: its failures are
+                    // input/output errors, never a full disk.
+                    EXPECT_EQ(r.err.find("No space left on device"), std::string::npos) << r.err;
                 }
                 const bool independent =
                     std::find(c.independent.begin(), c.independent.end(), r.hitPath) !=
