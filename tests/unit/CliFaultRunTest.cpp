@@ -71,8 +71,8 @@ std::vector<uint8_t> HdfImage(uint32_t sectors) {
 }
 
 // A RAW volume of 36 zonaris with two files in zonari A.
-std::vector<uint8_t> Volume() {
-    test::VolumeBuilder b(test::Layout::Raw, 256 * 40);
+std::vector<uint8_t> Volume(test::Layout layout = test::Layout::Raw) {
+    test::VolumeBuilder b(layout, 256 * 40);
     b.AddAllZonaris(1, 2);
     b.AddFile(0, "first", 3, std::vector<uint8_t>(700, 0x11), 32768);
     b.AddFile(0, "second", 0, std::vector<uint8_t>(100, 0x22), 10);
@@ -123,6 +123,10 @@ std::vector<FaultCase> Cases() {
         {"info", {"card.hdf"}, image},
         {"ls", {"vol.img"}, volume},
         {"ls", {"vol.img", "A", "--json"}, volume},
+        // The volume behind an HDF header: the header is read first.
+        {"ls", {"vol.hdf", "A"}, [](MemoryStorageProvider& s) { s.Put("vol.hdf", Volume(test::Layout::Hdf)); }},
+        {"erase", {"vol.hdf", "A:1", "--yes"},
+         [](MemoryStorageProvider& s) { s.Put("vol.hdf", Volume(test::Layout::Hdf)); }},
         {"erase", {"vol.img", "A:1", "A:0", "--yes"}, volume},
         {"guess", {"vol.img"}, volume},
         {"plan", {"vol.img"}, volume},
