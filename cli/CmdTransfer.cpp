@@ -127,6 +127,7 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
         const IoResult sized = st ? st->Size() : IoResult::Refused(0, "");
         if (!sized.Ok()) {
             Report(Msg::AccessDeniedError);
+            if (st) Failed(CannotText("read the length of", drive, CauseOf(sized)));
             return false;
         }
         const uint64_t size = sized.bytes;

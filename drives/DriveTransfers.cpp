@@ -100,8 +100,11 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         fb.Moved(taken, total);
         if (whole < n) {
             const uint64_t next = base + static_cast<uint64_t>(taken) * 512;
-            r.end = driveEnd == 0 || next + 512 > driveEnd ? TransferEnd::SourceEnded
-                                                           : TransferEnd::ReadFailed;
+            // Past the end the last scan gave, a drive may refuse rather
+            // than end (Windows does): that is still its end.
+            r.end = (driveEnd == 0 && !in.Refused()) || (driveEnd != 0 && next + 512 > driveEnd)
+                        ? TransferEnd::SourceEnded
+                        : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }

@@ -96,8 +96,9 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         fb.Moved(taken / 512, total);
         if (got < want) {
             const uint64_t reached = sourceStart + taken;
-            r.end = sourceSize == 0 || reached >= sourceSize ? TransferEnd::SourceEnded
-                                                             : TransferEnd::ReadFailed;
+            r.end = !in.Refused() && (sourceSize == 0 || reached >= sourceSize)
+                        ? TransferEnd::SourceEnded
+                        : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }

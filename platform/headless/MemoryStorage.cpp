@@ -60,7 +60,11 @@ public:
         return IoResult::Refused(put, faults_.cause);
     }
 
-    IoResult Size() override { return IoResult::Moved(file_->bytes.size()); }
+    // Asking the length is a call that can fail too (fstat, BLKGETSIZE64).
+    IoResult Size() override {
+        if (faults_.sizes && Allow(1, true) == 0) return IoResult::Refused(0, faults_.cause);
+        return IoResult::Moved(file_->bytes.size());
+    }
 
     IoResult Flush() override {
         Record(StorageRecord::Kind::Flush, 0, 0, nullptr);
@@ -105,8 +109,12 @@ private:
     // How many of n bytes this call may move under the fault plan.
     std::size_t Allow(std::size_t n, bool read = false) {
         const long call = ++faults_.calls;
-        if (faults_.failed) return 0;
+        if (faults_.failed) {
+            NoteFailedPath();
+            return 0;
+        }
         if (faults_.failAt && call == *faults_.failAt) {
+            NoteFailedPath();
             faults_.failed = faults_.sticky;
             faults_.hit = true;
             faults_.hitPath = path_;
@@ -120,6 +128,11 @@ private:
             return n / 2;
         }
         return n;
+    }
+
+    void NoteFailedPath() {
+        auto& paths = faults_.failedPaths;
+        if (std::find(paths.begin(), paths.end(), path_) == paths.end()) paths.push_back(path_);
     }
 
     std::shared_ptr<MemoryStorageProvider::File> file_;

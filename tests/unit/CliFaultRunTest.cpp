@@ -38,15 +38,18 @@ struct RunResult {
     long writesAfterFault = 0;
     std::string hitPath;
     bool hitRead = false;
+    std::vector<std::string> failedPaths;
 };
 
-RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky) {
+RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky,
+                     bool sizes = false) {
     MemoryStorageProvider storage;
     MemoryDriveProber drives;
     Services services{storage, drives};
     c.setup(storage);
     storage.faults.failAt = failAt;
     storage.faults.sticky = sticky;
+    storage.faults.sizes = sizes;
 
     std::vector<std::string> words = {c.name};
     words.insert(words.end(), c.args.begin(), c.args.end());
@@ -60,6 +63,7 @@ RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky
     r.writesAfterFault = storage.faults.writesAfterFault;
     r.hitPath = storage.faults.hitPath;
     r.hitRead = storage.faults.hitRead;
+    r.failedPaths = storage.faults.failedPaths;
     return r;
 }
 
@@ -200,15 +204,23 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
 // tape that could not be read is no "File load error!" alone.
 TEST(CliFaultRun, EveryFailedReadNamesTheFileAndTheCause) {
     std::vector<std::string> unclear;
+    // The length of a file or a drive is read too, and can fail as any read.
     for (const FaultCase& c : Cases()) {
-        const RunResult clean = RunCommand(c, std::nullopt, true);
+        const RunResult clean = RunCommand(c, std::nullopt, true, true);
         ASSERT_EQ(clean.rc, 0) << c.name << ": " << clean.err;
         for (long k = 1; k <= clean.calls; ++k) {
             for (bool sticky : {true, false}) {
-                const RunResult r = RunCommand(c, k, sticky);
+                const RunResult r = RunCommand(c, k, sticky, true);
                 if (!r.hit || !r.hitRead) continue;
                 if (r.rc == 0 && r.out == clean.out) continue;  // nothing it printed changed
-                const bool named = r.err.find(r.hitPath) != std::string::npos &&
+                // When the first failure was one a command can do without
+                // (a drive's length, which the last scan also gives), the
+                // failure told is that of a later call, on any file that failed.
+                const bool namesAFailedFile =
+                    std::any_of(r.failedPaths.begin(), r.failedPaths.end(), [&](const std::string& p) {
+                        return r.err.find(p) != std::string::npos;
+                    });
+                const bool named = namesAFailedFile &&
                                    r.err.find("Input/output error") != std::string::npos;
                 if (!named) {
                     unclear.push_back(c.name + " " + c.args[0] + " failing read " + std::to_string(k) +
