@@ -204,6 +204,7 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
 // tape that could not be read is no "File load error!" alone.
 TEST(CliFaultRun, EveryFailedReadNamesTheFileAndTheCause) {
     std::vector<std::string> unclear;
+    long checked = 0;
     // The length of a file or a drive is read too, and can fail as any read.
     for (const FaultCase& c : Cases()) {
         const RunResult clean = RunCommand(c, std::nullopt, true, true);
@@ -213,6 +214,7 @@ TEST(CliFaultRun, EveryFailedReadNamesTheFileAndTheCause) {
                 const RunResult r = RunCommand(c, k, sticky, true);
                 if (!r.hit || !r.hitRead) continue;
                 if (r.rc == 0 && r.out == clean.out) continue;  // nothing it printed changed
+                ++checked;
                 // When the first failure was one a command can do without
                 // (a drive's length, which the last scan also gives), the
                 // failure told is that of a later call, on any file that failed.
@@ -231,6 +233,7 @@ TEST(CliFaultRun, EveryFailedReadNamesTheFileAndTheCause) {
         }
     }
     for (const std::string& u : unclear) ADD_FAILURE() << u;
+    std::cout << "failed reads: " << checked << " told, " << unclear.size() << " without the file or the cause\n";
 }
 
 // A write-protected card (or an image without write permission) can be
