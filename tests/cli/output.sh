@@ -69,7 +69,7 @@ expect_err "import into /dev/full" "cannot write standard output: No space left 
 expect_err "import into /dev/full" "the change was made; only its report could not be written"
 "$ZXFT" ls big.hdf D | grep -q '^data ' || fail "import into /dev/full stored nothing"
 # The reader is gone before erase prints its line.
-{ sleep 0.3; "$ZXFT" erase big.hdf D:data --yes 2>err </dev/null; } | true
+{ sleep 1; "$ZXFT" erase big.hdf D:data --yes 2>err </dev/null; } | true
 rc=${PIPESTATUS[0]}
 [ "$rc" = 1 ] || fail "erase into a closed pipe: exit $rc"
 expect_err "erase into a closed pipe" "cannot write standard output: Broken pipe"
