@@ -260,13 +260,18 @@ std::unique_ptr<TargetClaim> PosixStorageProvider::Claim(const std::string& path
         if (const auto backing = LoopBackingFile(st)) {
             struct stat file {};
             if (::stat(backing->c_str(), &file) == 0 && LoopReadsFile(path, file)) {
-                const int fd = LockOne(*backing, writing, wait, false, why);
-                if (fd < 0) {
+                // A backing file this user may not open is no file this
+                // user's other programs write either: the device goes on.
+                ClaimResult fileWhy;
+                const int fd = LockOne(*backing, writing, wait, false, fileWhy);
+                if (fd >= 0) {
+                    claim->Hold(fd);
+                } else if (fileWhy.refusal != ClaimRefusal::Failed) {
+                    why = fileWhy;
                     why.through = ClaimThrough::BackingFile;
                     why.throughPath = *backing;
                     return nullptr;
                 }
-                claim->Hold(fd);
             }
         }
     }
