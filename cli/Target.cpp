@@ -58,6 +58,8 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
             Report(Msg::FileOpenFailed);
             if (ctx.compressed && !ctx.compressed->readFailure.empty())
                 Failed("cannot read " + path + ": " + ctx.compressed->readFailure);
+            else if (!measured.readCause.empty())
+                Failed("cannot read " + path + ": " + measured.readCause);
             else
                 OpenFailed(path, OpenMode::Read, measured.openCause);
         } else {
@@ -116,6 +118,9 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
         return false;
     }
     if (c.claim) ctx.claims.push_back(std::move(c.claim));
+    // Whatever a run that claims for writing and then succeeds did, it
+    // changed path.
+    if (mode == ClaimMode::Write) NoteChangeMade();
     return true;
 }
 

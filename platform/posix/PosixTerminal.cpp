@@ -18,6 +18,7 @@ bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 bool InterruptRequested() { return interrupted.load(); }
 void SetBinaryStdio() {}
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void UseUtf8Console() {}
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
