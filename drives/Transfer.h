@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/AppState.h"
+#include "drives/SectorRanges.h"
 #include "platform/Services.h"
 
 namespace zxft {
@@ -115,6 +116,10 @@ struct TransferResult {
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
     std::string cause;
+    // Only the sectors of TransferOptions::only were moved: requested counts
+    // those, span the sectors of the whole range they lie in.
+    bool usedOnly = false;
+    uint64_t span = 0;
     // Some bytes were refused by the target.
     bool TargetShort() const { return end == TransferEnd::TargetShort || wentOnPastRefusal; }
     // The transfer ran (its files were open and it has an end text).
@@ -129,6 +134,11 @@ struct TransferOptions {
     // Sectors moved per step: 1 on the desktop (its progress and right click
     // work per sector), big blocks on the command line.
     uint32_t blockSectors = 1;
+    // Only these sectors of the source (its own sectors from its first, as
+    // its volume counts them) are moved; the rest of a new image is left a
+    // hole, or zeros where a file cannot have one, and a drive keeps what
+    // it held there. Nothing: every sector of the range.
+    const SectorRanges* only = nullptr;
 };
 
 // Each operation takes the drive, range, format and geometry from AppState,
@@ -162,6 +172,7 @@ struct VerifyResult {
     std::string cause;               // the system's words for it, where it gave any
     uint32_t sectorsVerified = 0;
     uint64_t firstDifferentSector = 0;  // drive sector number, when !ok
+    uint64_t failedSector = 0;          // drive sector of the read that came short
 };
 VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& imagePath,
                                 uint32_t sectors, TransferFeedback& fb,

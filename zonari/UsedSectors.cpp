@@ -1,0 +1,92 @@
+#include "zonari/UsedSectors.h"
+
+#include <array>
+
+#include "common/Letters.h"
+#include "drives/DriveDiscovery.h"
+#include "drives/Recognition.h"
+#include "zonari/Catalogue.h"
+#include "zonari/VolumeOpen.h"
+#include "zonari/ZonariBounds.h"
+
+namespace zxft {
+
+std::optional<std::string> NotAVolume(const std::string& mediumText) {
+    if (mediumText.rfind("Zonari DoS", 0) == 0) return std::nullopt;
+    if (mediumText == "DOS mbr") return "found a PC master boot record";
+    if (mediumText.rfind("PLUSIDEDOS", 0) == 0) return "found an IDEDOS partition table";
+    return "found no volume";
+}
+
+UsedSectors UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
+    UsedSectors used;
+    used.mediumSectors = VolumeSectors(v).value_or(0);
+    SectorRanges ranges{{0, kTableSectors}};
+    for (int z = 0; z < kZonariCount; ++z) {
+        const ZonariEntry e = TableEntry(v, z);
+        if (e.SizeSectors == 0) continue;  // a zonari of no cylinders holds no sector
+        auto fault = TableFault(v, g, z);
+        if (!fault && !LoadCatalogue(v, g, z))
+            fault = std::string("zonari ") + ZonariLetter(z) + ": its catalogue could not be read" +
+                    (v.FailureCause.empty() ? "" : " (" + v.FailureCause + ")");
+        if (!fault) fault = CatalogueFault(v, z);
+        if (fault) {
+            used.refusal = "the volume is damaged: " + *fault;
+            return used;
+        }
+        const CatHeader h = ReadCatHeader(v.CatBuffer.data());
+        // The catalogue and the files stored after it, without gaps.
+        ranges.push_back({ZonariFirstSector(g, e), h.NextFree});
+    }
+    used.ranges = MergeRanges(std::move(ranges));
+    return used;
+}
+
+namespace {
+
+// The first bytes of the medium as the medium tests read them: an image's
+// header and then its first data, a drive's or a RAW image's first bytes.
+std::array<uint8_t, kSectorBufferSize> FirstBytes(Volume& v) {
+    std::array<uint8_t, kSectorBufferSize> b{};
+    Storage& st = *v.VolumeHandle;
+    if (v.ImageOffset > 0) {
+        (void)st.ReadAt(0, b.data(), 128);
+        (void)st.ReadAt(v.ImageOffset, b.data() + 128, 512);
+    } else {
+        (void)st.ReadAt(0, b.data(), b.size());
+    }
+    return b;
+}
+
+}  // namespace
+
+UsedSectors UsedSectorsOfSource(AppState& s, Services& svc) {
+    UsedSectors used;
+    Volume v;
+    bool whole = true;
+    std::string refusal;
+    VolumeOpenRequest request;
+    request.mode = OpenMode::Read;
+    request.tableComplete = &whole;
+    request.refusal = &refusal;
+    request.sourceRequired = true;
+    if (!OpenVolume(v, s, svc, request)) {
+        used.refusal = refusal.empty() ? "the source could not be opened" : refusal;
+        return used;
+    }
+    if (!whole) {
+        used.refusal = "its zonari table could not be read";
+        return used;
+    }
+    const auto first = FirstBytes(v);
+    const Recognition r = IsDriveSource(s.SourceIndex)
+                              ? RecogniseDriveMedium(first)
+                              : RecogniseImageMedium(first, v.ImageOffset, s.ImageFormat);
+    if (auto no = NotAVolume(r.mediumText.value_or(""))) {
+        used.refusal = *no;
+        return used;
+    }
+    return UsedVolumeSectors(v, GeometryOf(s));
+}
+
+}  // namespace zxft

@@ -1,0 +1,44 @@
+// The sectors a zonari volume uses: the zonari table and its copy, and in
+// each zonari its catalogue and the files' data up to NextFree. Everything
+// else holds nothing the volume will ever read, so a backup of a card may
+// leave it out and a restore leave it as it is.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/AppState.h"
+#include "drives/SectorRanges.h"
+#include "platform/Services.h"
+#include "zonari/Volume.h"
+
+namespace zxft {
+
+struct UsedSectors {
+    // Sorted and merged, in the medium's own sectors: a drive's device
+    // sectors (on an 8-bit drive each holds one logical sector), an
+    // image's sectors after its header.
+    SectorRanges ranges;
+    // Why the medium's used sectors cannot be told ("found a PC master boot
+    // record", "zonari B: next free sector 1 lies in the catalogue");
+    // nothing when ranges holds them.
+    std::optional<std::string> refusal;
+    // The logical sectors the medium holds (0 when it does not tell).
+    uint64_t mediumSectors = 0;
+    uint64_t Sectors() const { return SectorsIn(ranges); }
+};
+
+// What the first bytes of the medium are, as the medium tests tell it, in
+// the words of a refusal: nothing for a Zonari DoS volume.
+std::optional<std::string> NotAVolume(const std::string& mediumText);
+
+// The used sectors of the open volume v under geometry g: each zonari that
+// holds sectors must keep to its place (ZonariBounds) and its catalogue be
+// read whole, or the volume is refused as damaged. Loads catalogues into v.
+UsedSectors UsedVolumeSectors(Volume& v, const CylinderGeometry& g);
+
+// Opens the current source of s for reading as a volume, tells from its
+// first bytes whether it is one, and gives its used sectors (or why not).
+UsedSectors UsedSectorsOfSource(AppState& s, Services& svc);
+
+}  // namespace zxft
