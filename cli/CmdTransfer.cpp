@@ -22,6 +22,7 @@
 #include "drives/Transfer.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
+#include "zonari/UsedSectors.h"
 
 namespace zxft::cli {
 
@@ -150,6 +151,23 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
     return true;
 }
 
+// --used: the used sectors of the current source, or the refusal (told,
+// nothing written) when it is no sound volume.
+std::optional<VolumeUse> UsedOfSource(Context& ctx, Services& services, const TargetInfo& opened) {
+    if (!ctx.args.used) return VolumeUse{};
+    VolumeUse used = UsedSectorsOfSource(ctx.state, services, &opened.medium);
+    if (used.refusal) {
+        Failed("--used needs a Zonari DoS volume: " + *used.refusal);
+        return std::nullopt;
+    }
+    return used;
+}
+
+TransferOptions WithUsed(TransferOptions opt, const Context& ctx, const VolumeUse& used) {
+    if (ctx.args.used) opt.only = &used.ranges;
+    return opt;
+}
+
 // A transfer's target that is its source under another name is refused
 // before any question about replacing it.
 bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
@@ -190,6 +208,8 @@ int CmdRead(Context& ctx) {
         return RunConvert(ctx, source, image);
     }
     ctx.args.format = format;
+    const auto used = UsedOfSource(ctx, ts.services, info);
+    if (!used) return kExitFailed;
     if (!ConfirmReplace(ctx, image)) return kExitFailed;
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
@@ -197,8 +217,8 @@ int CmdRead(Context& ctx) {
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    TransferResult r =
-        ReadDriveToImage(ctx.state, ts.services, image, fb, BlockFor(ctx.state.ImageFormat));
+    TransferResult r = ReadDriveToImage(ctx.state, ts.services, image, fb,
+                                        WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
     line.Finish();
     NoteCompressedClose(ctx, r);
     return Show(TransferOutcome(TransferKind::Read, r, source, image));
@@ -209,13 +229,13 @@ namespace {
 // write --verify: the sectors just written read back from the drive and
 // compared with the image, after the transfer has told its end.
 int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePath,
-                  const std::string& device, uint64_t sectorsWritten) {
+                  const std::string& device, uint64_t sectorsWritten, const TransferOptions& opt) {
     AppState& s = ctx.state;
     DropDeviceCache(device);
     ProgressLine verifyLine(ctx.showProgress, 512);
     TerminalFeedback verifyFb(verifyLine);
-    const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb,
-                                              BlockFor(s.ImageFormat));
+    const VerifyResult v =
+        VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb, opt);
     verifyLine.Finish();
     if (v.ok) {
         std::cout << "Verified " << v.sectorsVerified << " sectors." << std::endl;
@@ -238,9 +258,13 @@ int CmdWrite(Context& ctx) {
     if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
-    if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
+    TargetInfo opened;
+    if (!OpenTarget(ctx, imagePath, &opened)) return ctx.targetFailure;
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
+    // The image's own volume tells which of its sectors are used.
+    const auto used = UsedOfSource(ctx, ts.services, opened);
+    if (!used) return kExitFailed;
     // The drive is claimed for writing: no other program's lock, and no
     // mounted filesystem or other holder unless --force.
     TargetInfo target;
@@ -279,13 +303,14 @@ int CmdWrite(Context& ctx) {
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    TransferResult r =
-        WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
+    const TransferOptions opt = WithUsed(BlockFor(s.ImageFormat), ctx, *used);
+    TransferResult r = WriteImageToDrive(s, ts.services, imagePath, fb, opt);
     line.Finish();
     NoteCompressedClose(ctx, r);
     const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, drive));
     if (rc != kExitOk || !ctx.args.verify) return rc;
-    return VerifyWritten(ctx, ts, imagePath, device, r.sectors);
+    // Only the used sectors were written: those of the whole range are compared.
+    return VerifyWritten(ctx, ts, imagePath, device, r.usedOnly ? r.span : r.sectors, opt);
 }
 
 namespace {
@@ -293,8 +318,11 @@ namespace {
 // convert SOURCE TARGET, also for read when its source is an image.
 int RunConvert(Context& ctx, const std::string& source, const std::string& target) {
     if (!Distinct(ctx, source, target)) return kExitFailed;
-    if (!OpenTarget(ctx, source)) return ctx.targetFailure;
+    TargetInfo opened;
+    if (!OpenTarget(ctx, source, &opened)) return ctx.targetFailure;
     if (!ApplyRange(ctx, source)) return kExitUsage;
+    const auto used = UsedOfSource(ctx, *ctx.services, opened);
+    if (!used) return kExitFailed;
     const int32_t makes = ConvertedFormat(ctx.state.ImageFormat);
     if (const auto named = FormatFromName(target); named && *named != makes)
         return Failed(source + " is " + FormatName(ctx.state.ImageFormat) + " and converts to " +
@@ -314,7 +342,7 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
-                                          BlockFor(ctx.state.ImageFormat));
+                                    WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
     line.Finish();
     NoteCompressedClose(ctx, r);
     // A conversion ends where its source ends, also before the count.

@@ -18,17 +18,23 @@ std::optional<std::string> NotAVolume(const std::string& mediumText) {
     return "found no volume";
 }
 
-UsedSectors UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
-    UsedSectors used;
+VolumeUse UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
+    VolumeUse used;
     used.mediumSectors = VolumeSectors(v).value_or(0);
+    used.sectorBytes = v.OnDrive ? 512 : v.Traits->StoredSectorSize;
     SectorRanges ranges{{0, kTableSectors}};
     for (int z = 0; z < kZonariCount; ++z) {
         const ZonariEntry e = TableEntry(v, z);
         if (e.SizeSectors == 0) continue;  // a zonari of no cylinders holds no sector
         auto fault = TableFault(v, g, z);
-        if (!fault && !LoadCatalogue(v, g, z))
-            fault = std::string("zonari ") + ZonariLetter(z) + ": its catalogue could not be read" +
-                    (v.FailureCause.empty() ? "" : " (" + v.FailureCause + ")");
+        if (!fault && !LoadCatalogue(v, g, z)) {
+            used.readFailed = true;
+            used.unreadZonari = z;
+            used.readCause = v.FailureCause;
+            used.refusal = std::string("zonari ") + ZonariLetter(z) + ": its catalogue could not be read" +
+                           (v.FailureCause.empty() ? "" : " (" + v.FailureCause + ")");
+            return used;
+        }
         if (!fault) fault = CatalogueFault(v, z);
         if (fault) {
             used.refusal = "the volume is damaged: " + *fault;
@@ -60,8 +66,8 @@ std::array<uint8_t, kSectorBufferSize> FirstBytes(Volume& v) {
 
 }  // namespace
 
-UsedSectors UsedSectorsOfSource(AppState& s, Services& svc) {
-    UsedSectors used;
+VolumeUse UsedSectorsOfSource(AppState& s, Services& svc, const std::string* mediumText) {
+    VolumeUse used;
     Volume v;
     bool whole = true;
     std::string refusal;
@@ -71,18 +77,27 @@ UsedSectors UsedSectorsOfSource(AppState& s, Services& svc) {
     request.refusal = &refusal;
     request.sourceRequired = true;
     if (!OpenVolume(v, s, svc, request)) {
+        used.readFailed = refusal.empty();
         used.refusal = refusal.empty() ? "the source could not be opened" : refusal;
         return used;
     }
     if (!whole) {
+        used.readFailed = true;
+        used.readCause = v.FailureCause;
         used.refusal = "its zonari table could not be read";
         return used;
     }
-    const auto first = FirstBytes(v);
-    const Recognition r = IsDriveSource(s.SourceIndex)
-                              ? RecogniseDriveMedium(first)
-                              : RecogniseImageMedium(first, v.ImageOffset, s.ImageFormat);
-    if (auto no = NotAVolume(r.mediumText.value_or(""))) {
+    std::string medium;
+    if (mediumText) {
+        medium = *mediumText;
+    } else {
+        const auto first = FirstBytes(v);
+        const Recognition r = IsDriveSource(s.SourceIndex)
+                                  ? RecogniseDriveMedium(first)
+                                  : RecogniseImageMedium(first, v.ImageOffset, s.ImageFormat);
+        medium = r.mediumText.value_or("");
+    }
+    if (auto no = NotAVolume(medium)) {
         used.refusal = *no;
         return used;
     }
