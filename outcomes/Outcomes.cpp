@@ -56,6 +56,12 @@ std::string CannotText(const std::string& verb, const std::string& subject,
     return t;
 }
 
+Outcome UsedRefusalOutcome(const std::string& refusal) {
+    Outcome o;
+    o.Add({.code = Msg::UsedNeedsVolume, .text = MessageText(Msg::UsedNeedsVolume, {refusal})});
+    return o;
+}
+
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
                         const std::string& target) {
     Outcome o;
