@@ -44,6 +44,13 @@ VolumeUse UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
         // The catalogue and the files stored after it, without gaps.
         ranges.push_back({ZonariFirstSector(g, e), h.NextFree});
     }
+    // A table without a zonari is none this program wrote: most often one
+    // read with the other entry size (an 8-bit volume read as a 512-byte
+    // one), where a copy of its "used sectors" would hold nothing.
+    if (ranges.size() == 1) {
+        used.refusal = "the zonari table holds no zonari";
+        return used;
+    }
     used.ranges = MergeRanges(std::move(ranges));
     return used;
 }

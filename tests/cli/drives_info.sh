@@ -82,7 +82,7 @@ Medium: Zonari DoS 8-bit
 Format: HDF256
 Geometry: 8/8/32
 Sector count: 2048
-Used by the volume: 768 bytes of 1048 KB" "$T/eight.raw"
+Used by the volume: not known, the zonari table holds no zonari" "$T/eight.raw"
 
 # --- bad input
 : >"$T/empty"
