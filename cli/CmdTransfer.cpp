@@ -164,7 +164,10 @@ std::optional<VolumeUse> UsedOfSource(Context& ctx, Services& services, const Ta
 }
 
 TransferOptions WithUsed(TransferOptions opt, const Context& ctx, const VolumeUse& used) {
-    if (ctx.args.used) opt.only = &used.ranges;
+    if (ctx.args.used) {
+        opt.only = &used.ranges;
+        opt.phases = &used.writePhases;
+    }
     return opt;
 }
 

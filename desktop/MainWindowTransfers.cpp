@@ -149,7 +149,10 @@ bool UsedSectorsIfChecked(UiHost& host, AppState& s, Services& svc, std::optiona
 
 TransferOptions OnlyUsed(const std::optional<VolumeUse>& used) {
     TransferOptions opt;
-    if (used) opt.only = &used->ranges;
+    if (used) {
+        opt.only = &used->ranges;
+        opt.phases = &used->writePhases;
+    }
     return opt;
 }
 

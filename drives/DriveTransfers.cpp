@@ -175,8 +175,19 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     fb.Started(TransferKind::Write);
     const StreamShape shape(opt);
     const uint32_t step = shape.step, gather = shape.gather;
-    RangeSteps steps(transfer_detail::TransferRanges(opt, 0, total), step);
-    if (opt.only) {
+    // In phases, where given: the ranges of each, and where each phase begins.
+    SectorRanges ranges;
+    std::vector<std::size_t> phaseStarts;
+    if (opt.phases) {
+        for (const SectorRanges& phase : *opt.phases) {
+            phaseStarts.push_back(ranges.size());
+            for (const SectorRange& x : RangesWithin(phase, 0, total)) ranges.push_back(x);
+        }
+    } else {
+        ranges = transfer_detail::TransferRanges(opt, 0, total);
+    }
+    RangeSteps steps(std::move(ranges), step);
+    if (opt.only || opt.phases) {
         r.usedOnly = true;
         r.requested = steps.Sectors();
         r.span = total;
@@ -193,6 +204,16 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     TransferLoop(steps.Steps(), fb, [&] {
         const RangeSteps::Next next = steps.Take();
         if (next.enters) {
+            // A new phase: all before it on the drive first.
+            if (next.range > 0 &&
+                std::find(phaseStarts.begin(), phaseStarts.end(), next.range) != phaseStarts.end()) {
+                out.Flush();
+                const IoResult flushed = drive->Flush();
+                if (!flushed.Ok()) {
+                    r.wentOnPastRefusal = true;
+                    if (r.cause.empty()) r.cause = CauseOf(flushed);
+                }
+            }
             in.MoveTo(dataStart + next.first * inSize, next.rangeSectors * inSize);
             out.MoveTo(base + next.first * 512);
         }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/AppState.h"
 #include "drives/SectorRanges.h"
@@ -139,6 +140,11 @@ struct TransferOptions {
     // hole, or zeros where a file cannot have one, and a drive keeps what
     // it held there. Nothing: every sector of the range.
     const SectorRanges* only = nullptr;
+    // For a write onto a drive: the same sectors in phases, each phase's on
+    // the drive (flushed) before the next begins, so that a write cut short
+    // leaves what a reader trusts last (a catalogue's header, the table)
+    // as it was until all it points at has been written.
+    const std::vector<SectorRanges>* phases = nullptr;
 };
 
 // Each operation takes the drive, range, format and geometry from AppState,

@@ -82,6 +82,7 @@ RangeSteps::Next RangeSteps::Take() {
     }
     if (index_ == ranges_.size()) return next;
     const SectorRange& r = ranges_[index_];
+    next.range = index_;
     next.first = r.first + within_;
     next.n = static_cast<uint32_t>(std::min<uint64_t>(step_, r.count - within_));
     next.enters = !entered_;

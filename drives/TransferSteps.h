@@ -61,6 +61,7 @@ public:
     uint32_t Steps() const { return steps_; }
     uint32_t Sectors() const { return sectors_; }
     struct Next {
+        std::size_t range = 0;  // index of its range
         uint64_t first = 0;   // the step's first sector
         uint32_t n = 0;       // its sectors
         bool enters = false;  // it begins a range: the streams move to it

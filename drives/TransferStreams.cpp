@@ -166,7 +166,8 @@ void WriteBehind::Narrow(std::size_t from, std::size_t end) {
 void WriteBehind::MoveTo(uint64_t offset) {
     Flush();
     if (!ended_ && offset > at_ && between_ == Between::Zeros) WriteZeros(at_, offset, at_);
-    at_ = std::max(at_, offset);
+    // A drive may be written in phases, a later one before an earlier.
+    at_ = offset;
 }
 
 // Writes zeros over [from, to); those before countedTo are units the

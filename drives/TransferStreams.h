@@ -77,8 +77,9 @@ public:
     void Commit(std::size_t n);
     // Writes what is pending: at the end, on a stop and after a failure.
     void Flush();
-    // Goes on writing from byte offset (at or after where the writing is):
-    // the bytes between are left as Between says. They are no accepted bytes.
+    // Goes on writing from byte offset: the bytes between where the writing
+    // was and a later offset are left as Between says, and are no accepted
+    // bytes. Only a drive (Keep) is moved back, to write in phases.
     void MoveTo(uint64_t offset);
     // Flushes, and for a Hole file makes it end bytes long, where the
     // units of zeros left out count as taken once the length is set.

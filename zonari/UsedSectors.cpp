@@ -23,6 +23,7 @@ VolumeUse UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
     used.mediumSectors = VolumeSectors(v).value_or(0);
     used.sectorBytes = v.OnDrive ? 512 : v.Traits->StoredSectorSize;
     SectorRanges ranges{{0, kTableSectors}};
+    SectorRanges data, entries, headers;
     for (int z = 0; z < kZonariCount; ++z) {
         const ZonariEntry e = TableEntry(v, z);
         if (e.SizeSectors == 0) continue;  // a zonari of no cylinders holds no sector
@@ -42,7 +43,11 @@ VolumeUse UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
         }
         const CatHeader h = ReadCatHeader(v.CatBuffer.data());
         // The catalogue and the files stored after it, without gaps.
-        ranges.push_back({ZonariFirstSector(g, e), h.NextFree});
+        const uint64_t first = ZonariFirstSector(g, e);
+        ranges.push_back({first, h.NextFree});
+        data.push_back({first + e.CatSectors, h.NextFree - e.CatSectors});
+        entries.push_back({first + 1, e.CatSectors - 1u});
+        headers.push_back({first, 1});
     }
     // A table without a zonari is none this program wrote: most often one
     // read with the other entry size (an 8-bit volume read as a 512-byte
@@ -52,6 +57,8 @@ VolumeUse UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
         return used;
     }
     used.ranges = MergeRanges(std::move(ranges));
+    used.writePhases = {MergeRanges(std::move(data)), MergeRanges(std::move(entries)),
+                        MergeRanges(std::move(headers)), {{1, kTableSectors - 1}}, {{0, 1}}};
     return used;
 }
 

@@ -19,6 +19,11 @@ struct VolumeUse {
     // sectors (on an 8-bit drive each holds one logical sector), an
     // image's sectors after its header.
     SectorRanges ranges;
+    // The same sectors in the order a write onto a drive puts them, each
+    // phase flushed before the next: the files' data, the catalogues'
+    // entry sectors, their headers, the table's copy, the table. A write
+    // cut short leaves every zonari whose header it wrote whole.
+    std::vector<SectorRanges> writePhases;
     // Why the medium's used sectors cannot be told ("found a PC master boot
     // record", "zonari B: next free sector 1 lies in the catalogue");
     // nothing when ranges holds them.
