@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "common/Bytes.h"
 #include "drives/Transfer.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/TransferSupport.h"
@@ -230,6 +231,79 @@ TEST_F(RangeTransfers, FullReadLeavesRunsOfZeroSectorsAsHoles) {
         ASSERT_EQ(file.size(), header + drive.size());
         EXPECT_TRUE(std::equal(drive.begin(), drive.end(), file.begin() + header));
         EXPECT_EQ(BytesWritten("out.img"), header + 20u * 512);
+    }
+}
+
+// A write --used cut after any of its writes onto a drive that held another
+// volume of the same layout: every zonari whose new catalogue header reached
+// the drive holds the new catalogue and all the new files; the cut after
+// the last write is the new volume, the cut before the first the old.
+TEST_F(RangeTransfers, WriteCutAfterAnyWriteLeavesEachReachedZonariWhole) {
+    for (const auto [drive, image] : {std::pair{Layout::Drive512, Layout::Raw},
+                                      std::pair{Layout::EightBitDrive, Layout::Hdf256}}) {
+        SCOPED_TRACE(static_cast<int>(image));
+        // Zonaris of 8192 sectors, the new ones holding more than one
+        // request (2048 sectors) of files: a request cut short would leave a
+        // new header over old data.
+        auto make = [&](Layout layout, uint8_t seed) {
+            VolumeBuilder b(layout, 3 * 8192 + 64, 1, 8);
+            for (int z = 0; z < 3; ++z) b.AddZonari(z, static_cast<uint16_t>(1 + 1024 * z), 4, 8192);
+            for (int z = 0; z < 3; ++z)
+                for (int f = 0; f < (seed == 1 ? 2 : 27 + 2 * z); ++f)
+                    b.AddFile(z, "f" + std::to_string(f), 3,
+                              std::vector<uint8_t>(40000 + seed, static_cast<uint8_t>(seed + f)));
+            return b;
+        };
+        const std::vector<uint8_t> old = make(drive, 1).Bytes();
+        mem.Put("new.img", make(image, 2).Bytes());
+        PutDrive(old);
+        AppState source = s;
+        source.SourceIndex = kSourceImage;
+        source.SourcePath = "new.img";
+        source.ImageFormat = test::ImageFormatOf(image);
+        const VolumeUse use = UsedSectorsOfSource(source, svc);
+        ASSERT_FALSE(use.refusal) << *use.refusal;
+        s.ImageFormat = source.ImageFormat;
+        s.StartSector = 0;
+        s.SectorCount = 0xFFFFFFFFu;
+        mem.journaling = true;
+        mem.journal.clear();
+        TransferOptions opt{4, &use.ranges, &use.writePhases};
+        const TransferResult r = WriteImageToDrive(s, svc, "new.img", fb, opt);
+        mem.journaling = false;
+        ASSERT_EQ(r.end, TransferEnd::Complete);
+        std::vector<const StorageRecord*> writes;
+        for (const StorageRecord& w : mem.journal)
+            if (w.path == kDrive && w.kind == StorageRecord::Kind::Write) writes.push_back(&w);
+        ASSERT_GT(writes.size(), 4u);
+        auto cut = [&](std::size_t n) {
+            std::vector<uint8_t> d = old;
+            for (std::size_t k = 0; k < n; ++k)
+                std::copy(writes[k]->bytes.begin(), writes[k]->bytes.end(),
+                          d.begin() + static_cast<std::ptrdiff_t>(writes[k]->offset));
+            return d;
+        };
+        const std::vector<uint8_t> final = cut(writes.size());
+        EXPECT_EQ(final, File(kDrive));
+        auto sectors = [](const std::vector<uint8_t>& d, uint64_t first, uint64_t n) {
+            return std::vector<uint8_t>(d.begin() + static_cast<std::ptrdiff_t>(first * 512),
+                                        d.begin() + static_cast<std::ptrdiff_t>((first + n) * 512));
+        };
+        for (std::size_t n = 0; n <= writes.size(); ++n) {
+            const std::vector<uint8_t> d = cut(n);
+            for (int z = 0; z < 3; ++z) {
+                const uint64_t first = 8 + 8192 * static_cast<uint64_t>(z);
+                if (sectors(d, first, 1) != sectors(final, first, 1) ||
+                    sectors(old, first, 1) == sectors(final, first, 1))
+                    continue;  // its new header has not been written
+                // NextFree: bytes 0 and 1 of the logical sector (0 and 2 on the 8-bit drive).
+                const uint8_t* h = final.data() + first * 512;
+                const uint16_t nextFree =
+                    drive == Layout::EightBitDrive ? static_cast<uint16_t>(h[0] | h[2] << 8) : GetLe16(h);
+                EXPECT_EQ(sectors(d, first, nextFree), sectors(final, first, nextFree))
+                    << "zonari " << z << " after write " << n;
+            }
+        }
     }
 }
 
