@@ -59,3 +59,15 @@ echo "throughput on the bytes read: read --used ${USED_MBS} MB/s, dd ${DD_MBS} M
      "$(echo "$USED_MBS $DD_MBS" | awk '{ printf "%.2f", $1 / $2 }') of dd's (goal: at least 0.8)"
 echo "image sizes: $(du -k used.raw | cut -f1) KiB of used.raw and $(du -k full.raw | cut -f1) KiB" \
      "of full.raw on disk, each $(stat -c %s used.raw) bytes long"
+
+# Writing the whole card back: zxft's writes go direct, against dd's.
+drop_drive_cache() { blockdev --flushbufs "$LOOP"; }
+best_of "none $ZXFT write full.raw $LOOP --chs $CYL/32/32 --yes" \
+        "none dd if=full.raw of=$LOOP bs=1M oflag=direct conv=fsync status=none"
+T_WRITE=$TA T_DDW=$TB
+best_of "none $ZXFT write used.raw $LOOP --used --chs $CYL/32/32 --yes" "none true"
+T_WUSED=$TA
+printf '%-34s %8.2f s\n' "dd bs=1M oflag=direct of the card" "$T_DDW" "zxft write (all sectors)" "$T_WRITE" \
+  "zxft write --used" "$T_WUSED"
+echo "write: $(ratio "$T_DDW" "$T_WRITE" | awk '{ printf "%.2f", 1 / $1 }') of dd oflag=direct's throughput (goal: at least 0.9);" \
+     "write --used $(ratio "$T_WUSED" "$T_DDW")x faster than dd"
