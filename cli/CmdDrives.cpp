@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/VolumeUseLine.h"
 #include "cli/ImageNames.h"
 #include "cli/Json.h"
 #include "common/FormatTraits.h"
@@ -64,7 +65,13 @@ int CmdInfo(Context& ctx) {
     if (!OpenTarget(ctx, target, &info)) return ctx.targetFailure;
     // info takes --count alone: the count shown instead of the medium's.
     if (!ApplyRange(ctx, target)) return kExitUsage;
-    const AppState& s = ctx.state;
+    AppState& s = ctx.state;
+    // What a volume uses, where the medium is one.
+    std::optional<VolumeUse> use;
+    if (info.medium.rfind("Zonari DoS", 0) == 0) {
+        use = UsedSectorsOfSource(s, *ctx.services, &info.medium);
+        if (use->readFailed) return FailedUseRead(s, *use);
+    }
     if (ctx.args.json) {
         std::cout << "{\"source\":" << JsonString(info.source)
                   << ",\"drive\":" << (info.isDrive ? "true" : "false")
@@ -74,7 +81,7 @@ int CmdInfo(Context& ctx) {
                   << ",\"sectorsPerTrack\":" << s.SectorsPerTrack
                   << ",\"sectorCount\":" << s.SectorCount
                   << ",\"description\":" << JsonString(info.isDrive ? info.description : "")
-                  << "}" << std::endl;
+                  << (use ? UsedByVolumeJson(*use) : "") << "}" << std::endl;
         return kExitOk;
     }
     std::cout << "Source: " << info.source << "\n"
@@ -83,6 +90,7 @@ int CmdInfo(Context& ctx) {
               << "Geometry: " << s.Cylinders << "/" << s.Heads << "/" << s.SectorsPerTrack << "\n"
               << "Sector count: " << s.SectorCount << "\n";
     if (info.isDrive) std::cout << "Description: " << info.description << "\n";
+    if (use) std::cout << UsedByVolumeLine(*use) << "\n";
     std::cout << std::flush;
     return kExitOk;
 }

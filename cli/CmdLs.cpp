@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Cli.h"
+#include "cli/VolumeUseLine.h"
 #include "cli/Selection.h"
 #include "cli/Json.h"
 #include "common/Letters.h"
@@ -12,6 +13,7 @@
 #include "zonari/CatalogueMatch.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/VolumeOpen.h"
+#include "zonari/UsedSectors.h"
 #include "zonari/ZonariBounds.h"
 #include "platform/CompressedStorage.h"
 
@@ -35,7 +37,7 @@ std::string Bytes(const uint8_t* p, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-void PrintZonarisJson(const AppState& s, const Volume& v) {
+void PrintZonarisJson(const AppState& s, const Volume& v, const std::optional<VolumeUse>& use) {
     std::cout << "{\"zonaris\":[";
     for (int i = 0; i < kZonariCount; ++i) {
         const ZonariEntry e = TableEntry(v, i);
@@ -46,7 +48,7 @@ void PrintZonarisJson(const AppState& s, const Volume& v) {
                   << ",\"catSectors\":" << static_cast<int>(e.CatSectors)
                   << ",\"sizeSectors\":" << e.SizeSectors << "}";
     }
-    std::cout << "\n]}" << std::endl;
+    std::cout << "\n]" << (use ? UsedByVolumeJson(*use) : "") << "}" << std::endl;
 }
 
 void PrintCatalogueJson(const AppState& s, const Volume& v, int zonari) {
@@ -102,11 +104,19 @@ int CmdLs(Context& ctx) {
     const bool tableWhole = whole;
 
     if (zonari < 0) {
+        // What the volume uses, once its table has come whole.
+        std::optional<VolumeUse> use;
+        if (tableWhole) use = UsedVolumeSectors(v, GeometryOf(s));
+        if (use && use->readFailed) {
+            v.Close();
+            return FailedUseRead(s, *use);
+        }
         if (json) {
-            PrintZonarisJson(s, v);
+            PrintZonarisJson(s, v, use);
         } else {
             for (int i = 0; i < kZonariCount; ++i)
                 std::cout << Printable(ZonariLine(v, i, s.ImageFormat)) << "\n";
+            if (use) std::cout << UsedByVolumeLine(*use) << "\n";
         }
     } else {
         whole = LoadCatalogue(v, GeometryOf(s), zonari) && whole;

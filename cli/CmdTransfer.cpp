@@ -23,6 +23,7 @@
 #include "drives/Transfer.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
+#include "zonari/UsedSectors.h"
 
 namespace zxft::cli {
 
@@ -152,6 +153,26 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
     return true;
 }
 
+// --used: the used sectors of the current source, or the refusal (told,
+// nothing written) when it is no sound volume.
+std::optional<VolumeUse> UsedOfSource(Context& ctx, Services& services, const TargetInfo& opened) {
+    if (!ctx.args.used) return VolumeUse{};
+    VolumeUse used = UsedSectorsOfSource(ctx.state, services, &opened.medium);
+    if (used.refusal) {
+        Failed("--used needs a Zonari DoS volume: " + *used.refusal);
+        return std::nullopt;
+    }
+    return used;
+}
+
+TransferOptions WithUsed(TransferOptions opt, const Context& ctx, const VolumeUse& used) {
+    if (ctx.args.used) {
+        opt.only = &used.ranges;
+        opt.phases = &used.writePhases;
+    }
+    return opt;
+}
+
 // A transfer's target that is its source under another name is refused
 // before any question about replacing it.
 bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
@@ -192,6 +213,8 @@ int CmdRead(Context& ctx) {
         return RunConvert(ctx, source, image);
     }
     ctx.args.format = format;
+    const auto used = UsedOfSource(ctx, ts.services, info);
+    if (!used) return kExitFailed;
     if (!ConfirmReplace(ctx, image)) return kExitFailed;
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
@@ -199,8 +222,8 @@ int CmdRead(Context& ctx) {
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    TransferResult r =
-        ReadDriveToImage(ctx.state, ts.services, image, fb, BlockFor(ctx.state.ImageFormat));
+    TransferResult r = ReadDriveToImage(ctx.state, ts.services, image, fb,
+                                        WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
     line.Finish();
     NoteCompressedClose(ctx, r);
     return Show(TransferOutcome(TransferKind::Read, r, source, image));
@@ -211,13 +234,13 @@ namespace {
 // write --verify: the sectors just written read back from the drive and
 // compared with the image, after the transfer has told its end.
 int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePath,
-                  const std::string& device, uint64_t sectorsWritten) {
+                  const std::string& device, uint64_t sectorsWritten, const TransferOptions& opt) {
     AppState& s = ctx.state;
     DropDeviceCache(device);
     ProgressLine verifyLine(ctx.showProgress, 512);
     TerminalFeedback verifyFb(verifyLine);
-    const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb,
-                                              BlockFor(s.ImageFormat));
+    const VerifyResult v =
+        VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb, opt);
     verifyLine.Finish();
     if (v.ok) {
         std::cout << "Verified " << v.sectorsVerified << " sectors." << std::endl;
@@ -227,7 +250,7 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
         return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
     if (v.readFailed)
         return Failed("verify could not read back sector " +
-                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified) + ": " +
+                      std::to_string(v.failedSector) + ": " +
                       CannotText("read", v.failedPath, v.cause));
     return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
                   " of the drive differs from the image");
@@ -241,9 +264,13 @@ int CmdWrite(Context& ctx) {
     if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
-    if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
+    TargetInfo opened;
+    if (!OpenTarget(ctx, imagePath, &opened)) return ctx.targetFailure;
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
+    // The image's own volume tells which of its sectors are used.
+    const auto used = UsedOfSource(ctx, ts.services, opened);
+    if (!used) return kExitFailed;
     // The drive is claimed for writing: no other program's lock, and no
     // mounted filesystem or other holder unless --force.
     TargetInfo target;
@@ -286,13 +313,14 @@ int CmdWrite(Context& ctx) {
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
-    TransferResult r =
-        WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
+    const TransferOptions opt = WithUsed(BlockFor(s.ImageFormat), ctx, *used);
+    TransferResult r = WriteImageToDrive(s, ts.services, imagePath, fb, opt);
     line.Finish();
     NoteCompressedClose(ctx, r);
     const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, drive));
     if (rc != kExitOk || !ctx.args.verify) return rc;
-    return VerifyWritten(ctx, ts, imagePath, device, r.sectors);
+    // Only the used sectors were written: those of the whole range are compared.
+    return VerifyWritten(ctx, ts, imagePath, device, r.usedOnly ? r.span : r.sectors, opt);
 }
 
 namespace {
@@ -300,8 +328,11 @@ namespace {
 // convert SOURCE TARGET, also for read when its source is an image.
 int RunConvert(Context& ctx, const std::string& source, const std::string& target) {
     if (!Distinct(ctx, source, target)) return kExitFailed;
-    if (!OpenTarget(ctx, source)) return ctx.targetFailure;
+    TargetInfo opened;
+    if (!OpenTarget(ctx, source, &opened)) return ctx.targetFailure;
     if (!ApplyRange(ctx, source)) return kExitUsage;
+    const auto used = UsedOfSource(ctx, *ctx.services, opened);
+    if (!used) return kExitFailed;
     const int32_t makes = ConvertedFormat(ctx.state.ImageFormat);
     if (const auto named = FormatFromName(target); named && *named != makes)
         return Failed(source + " is " + FormatName(ctx.state.ImageFormat) + " and converts to " +
@@ -321,7 +352,7 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     ProgressLine line(ctx.showProgress, 512);
     TerminalFeedback fb(line);
     TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
-                                          BlockFor(ctx.state.ImageFormat));
+                                    WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
     line.Finish();
     NoteCompressedClose(ctx, r);
     // A conversion ends where its source ends, also before the count.

@@ -29,6 +29,7 @@ struct CommandLine {
     bool wait = false;       // --wait
     bool verify = false;     // write --verify
     bool force = false;      // write --force
+    bool used = false;       // read, write, convert --used
     bool bin = false;        // export --bin
     bool toStdout = false;   // export --stdout
     bool overwrite = false;  // export --overwrite

@@ -46,6 +46,9 @@ const OptionSyntax kHelp = Flag("help", 'h', &CommandLine::help, "show this help
 const OptionSyntax kWait =
     Flag("wait", '\0', &CommandLine::wait,
          "wait for another program's lock on the image or drive instead of refusing");
+const OptionSyntax kUsed =
+    Flag("used", '\0', &CommandLine::used,
+         "only the sectors the volume uses (table, catalogues, files); the rest is left alone");
 const OptionSyntax kDataAt = Number("data-at", 1, 255, &CommandLine::dataAt,
                                     "cylinder zonari A begins at, 1 to 255");
 
@@ -78,8 +81,8 @@ std::vector<CommandSyntax> MakeTables() {
          "is converted into RAW, as convert does; a file without a header is read as the\n"
          "disk it is a copy of. An IMAGE ending in .gz (or, where this build has\n"
          "liblzma and libzstd, .xz or .zst) is written compressed.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
-         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw.gz --start 2048"}},
+         With({kFormat, kChs, kStart, kCount, kUsed, kYes, kProgress, kWait}),
+         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw --used"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
          "HDF256 image file is refused: convert makes images of images. A compressed\n"
@@ -95,12 +98,12 @@ std::vector<CommandSyntax> MakeTables() {
                Flag("verify", '\0', &CommandLine::verify,
                     "read every written sector back and compare it with the image"),
                Flag("force", '\0', &CommandLine::force, "write also a drive with a mounted partition"),
-               kYes, kProgress, kWait}),
+               kUsed, kYes, kProgress, kWait}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw.gz /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
          "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
          "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
+         With({kFormat, kChs, kStart, kCount, kUsed, kYes, kProgress, kWait}),
          {"zxft convert card.raw card.hdf", "zxft convert card.hdf card.raw"}},
         {"create", "IMAGE", 1, 1, "create a zero-filled image",
          "Creates a zero-filled image of the geometry; HDF for a name ending in .hdf,\n"

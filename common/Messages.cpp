@@ -34,6 +34,8 @@ constexpr MsgText kTable[] = {
      MbIcon::Warning, false},
     {Msg::HelpNotOpened, "The help page help\\help.htm could not be opened: no program opens .htm "
      "files, or the page is missing.", "Help", MbIcon::Warning, false},
+    {Msg::UsedNeedsVolume, "Used sectors only needs a Zonari DoS volume: %1. Nothing was written.",
+     "Error", MbIcon::Warning, false},
 
     {Msg::FileLoadError, "File load error!", "Problem", MbIcon::Warning, false},
     {Msg::IncorrectScr, "Incorrect SCR file!", "File format error", MbIcon::Warning, false},

@@ -28,6 +28,7 @@ enum class Msg {
     NoDriveInSlot,
     SameSourceAndTarget,   // a transfer whose target is its own source file
     HelpNotOpened,         // the shell could not open the help page
+    UsedNeedsVolume,       // "Used sectors only" on a medium that is no sound volume: %1 what was found
     // import
     FileLoadError,
     IncorrectScr,

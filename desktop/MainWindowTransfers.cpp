@@ -18,6 +18,7 @@
 #include "drives/DrivePath.h"
 #include "drives/TargetClaims.h"
 #include "drives/Transfer.h"
+#include "zonari/UsedSectors.h"
 
 namespace zxft {
 
@@ -177,6 +178,26 @@ void RunStoppable(MainWindow& w, UiHost& host, TransferKind kind,
     ShowOutcome(host, TransferOutcome(kind, r, source, target), kStatusLine);
 }
 
+// "Used sectors only": the used sectors of the volume in s, or nothing when
+// the box is off. False, after the box that says what was found instead,
+// when the medium is no sound volume: nothing is asked or written then.
+bool UsedSectorsIfChecked(UiHost& host, AppState& s, Services& svc, std::optional<VolumeUse>& used) {
+    if (!host.IsChecked(kUsedOnly)) return true;
+    used = UsedSectorsOfSource(s, svc);
+    if (!used->refusal) return true;
+    ShowOutcome(host, UsedRefusalOutcome(*used->refusal), kStatusLine);
+    return false;
+}
+
+TransferOptions OnlyUsed(const std::optional<VolumeUse>& used) {
+    TransferOptions opt;
+    if (used) {
+        opt.only = &used->ranges;
+        opt.phases = &used->writePhases;
+    }
+    return opt;
+}
+
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
@@ -188,6 +209,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
         ReadImageFormat(host);
         if (!SourceAllowsFormat(host)) return;
         const int32_t targetKind = s_.ImageFormat == kFormatRaw ? kFormatHdf : kFormatRaw;
+        std::optional<VolumeUse> used;
+        if (!UsedSectorsIfChecked(host, s_, svc_, used)) return;
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, targetKind);
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
@@ -196,12 +219,16 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 !claims.Take(*path, ClaimMode::Write))
                 return;
             RunStoppable(*this, host, TransferKind::Convert,
-                         [&](TransferFeedback& fb) { return zxft::ConvertImage(s_, svc_, *path, fb); },
+                         [&](TransferFeedback& fb) {
+                             return zxft::ConvertImage(s_, svc_, *path, fb, OnlyUsed(used));
+                         },
                          s_.SourcePath, *path);
         }
     } else {
         if (RefusedEmptySlot(host, s_)) return;
         ReadImageFormat(host);
+        std::optional<VolumeUse> used;
+        if (!UsedSectorsIfChecked(host, s_, svc_, used)) return;
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
         d.pathMustExist = true;
         d.overwritePrompt = true;
@@ -213,7 +240,9 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                  !claims.Take(*path, ClaimMode::Write)))
                 return;
             RunStoppable(*this, host, TransferKind::Read,
-                         [&](TransferFeedback& fb) { return zxft::ReadDriveToImage(s_, svc_, *path, fb); },
+                         [&](TransferFeedback& fb) {
+                             return zxft::ReadDriveToImage(s_, svc_, *path, fb, OnlyUsed(used));
+                         },
                          s_.DrivePath, *path);
         }
     }
@@ -229,6 +258,14 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
     if (path && !HeaderAllowsFormat(host, *path)) return;
+    // The used sectors are those of the image's own volume.
+    std::optional<VolumeUse> used;
+    if (path) {
+        AppState image = s_;
+        image.SourceIndex = kSourceImage;
+        image.SourcePath = *path;
+        if (!UsedSectorsIfChecked(host, image, svc_, used)) return;
+    }
     if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         // The drive to itself: no other program's lock, and on Windows its
         // volumes locked and dismounted, for as long as the write runs.
@@ -238,7 +275,9 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
              !claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Write)))
             return;
         RunStoppable(*this, host, TransferKind::Write,
-                     [&](TransferFeedback& fb) { return zxft::WriteImageToDrive(s_, svc_, *path, fb); },
+                     [&](TransferFeedback& fb) {
+                         return zxft::WriteImageToDrive(s_, svc_, *path, fb, OnlyUsed(used));
+                     },
                      *path, s_.DrivePath);
     }
 }

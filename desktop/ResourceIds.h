@@ -32,6 +32,7 @@
 #define IDC_MAIN_INIT              1025
 #define IDC_MAIN_FILE_TRANSFER     1027
 #define IDC_MAIN_HOME_PAGE         1040
+#define IDC_MAIN_USED_ONLY         1041
 #define IDC_MAIN_PROGRESS_BAR      1034  // made at run time, not in the template
 // Frames and a label the code never addresses.
 #define IDC_MAIN_INFO_BOX          1012

@@ -15,11 +15,30 @@
 
 namespace zxft {
 
+using transfer_detail::RangeSteps;
 using transfer_detail::ReadAhead;
 using transfer_detail::StepsFor;
 using transfer_detail::StreamBuffers;
 using transfer_detail::StreamShape;
 using transfer_detail::WriteBehind;
+
+namespace {
+
+// Sectors of sectorSize bytes counted from the image's data, as 512-byte
+// units counted from byte `from` of it: a unit that holds any byte of a
+// sector is taken.
+SectorRanges UnitsOfSectors(const SectorRanges& sectors, uint32_t sectorSize, uint64_t from) {
+    SectorRanges units;
+    for (const SectorRange& r : sectors) {
+        const uint64_t begin = r.first * sectorSize, end = r.End() * sectorSize;
+        if (end <= from) continue;
+        const uint64_t b = std::max(begin, from) - from, e = end - from;
+        units.push_back({b / 512, (e + 511) / 512 - b / 512});
+    }
+    return MergeRanges(std::move(units));
+}
+
+}  // namespace
 
 TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targetPath,
                             TransferFeedback& fb, const TransferOptions& opt) {
@@ -86,15 +105,35 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);
     const uint32_t step = shape.step;
+    // The source's used sectors, in the 512-byte units the copy moves from sourceStart.
+    SectorRanges units;
+    const SectorRanges* only = nullptr;
+    if (opt.only) {
+        units = UnitsOfSectors(*opt.only, ImageTraits(s.ImageFormat).StoredSectorSize,
+                               sourceStart - (rawSource ? 0 : layout.DataStart));
+        only = &units;
+    }
+    RangeSteps steps(transfer_detail::TransferRanges(TransferOptions{step, only}, 0, total), step);
+    if (opt.only) {
+        r.usedOnly = true;
+        r.requested = steps.Sectors();
+        r.span = total;
+    }
     const std::size_t request = std::size_t{shape.gather} * 512;
+    const transfer_detail::Between between = transfer_detail::NewFileBetween(*target, targetStart);
     StreamBuffers buf(request, request);
-    ReadAhead in(*source, sourceStart, uint64_t{total} * 512, sourceSize, buf.In(), request, 512,
-                 shape.narrow);
-    WriteBehind out(*target, targetStart, buf.Out(), request, 512, shape.narrow, false);
-    uint64_t taken = 0;  // bytes taken from the source
+    ReadAhead in(*source, sourceStart, 0, sourceSize, buf.In(), request, 512, shape.narrow);
+    WriteBehind out(*target, targetStart, buf.Out(), request, 512, shape.narrow, false, between);
+    uint64_t taken = 0;    // bytes taken from the source
+    uint64_t reached = 0;  // bytes of the source up to the end of the last one handled
 
-    TransferLoop(StepsFor(total, step), fb, [&] {
-        const std::size_t want = std::size_t{std::min<uint64_t>(step, total - taken / 512)} * 512;
+    TransferLoop(steps.Steps(), fb, [&] {
+        const RangeSteps::Next next = steps.Take();
+        if (next.enters) {
+            in.MoveTo(sourceStart + next.first * 512, next.rangeSectors * 512);
+            out.MoveTo(targetStart + next.first * 512);
+        }
+        const std::size_t want = std::size_t{next.n} * 512;
         std::size_t got = 0;
         const uint8_t* bytes = in.Take(want, got);
         if (got > 0) {
@@ -107,11 +146,12 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
             }
             taken += got;
         }
+        reached = next.first * 512 + got;
         if (out.Ended()) return StepOutcome::End;
-        fb.Moved(taken / 512, total);
+        fb.Moved(taken / 512, steps.Sectors());
         if (got < want) {
-            const uint64_t reached = sourceStart + taken;
-            r.end = !in.Refused() && (sourceSize == 0 || reached >= sourceSize)
+            const uint64_t at = sourceStart + reached;
+            r.end = !in.Refused() && (sourceSize == 0 || at >= sourceSize)
                         ? TransferEnd::SourceEnded
                         : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
@@ -119,8 +159,14 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         }
         return StepOutcome::Moved;
     });
-    transfer_detail::FinishFileTarget(out, r);
-    if (r.end == TransferEnd::Complete && taken < uint64_t{total} * 512) r.end = TransferEnd::Stopped;
+    if (r.end == TransferEnd::Complete && taken == uint64_t{steps.Sectors()} * 512)
+        reached = uint64_t{total} * 512;
+    // Past the source's end there is nothing of it to give the target.
+    if (sourceSize != 0 && sourceStart + reached > sourceSize)
+        reached = sourceSize > sourceStart ? sourceSize - sourceStart : 0;
+    transfer_detail::FinishFileTarget(out, targetStart + reached, r);
+    if (r.end == TransferEnd::Complete && taken < uint64_t{steps.Sectors()} * 512)
+        r.end = TransferEnd::Stopped;
     return r;
 }
 

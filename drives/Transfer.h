@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/AppState.h"
+#include "drives/SectorRanges.h"
 #include "platform/Services.h"
 
 namespace zxft {
@@ -120,6 +122,10 @@ struct TransferResult {
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
     std::string cause;
+    // Only the sectors of TransferOptions::only were moved: requested counts
+    // those, span the sectors of the whole range they lie in.
+    bool usedOnly = false;
+    uint64_t span = 0;
     // Some bytes were refused by the target.
     bool TargetShort() const { return end == TransferEnd::TargetShort || wentOnPastRefusal; }
     // The transfer ran (its files were open and it has an end text).
@@ -134,6 +140,16 @@ struct TransferOptions {
     // Sectors moved per step: 1 on the desktop (its progress and right click
     // work per sector), big blocks on the command line.
     uint32_t blockSectors = 1;
+    // Only these sectors of the source (its own sectors from its first, as
+    // its volume counts them) are moved; the rest of a new image is left a
+    // hole, or zeros where a file cannot have one, and a drive keeps what
+    // it held there. Nothing: every sector of the range.
+    const SectorRanges* only = nullptr;
+    // For a write onto a drive: the same sectors in phases, each phase's on
+    // the drive (flushed) before the next begins, so that a write cut short
+    // leaves what a reader trusts last (a catalogue's header, the table)
+    // as it was until all it points at has been written.
+    const std::vector<SectorRanges>* phases = nullptr;
 };
 
 // Each operation takes the drive, range, format and geometry from AppState,
@@ -168,6 +184,7 @@ struct VerifyResult {
     std::string failedPath;          // the drive or the image that could not be read
     uint32_t sectorsVerified = 0;
     uint64_t firstDifferentSector = 0;  // drive sector number, when !ok
+    uint64_t failedSector = 0;          // drive sector of the read that came short
 };
 VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& imagePath,
                                 uint32_t sectors, TransferFeedback& fb,

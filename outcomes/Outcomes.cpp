@@ -1,6 +1,7 @@
 #include "outcomes/Outcomes.h"
 
 #include "common/Letters.h"
+#include "common/SizeText.h"
 
 namespace zxft {
 
@@ -10,7 +11,22 @@ std::string Sectors(const TransferResult& r) {
     return std::to_string(r.sectors) + " of " + std::to_string(r.requested) + " sectors";
 }
 
+// A transfer of the used sectors only counts what it really moved, of the
+// range those lie in.
+std::string UsedEndText(const char* verb, const TransferResult& r) {
+    return std::string(verb) + " " + SizeText(uint64_t{r.sectors} * 512) + " of " +
+           SizeText(r.span * 512) + ": the used sectors";
+}
+
 std::string EndText(TransferKind kind, const TransferResult& r) {
+    if (r.usedOnly) {
+        switch (kind) {
+            case TransferKind::Read: return UsedEndText("Read", r);
+            case TransferKind::Write: return UsedEndText("Wrote", r);
+            case TransferKind::Convert: return UsedEndText("Converted", r);
+            case TransferKind::Create: break;
+        }
+    }
     switch (kind) {
         case TransferKind::Read: return ReadEndText(r);
         case TransferKind::Write: return WriteEndText(r);
@@ -38,6 +54,12 @@ std::string CannotText(const std::string& verb, const std::string& subject,
     std::string t = "cannot " + verb + " " + subject;
     if (!cause.empty()) t += ": " + cause;
     return t;
+}
+
+Outcome UsedRefusalOutcome(const std::string& refusal) {
+    Outcome o;
+    o.Add({.code = Msg::UsedNeedsVolume, .text = MessageText(Msg::UsedNeedsVolume, {refusal})});
+    return o;
 }
 
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,

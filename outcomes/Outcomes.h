@@ -54,6 +54,10 @@ std::string CannotText(const std::string& verb, const std::string& subject,
 
 // The bulk transfers. source and target name what was read and what was
 // written (a drive by its name, an image by its path), for the details.
+// "Used sectors only" refused before anything was asked or written:
+// refusal says what the medium holds instead of a sound volume.
+Outcome UsedRefusalOutcome(const std::string& refusal);
+
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
                         const std::string& target);
 

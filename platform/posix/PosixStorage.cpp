@@ -49,6 +49,21 @@ public:
     explicit PosixStorage(int fd) : fd_(fd) {}
     ~PosixStorage() override { ::close(fd_); }
 
+    // Writes onto a block device bypass the page cache where the device
+    // takes it (O_DIRECT): a card is then written at the speed dd
+    // oflag=direct gets, instead of the cache filling first and draining at
+    // the flush. blockSize: the device's logical sector, to which every
+    // buffer, offset and length must then be aligned.
+    void WriteDirect(uint32_t blockSize) {
+#if defined(O_DIRECT)
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (blockSize == 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_DIRECT) != 0) return;
+        directBlock_ = blockSize;
+#else
+        (void)blockSize;
+#endif
+    }
+
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         auto* p = static_cast<char*>(buffer);
         return Whole(n, [&](std::size_t done) {
@@ -58,9 +73,22 @@ public:
 
     IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         const auto* p = static_cast<const char*>(buffer);
-        return Whole(n, [&](std::size_t done) {
+        // A write direct I/O cannot take (not on the device's sectors, or
+        // from memory not aligned to them) goes through the cache, as does
+        // everything after a device that refused direct I/O.
+        if (directBlock_ != 0 && (offset % directBlock_ != 0 || n % directBlock_ != 0 ||
+                                  reinterpret_cast<uintptr_t>(p) % directBlock_ != 0))
+            Buffered();
+        IoResult r = Whole(n, [&](std::size_t done) {
             return ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
         });
+        if (directBlock_ != 0 && r.Failed() && r.bytes == 0 && errno == EINVAL) {
+            Buffered();
+            r = Whole(n, [&](std::size_t done) {
+                return ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            });
+        }
+        return r;
     }
 
     IoResult Size() override {
@@ -111,7 +139,15 @@ public:
     }
 
 private:
+    void Buffered() {
+#if defined(O_DIRECT)
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0) (void)::fcntl(fd_, F_SETFL, flags & ~O_DIRECT);
+#endif
+        directBlock_ = 0;
+    }
     int fd_;
+    uint32_t directBlock_ = 0;  // writes are direct, aligned to this; 0: through the cache
 };
 
 // The locks of one claim: the target's, and those of its other names (a
@@ -323,7 +359,16 @@ OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
             return OpenResult::Refused(std::strerror(why));
         }
     }
-    return std::make_unique<PosixStorage>(fd);
+    auto storage = std::make_unique<PosixStorage>(fd);
+#if defined(__linux__)
+    // A drive opened to be written whole: direct I/O where the device takes it.
+    struct stat st {};
+    int sector = 0;
+    if (mode == OpenMode::Write && ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) &&
+        ::ioctl(fd, BLKSSZGET, &sector) == 0 && sector > 0)
+        storage->WriteDirect(static_cast<uint32_t>(sector));
+#endif
+    return storage;
 }
 
 std::optional<FileIdentity> PosixStorageProvider::Identify(const std::string& path) {

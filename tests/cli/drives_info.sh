@@ -81,7 +81,8 @@ expect_info "RAW with 8-bit marks" "Source: File selected
 Medium: Zonari DoS 8-bit
 Format: HDF256
 Geometry: 8/8/32
-Sector count: 2048" "$T/eight.raw"
+Sector count: 2048
+Used by the volume: not known, the zonari table holds no zonari" "$T/eight.raw"
 
 # --- bad input
 : >"$T/empty"

@@ -20,7 +20,8 @@ Medium: Zonari DoS 8-bit
 Format: HDF256
 Geometry: 96/2/32
 Sector count: 6144
-Description: "
+Description: 
+Used by the volume: not known, the zonari table holds no zonari"
 run "drives" 0 "$ZXFT" drives
 grep -qxF "$loopdev: 6144 sectors = 3 MB" out || fail "drives does not list $loopdev: $(cat out)"
 checks_done drives_info_loop

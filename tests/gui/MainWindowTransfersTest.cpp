@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/TransferSupport.h"
+#include "tests/support/VolumeBuilder.h"
 
 namespace zxft {
 namespace {
@@ -201,6 +202,48 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         if (!c.boxes.empty() && c.boxes[0] == "Access to drive denied") {
             EXPECT_EQ(t.host.boxes[0].caption, "Admin ?");
             EXPECT_EQ(t.host.boxes[0].icon, MbIcon::Error);
+        }
+    }
+}
+
+// "Used sectors only": a read of the volume's sectors, its end text counting
+// them; a drive without a volume refused in a box before any name is asked.
+TEST_F(MainWindowTransfers, UsedSectorsOnlyReadsWhatTheVolumeUses) {
+    test::VolumeBuilder b(test::Layout::Drive512, 4000, 8, 32);
+    b.AddZonari(0, 1, 2, 256);
+    b.AddZonari(1, 2, 1, 0);  // B and C hold no sector: the letters make the medium a volume
+    b.AddZonari(2, 3, 1, 0);
+    b.AddFile(0, "game", 3, std::vector<uint8_t>(1000, 0x5A));
+    const auto volume = b.Bytes();
+    struct Case { const char* name; bool isVolume; std::vector<std::string> boxes; std::string status; };
+    for (const Case& c : {Case{"a volume", true, {}, "Read 3 KB of 2048 KB: the used sectors"},
+                          Case{"no volume", false,
+                               {"Used sectors only needs a Zonari DoS volume: found no volume. "
+                                "Nothing was written."},
+                               "RWinfo"}}) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        if (c.isVolume) t.mem.Put(kDrive, volume, true);
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.host.SetChecked(kUsedOnly, true);
+        t.host.dialogAnswers = {std::string("C:\\out.img")};
+        t.host.Press(kReadFromDrive);
+        EXPECT_EQ(t.BoxTexts(), c.boxes);
+        EXPECT_EQ(t.host.text(kStatusLine), c.status);
+        EXPECT_EQ(t.host.dialogs.size(), c.isVolume ? 1u : 0u);
+        EXPECT_EQ(t.mem.Exists("C:\\out.img"), c.isVolume);
+        EXPECT_EQ(t.counted.open, 0);
+        if (!c.isVolume) continue;
+        // The table and the zonari's catalogue and file as on the drive, the rest zeros.
+        const auto f = t.File("C:\\out.img");
+        ASSERT_EQ(f.size(), volume.size());
+        for (std::size_t k = 0; k < 4000; ++k) {
+            const bool used = k < 3 || (k >= 256 && k < 260);
+            const auto at = f.begin() + static_cast<std::ptrdiff_t>(k * 512);
+            if (used)
+                EXPECT_TRUE(std::equal(at, at + 512, volume.begin() + static_cast<std::ptrdiff_t>(k * 512))) << k;
+            else
+                EXPECT_TRUE(std::all_of(at, at + 512, [](uint8_t x) { return x == 0; })) << k;
         }
     }
 }

@@ -121,6 +121,7 @@ std::vector<FieldOf> EveryField() {
             Field("progress", &C::progress), Field("yes", &C::yes),
             Field("json", &C::json),         Field("wait", &C::wait),
             Field("verify", &C::verify),     Field("force", &C::force),
+            Field("used", &C::used),
             Field("bin", &C::bin),           Field("stdout", &C::toStdout),
             Field("overwrite", &C::overwrite), Field("table", &C::table),
             Field("grow", &C::grow),         Field("format", &C::format),

@@ -116,8 +116,12 @@ TEST_F(LsCliTest, PrintsTheBrowsersLinesForEveryImageFormat) {
         SCOPED_TRACE(FormatName(b->ImageFormat()));
         CliRun r = Ls(img + opts);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.Lines(), BrowserLines(*b, -1));
-        EXPECT_EQ(r.Lines().size(), 36u);
+        // The browser's 36 lines, then what the volume uses.
+        std::vector<std::string> lines = r.Lines();
+        ASSERT_EQ(lines.size(), 37u);
+        EXPECT_EQ(lines.back().rfind("Used by the volume: ", 0), 0u) << lines.back();
+        lines.pop_back();
+        EXPECT_EQ(lines, BrowserLines(*b, -1));
         for (const auto& [arg, line] : {std::pair{"A", 0}, std::pair{"a", 0}, std::pair{"0", 26},
                                         std::pair{"9", 35}}) {
             r = Ls(img + " " + arg + opts);
