@@ -82,6 +82,12 @@ constexpr MsgText kTable[] = {
     {Msg::InitWritten, "Zonaris written.", "Init", MbIcon::None, false},
     {Msg::InitWriteFailed, "Some sectors could not be written: the new layout is incomplete.",
      "Init", MbIcon::Warning, false},
+    {Msg::NotAVolume, "This is not a Zonari DoS volume (found: %1). Use Init to make one.",
+     "Zonari DoS", MbIcon::Warning, false},
+    {Msg::NothingSelected, "No drive or image file is selected.", "Error", MbIcon::Warning, false},
+    {Msg::ReadOnlyVolume,
+     "%1 is read-only: its files can be exported, but none can be imported or erased.",
+     "Read-only", MbIcon::Warning, false},
 };
 
 constexpr bool EachRowAtItsCode() {
@@ -90,7 +96,7 @@ constexpr bool EachRowAtItsCode() {
     return true;
 }
 
-static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::InitWriteFailed) + 1,
+static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::ReadOnlyVolume) + 1,
               "every Msg code has one row");
 static_assert(EachRowAtItsCode(), "every row sits at its own Msg code");
 

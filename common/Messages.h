@@ -69,6 +69,10 @@ enum class Msg {
     PlanCylinderOverflow,
     InitWritten,
     InitWriteFailed,
+    // the browser and the commands that read a volume
+    NotAVolume,            // %1 what the medium holds instead
+    NothingSelected,       // no drive and no image is the source
+    ReadOnlyVolume,        // %1 the path: opened for export only
 };
 
 struct MsgText {

@@ -1,4 +1,5 @@
 #include "desktop/InitDialog.h"
+#include "desktop/SourceRefusal.h"
 
 #include "desktop/ShowOutcome.h"
 #include "common/Letters.h"
@@ -143,7 +144,7 @@ bool InitDialog::PerformInit(UiHost& host) {
     Volume volume;
     std::string refusal;
     if (!OpenInitTarget(volume, s_, svc_, &refusal)) {
-        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        if (refusal.empty()) ShowSourceOpenFailure(host, s_, volume.FailureCause);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
