@@ -9,14 +9,17 @@
 namespace zxft {
 
 bool HoldsZonariTable(const Volume& v) {
-    bool ownLetter = false;
+    // Noise carries a letter at its place in one entry of 36 about one time
+    // in seven, three of them almost never; a table some of whose entries
+    // were never made holds nothing else but zeros.
+    int ownLetters = 0;
+    bool onlyLetters = true;
     for (int i = 0; i < kZonariCount; ++i) {
         const uint8_t letter = TableEntry(v, i).Letter;
-        if (letter == 0) continue;
-        if (ZonariIndexOf(static_cast<char>(letter)) < 0) return false;
-        if (letter == static_cast<uint8_t>(ZonariLetter(i))) ownLetter = true;
+        if (letter == static_cast<uint8_t>(ZonariLetter(i))) ++ownLetters;
+        else if (letter != 0 && ZonariIndexOf(static_cast<char>(letter)) < 0) onlyLetters = false;
     }
-    return ownLetter;
+    return ownLetters >= 3 || (ownLetters >= 1 && onlyLetters);
 }
 
 std::optional<std::string> NotAVolume(Volume& v) {

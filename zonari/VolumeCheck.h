@@ -10,8 +10,9 @@
 namespace zxft {
 
 // Whether the zonari table read into SectorBuffer is one that a layout
-// wrote: every entry's letter is a zonari's or zero (an entry never made),
-// and at least one entry carries the letter of its own place.
+// wrote: three entries carry the letter of their own place (a damaged
+// entry or two do not hide a volume), or one does and every other entry's
+// letter is a zonari's or zero (an entry never made).
 bool HoldsZonariTable(const Volume& v);
 
 // Nothing for a volume; otherwise what the medium holds instead, in words
