@@ -18,7 +18,7 @@ bool GeometryRefused(Context& ctx, const TargetInfo& info) {
     return true;
 }
 
-bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) {
+bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting, bool volumeRequired) {
     // A writer holds the volume alone for the whole run: two imports at
     // once would both append to one catalogue and lose a file.
     TargetInfo info;
@@ -31,7 +31,7 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     request.mode = forWriting ? OpenMode::ReadWrite : OpenMode::Read;
     request.tableComplete = &tableWhole;
     request.refusal = &refusal;
-    request.notVolume = &notVolume;
+    if (volumeRequired) request.notVolume = &notVolume;
     if (!OpenVolume(ctx.volume, ctx.state, *ctx.services, request)) {
         if (!notVolume.empty()) {
             ctx.targetFailure = Failed(NotAVolumeLine(notVolume));
