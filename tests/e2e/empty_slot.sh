@@ -19,7 +19,7 @@ slot="$(grep -m1 -n '^[0-9]:  - - - -$' "$E2E_TMP/drives" | cut -d: -f1)"
 slot=$((slot - 1))
 drive="$(sed -n "$((slot + 1))p" "$E2E_TMP/drives" | cut -c1)"
 drv select "$MAIN" "$mainwin_kDriveList" "$slot"
-e2e_box "$MAIN" "Admin ?" "Access to drive denied" "$IDOK"
+e2e_box "$MAIN" Error "No drive in the selected slot." "$IDOK"
 e2e_wait_text "$MAIN" "$mainwin_kSourceLine" "Drive $drive selected" || fail "line 1018 after picking drive $drive"
 folder_files >"$E2E_TMP/files-before"
 
