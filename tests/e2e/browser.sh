@@ -207,6 +207,12 @@ open_raw() {
 ro="$work/readonly.raw"
 cp "$work/volume.raw" "$ro"
 chmod 444 "$ro"
+# Root writes a file whatever its mode: the immutable flag stops it too, and
+# is taken off again on every way out, so that the folder can be removed.
+if [ "$(id -u)" = 0 ]; then
+    chattr +i "$ro" 2>/dev/null || { echo "SKIP: no immutable flag for the read-only image here"; exit 77; }
+    trap 'chattr -i "$ro" 2>/dev/null; e2e_cleanup' EXIT
+fi
 md5sum <"$ro" >"$E2E_TMP/readonly.md5"
 open_raw "$ro" "Zonari DoS CF or 16-bit"
 drv press "$MAIN" "$mainwin_kFileTransfer"
@@ -233,6 +239,7 @@ e2e_box "$BROWSER" Read-only "$refusal" "$IDOK"
 drv press "$BROWSER" "$browser_kExit"
 drv wait-gone "$BROWSER" 10 || fail "read-only: Exit did not close the browser"
 md5sum <"$ro" | cmp -s - "$E2E_TMP/readonly.md5" || fail "read-only: the image changed"
+[ "$(id -u)" = 0 ] && chattr -i "$ro"
 
 # A PC disk (a master boot record and nothing else): File transfer says
 # it is no volume and opens no browser; the image stays as it was.
