@@ -113,6 +113,13 @@ void InitDialog::ApplyDataAt(UiHost& host) {
 }
 
 bool InitDialog::PerformInit(UiHost& host) {
+    // With no source there is nothing to lose and nothing to write: said
+    // before any question about the data on it.
+    if (s_.SourceIndex == kSourceNone) {
+        ShowMessage(host, Msg::NothingSelected);
+        host.EndDialog(1);
+        return false;
+    }
     // A plan that cannot be written as it stands is refused before the
     // questions: nothing the user answers could make it fit.
     if (const PlanCheck c = CheckPlanCylinders(st_); c != PlanCheck::Fits) {

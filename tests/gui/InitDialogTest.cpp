@@ -212,7 +212,7 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         {"drive of 4000001", Layout::Drive512, -1, 4000001, {}, {sure, pc, written}, true, false},
         {"cancel on PC disk", Layout::Drive512, -1, 4000001, {MbAnswer::Ok, MbAnswer::Cancel},
          {sure, pc}, false, false},
-        {"no source", Layout::Raw, kSourceNone, 0, {}, {sure, none}, false, true},
+        {"no source", Layout::Raw, kSourceNone, 0, {}, {none}, false, true},
     };
     for (const Case& c : cases) {
         Open(20, 4, 17, c.layout, driveBytes);
