@@ -317,6 +317,8 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
          ""},
         {"empty slot", [](Window& t) { t.SelectDrive(2, 0, false); },
          {"No drive in the selected slot."}, ""},
+        {"no drive selected", [](Window& t) { t.s.SourceIndex = kSourceNone; },
+         {"No drive or image file is selected."}, ""},
         {"drive held by another program",
          [](Window& t) { t.mem.refuseClaim[kDrive] = ClaimRefusal::VolumeLocked; },
          {"Are you sure?", "\\\\.\\PhysicalDrive2: a volume on the disk could not be locked for "
