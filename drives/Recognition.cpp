@@ -141,6 +141,8 @@ std::string MediumFound(const uint8_t* head, std::size_t length, uint32_t dataSt
     if (dataStart == 0 && length >= 6 && std::memcmp(head, kHdfSignature, 6) == 0)
         return "an HDF header (open the image as HDF)";
     if (length <= dataStart) return "nothing (the medium is empty)";
+    // Data looked for past a header that is not there (a RAW image opened as HDF).
+    if (dataStart > 0 && std::memcmp(head, kHdfSignature, 6) != 0) return "no HDF header (open the image as RAW)";
     const uint8_t* d = head + dataStart;
     const std::size_t n = length - dataStart;
     if (n >= kPlusIdeDosLength && std::memcmp(d, kPlusIdeDos, kPlusIdeDosLength) == 0)

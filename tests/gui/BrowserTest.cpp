@@ -423,6 +423,8 @@ TEST_F(BrowserTest, MediumThatIsNoVolumeIsRefusedNamingWhatItHolds) {
         {"HDF read as RAW", StandardVolume(Layout::Hdf)->Bytes(), kFormatRaw,
          "an HDF header (open the image as HDF)"},
         {"tape", tap, kFormatRaw, "a TAP tape"},
+        {"RAW read as HDF", StandardVolume(Layout::Raw)->Bytes(), kFormatHdf,
+         "no HDF header (open the image as RAW)"},
         {"noise", noise, kFormatRaw, "no zonari table"},
     };
     for (const Case& c : cases) {

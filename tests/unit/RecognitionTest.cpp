@@ -186,6 +186,7 @@ TEST(Recognition, MediumFoundReadsAtTheDataStart) {
     auto at = [](uint32_t start, std::size_t length, std::initializer_list<std::pair<std::size_t, uint8_t>> bytes) {
         std::vector<uint8_t> b(length);
         for (auto [offset, value] : bytes) b[start + offset] = value;
+        if (start > 0) std::memcpy(b.data(), "RS-IDE\x1a", 7);   // the header the data follows
         return b;
     };
     std::vector<uint8_t> hdf = at(0, 128 + 512, {});
@@ -193,6 +194,7 @@ TEST(Recognition, MediumFoundReadsAtTheDataStart) {
     std::vector<uint8_t> plus = at(0, 512, {});
     std::memcpy(plus.data(), "PLUSIDEDOS      ", 16);
     std::vector<uint8_t> tzx = at(128, 128 + 512, {});
+    std::vector<uint8_t> raw = at(0, 128 + 512, {{0, 'A'}, {12, 'B'}});
     std::memcpy(tzx.data() + 128, "ZXTape!\x1a", 8);
     struct Case {
         const char* name;
@@ -211,6 +213,7 @@ TEST(Recognition, MediumFoundReadsAtTheDataStart) {
         {"TAP header block", at(0, 30, {{0, 19}, {3, 3}}), 0, "a TAP tape"},
         {"TAP of an unknown type", at(0, 30, {{0, 19}, {3, 4}}), 0, "no zonari table"},
         {"only a header", at(0, 128, {}), 128, "nothing (the medium is empty)"},
+        {"RAW read past a header it lacks", raw, 128, "no HDF header (open the image as RAW)"},
         {"empty", {}, 0, "nothing (the medium is empty)"},
     };
     for (const Case& c : cases)
