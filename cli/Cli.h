@@ -84,8 +84,11 @@ bool ApplyRange(Context& ctx, const std::string& source);
 // it: for reading and writing when the
 // command writes, for reading only when it only looks. A table that cannot
 // be read whole is a failure. On failure the message is printed and
-// ctx.targetFailure holds the exit code.
-bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting);
+// ctx.targetFailure holds the exit code. A medium that is no volume is
+// refused (guess, which looks for catalogues wherever they are, passes
+// volumeRequired false).
+bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting,
+                      bool volumeRequired = true);
 // A geometry the volume cannot be addressed by (no heads or sectors, or a
 // header's of a 0 field) is told with the geometry message: true, and
 // targetFailure set.

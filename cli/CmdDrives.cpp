@@ -5,6 +5,7 @@
 #include "cli/VolumeUseLine.h"
 #include "cli/ImageNames.h"
 #include "cli/Json.h"
+#include "cli/Options.h"
 #include "common/FormatTraits.h"
 #include "drives/DriveList.h"
 
@@ -63,6 +64,12 @@ int CmdInfo(Context& ctx) {
     TargetInfo info;
     const std::string& target = ctx.args.operands[0];
     if (!OpenTarget(ctx, target, &info)) return ctx.targetFailure;
+    // info reports what it reads: an HDF format for a file that has no HDF
+    // header would report a header that is not there.
+    if (const auto& format = ctx.args.format;
+        format && !info.isDrive && !info.headerFormat && ImageTraits(*format).HasHeader())
+        return Failed("--format " + std::string(FormatWord(*format)) + " contradicts " + target +
+                      ", which has no HDF header");
     // info takes --count alone: the count shown instead of the medium's.
     if (!ApplyRange(ctx, target)) return kExitUsage;
     AppState& s = ctx.state;

@@ -85,6 +85,15 @@ int CmdExport(Context& ctx) {
     if (toStdout && ctx.args.folder) return Usage("--stdout and -C exclude each other");
     std::vector<SelectionItem> picks;
     if (!OpenVolumePicks(ctx, picks, false)) return ctx.targetFailure;
+    // A file named twice (R:Rocket and R:*) is one file to write: a second
+    // copy would only find the first in its way.
+    std::vector<SelectionItem> once;
+    for (const SelectionItem& p : picks)
+        if (std::none_of(once.begin(), once.end(), [&](const SelectionItem& q) {
+                return q.slot == p.slot && q.zonari == p.zonari;
+            }))
+            once.push_back(p);
+    picks = std::move(once);
     if (toStdout && picks.size() != 1)
         return Usage("--stdout takes exactly one file; the selection holds " +
                      std::to_string(picks.size()));

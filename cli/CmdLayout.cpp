@@ -81,7 +81,7 @@ int CmdErase(Context& ctx) {
 }
 
 int CmdGuess(Context& ctx) {
-    if (!OpenVolumeTarget(ctx, ctx.args.operands[0], false)) return ctx.targetFailure;
+    if (!OpenVolumeTarget(ctx, ctx.args.operands[0], false, false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(ctx.volume);
     const bool json = ctx.args.json;

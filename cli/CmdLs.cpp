@@ -88,12 +88,14 @@ int CmdLs(Context& ctx) {
     AppState& s = ctx.state;
     Volume& v = ctx.volume;
     bool whole = true;
-    std::string refusal;
+    std::string refusal, notVolume;
     VolumeOpenRequest request;
     request.mode = OpenMode::Read;
     request.tableComplete = &whole;
     request.refusal = &refusal;
+    request.notVolume = &notVolume;
     if (!OpenVolume(v, s, *ctx.services, request)) {
+        if (!notVolume.empty()) return Failed(NotAVolumeLine(notVolume));
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
         // The box says nothing of the file: a compressed one is no volume
         // that can be opened so, and the line says why.

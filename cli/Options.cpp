@@ -133,6 +133,9 @@ std::string StoreValue(const OptionSyntax& o, const std::string& value, CommandL
             return "";
         }
         case ValueKind::Text:
+            // An empty prefix is a prefix: the names then begin with the counter.
+            out.*std::get<std::optional<std::string> CommandLine::*>(o.field) = value;
+            return "";
         case ValueKind::Path:
             if (value.empty()) return "takes a non-empty " + std::string(o.argument);
             out.*std::get<std::optional<std::string> CommandLine::*>(o.field) = value;

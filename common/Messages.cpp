@@ -89,6 +89,12 @@ constexpr MsgText kTable[] = {
      MbIcon::Warning, false},
     {Msg::StartPastSourceEnd, "The start sector %1 lies past the end of %2, which holds %3 sectors "
      "(%4 bytes). Nothing was written.", "Error", MbIcon::Warning, false},
+    {Msg::NotAVolume, "This is not a Zonari DoS volume (found: %1). Use Init to make one.",
+     "Zonari DoS", MbIcon::Warning, false},
+    {Msg::NothingSelected, "No drive or image file is selected.", "Error", MbIcon::Warning, false},
+    {Msg::ReadOnlyVolume,
+     "%1 is read-only: its files can be exported, but none can be imported or erased.",
+     "Read-only", MbIcon::Warning, false},
 };
 
 constexpr bool EachRowAtItsCode() {
@@ -97,7 +103,7 @@ constexpr bool EachRowAtItsCode() {
     return true;
 }
 
-static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::StartPastSourceEnd) + 1,
+static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::ReadOnlyVolume) + 1,
               "every Msg code has one row");
 static_assert(EachRowAtItsCode(), "every row sits at its own Msg code");
 

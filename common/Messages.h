@@ -76,6 +76,10 @@ enum class Msg {
     // a transfer from a sector past its source's end: %1 the first sector,
     // %2 the source, %3 its sectors, %4 its bytes
     StartPastSourceEnd,
+    // the browser and the commands that read a volume
+    NotAVolume,            // %1 what the medium holds instead
+    NothingSelected,       // no drive and no image is the source
+    ReadOnlyVolume,        // %1 the path: opened for export only
 };
 
 struct MsgText {

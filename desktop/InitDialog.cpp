@@ -1,4 +1,5 @@
 #include "desktop/InitDialog.h"
+#include "desktop/SourceRefusal.h"
 
 #include "desktop/ShowOutcome.h"
 #include "common/Letters.h"
@@ -119,6 +120,13 @@ void InitDialog::ApplyDataAt(UiHost& host) {
 }
 
 bool InitDialog::PerformInit(UiHost& host) {
+    // With no source there is nothing to lose and nothing to write: said
+    // before any question about the data on it.
+    if (s_.SourceIndex == kSourceNone) {
+        ShowMessage(host, Msg::NothingSelected);
+        host.EndDialog(1);
+        return false;
+    }
     // A plan that cannot be written as it stands is refused before the
     // questions: nothing the user answers could make it fit.
     if (const PlanCheck c = CheckPlanCylinders(st_); c != PlanCheck::Fits) {
@@ -150,7 +158,7 @@ bool InitDialog::PerformInit(UiHost& host) {
     Volume volume;
     std::string refusal;
     if (!OpenInitTarget(volume, s_, svc_, &refusal)) {
-        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        if (refusal.empty()) ShowSourceOpenFailure(host, s_, volume.FailureCause);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;

@@ -155,9 +155,13 @@ private:
     std::vector<std::string> paths_;
 };
 
-// An empty slot of the drive list has nothing to read and takes nothing:
-// said in a box, and no file name is asked.
+// An empty slot of the drive list has nothing to read and takes nothing,
+// nor has no source at all: said in a box, and no file name is asked.
 bool RefusedEmptySlot(UiHost& host, const AppState& s) {
+    if (s.SourceIndex == kSourceNone) {
+        ShowMessage(host, Msg::NothingSelected);
+        return true;
+    }
     if (!IsDriveSource(s.SourceIndex) || SlotHasDrive(s, s.SourceIndex)) return false;
     ShowMessage(host, Msg::NoDriveInSlot);
     return true;

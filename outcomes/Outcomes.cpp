@@ -345,4 +345,16 @@ std::string InitFailureText(const InitWriteReport& r) {
            (r.tableWithheld ? "; the zonari table was not written." : ".");
 }
 
+Outcome NotAVolumeOutcome(const std::string& found) {
+    Outcome o;
+    o.Add({.code = Msg::NotAVolume, .text = MessageText(Msg::NotAVolume, {found})});
+    return o;
+}
+
+std::string NotAVolumeLine(const std::string& found) {
+    return "not a Zonari DoS volume: found " + found;
+}
+
+std::string ReadOnlyStatusText() { return "Opened read-only: files can only be exported."; }
+
 }  // namespace zxft

@@ -122,4 +122,12 @@ Outcome InitOutcome(const AppState& s, const InitWriteReport& r);
 // flush, or the header that no longer served.
 std::string InitFailureText(const InitWriteReport& r);
 
+// A medium that is no Zonari DoS volume, found holding what found names:
+// the box the browser shows, and the command line's line.
+Outcome NotAVolumeOutcome(const std::string& found);
+std::string NotAVolumeLine(const std::string& found);
+
+// The browser's status line over a volume it could open only for reading.
+std::string ReadOnlyStatusText();
+
 }  // namespace zxft

@@ -30,6 +30,10 @@ head -c 10 rocket.tap > cut.tap   # a tape block cut short
 createhdf -v 1.1 20 4 16 flat.hdf >/dev/null
 for at in 24 28 34; do printf '\0\0' | dd of=flat.hdf bs=1 seek=$at conv=notrunc status=none; done
 head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
+# A PC disk: a master boot record with one partition entry.
+head -c $((2048 * 512)) /dev/zero > pc.img
+printf '\x80' | dd of=pc.img bs=1 seek=446 conv=notrunc status=none
+printf '\x55\xaa' | dd of=pc.img bs=1 seek=510 conv=notrunc status=none
 # A RAW file that begins with the six letters of the HDF signature but not
 # its end byte, and a true HDF under a RAW name: files read replaces.
 { printf 'RS-IDE!'; head -c 4089 /dev/zero; } > near.img
@@ -143,9 +147,22 @@ done <<'TABLE'
 # A target of no usable kind: the line names the command, the path and the kind.
 1|err|zxft init: pipe.fifo is a FIFO, not an image file or a drive.|init pipe.fifo --yes
 1|err|zxft write: /dev/zero is a character device, not an image file or a drive.|write card.hdf /dev/zero --yes
-# A volume that was never initialised: the line names it and says so.
-1|err|zxft ls: zonari A of unset.raw has no catalogue: the volume is not initialised|ls unset.raw A
-1|err|zxft export: zonari A of unset.raw has no catalogue|export unset.raw A:0
+# A medium that is no volume (never initialised, noise, a tape, a PC disk):
+# the line says what it holds, and nothing of it is listed or written.
+1|err|zxft ls: not a Zonari DoS volume: found only zeros (a blank medium)|ls unset.raw A
+1|err|zxft export: not a Zonari DoS volume: found only zeros (a blank medium)|export unset.raw A:0 -C unsetout
+1|err|zxft ls: not a Zonari DoS volume: found no zonari table|ls disk.bin
+1|err|zxft export: not a Zonari DoS volume: found no zonari table|export disk.bin A:0 -C noiseout
+1|err|zxft ls: not a Zonari DoS volume: found a TAP tape|ls rocket.tap
+1|err|zxft export: not a Zonari DoS volume: found a TAP tape|export rocket.tap A:0 -C tapout
+1|err|zxft ls: not a Zonari DoS volume: found a PC disk (DOS master boot record)|ls pc.img
+1|err|zxft export: not a Zonari DoS volume: found a PC disk (DOS master boot record)|export pc.img A:0 -C pcout
+1|err|zxft import: not a Zonari DoS volume: found a PC disk (DOS master boot record)|import pc.img rocket.tap
+# One file picked twice is written and counted once.
+0|out|0 TAP, 1 Z80/bin file saved.|export vol.img R:ROCKET R:ROCKET R:1 --bin -C twice $V
+# info reads the header an HDF format names: a file without one contradicts it.
+1|err|zxft info: --format hdf contradicts disk.bin, which has no HDF header|info disk.bin --format hdf
+1|err|zxft info: --format hdf256 contradicts unset.raw, which has no HDF header|info unset.raw --format hdf256
 1|err|'rocket' matches several files of zonari R: R:Rocket (slot 0) R:ROCKET (slot 1)|export vol.img R:rocket -C sel4 $V
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel5 $V
 # A geometry of no cylinders, heads or sectors, from a header or --chs: the
@@ -157,7 +174,7 @@ done <<'TABLE'
 1|err|Error: The geometry needs 1 to 65535 cylinders|erase flat.hdf A:0 --yes
 1|err|Error: The geometry needs 1 to 65535 cylinders|guess flat.hdf
 1|err|Error: The geometry needs 1 to 65535 cylinders|size --chs 0/1/1
-0|out|0 KB|ls flat.hdf --chs 20/4/16
+1|err|zxft ls: not a Zonari DoS volume: found only zeros (a blank medium)|ls flat.hdf --chs 20/4/16
 1|err|Error: The geometry needs 1 to 65535 cylinders|ls vol.img --format raw --chs 289/0/64
 1|err|Error: The geometry needs 1 to 65535 cylinders|import vol.img rocket.tap --format raw --chs 289/1/0
 # JSON shapes.

@@ -60,7 +60,7 @@ if command -v mkfs.ext2 >/dev/null && command -v mount >/dev/null; then
       "fs.img backs $FSLOOP, which is busy: a mounted filesystem or another program holds it"
     run "write the file of a mounted loop device" 1 "$ZXFT" write before.img fs.img --yes
     expect_err "write the file of a mounted loop device" "which is busy"
-    run "read the file of a mounted loop device" 0 "$ZXFT" ls fs.img --chs 16/8/32
+    run "read the file of a mounted loop device" 0 "$ZXFT" info fs.img --chs 16/8/32
     [ "$(md5sum <fs.img)" = "$before" ] || fail "the file of a mounted loop device was written"
   else
     fail "could not mount a filesystem on a loop device"

@@ -198,7 +198,7 @@ TEST_F(InitDialogTest, PerformInitWritesAndSaysSo) {
 
 TEST_F(InitDialogTest, QuestionsAndRefusals) {
     const std::string sure = "Are you sure?", pc = "Probably PC disk!",
-                      denied = "Access to drive denied", written = "Zonaris written.";
+                      none = "No drive or image file is selected.", written = "Zonaris written.";
     const std::size_t driveBytes = 20ull * 68 * 512;   // 20 cylinders of 4 x 17
     struct Case {
         const char* name;
@@ -215,7 +215,7 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         {"drive of 4000001", Layout::Drive512, -1, 4000001, {}, {sure, pc, written}, true, false},
         {"cancel on PC disk", Layout::Drive512, -1, 4000001, {MbAnswer::Ok, MbAnswer::Cancel},
          {sure, pc}, false, false},
-        {"no source", Layout::Raw, kSourceNone, 0, {}, {sure, denied}, false, true},
+        {"no source", Layout::Raw, kSourceNone, 0, {}, {none}, false, true},
     };
     for (const Case& c : cases) {
         Open(20, 4, 17, c.layout, driveBytes);
@@ -232,7 +232,7 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         struct Look { std::string text, caption; MbIcon icon; bool okCancel; };
         const Look looks[] = {{sure, "DATA LOSS DANGER!", MbIcon::Question, true},
                               {pc, "Warning!", MbIcon::Warning, true},
-                              {denied, "Admin ?", MbIcon::Warning, false}};
+                              {none, "Error", MbIcon::Warning, false}};
         for (const auto& box : host->boxes) {
             for (const Look& l : looks) {
                 if (box.text != l.text) continue;

@@ -243,9 +243,10 @@ TEST_F(MainWindowTest, SelectingADriveThatDidNotAnswer) {
     EXPECT_EQ(host.text(kCylinders), "3");
     EXPECT_EQ(s.SectorBuffer[0], 0);
     EXPECT_EQ(s.SectorBuffer[600], 0x77);  // only the first 512 bytes are cleared
+    // An empty slot is no matter of rights.
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "Access to drive denied");
-    EXPECT_EQ(host.boxes[0].caption, "Admin ?");
+    EXPECT_EQ(host.boxes[0].text, "No drive in the selected slot.");
+    EXPECT_EQ(host.boxes[0].caption, "Error");
     EXPECT_EQ(host.boxes[0].icon, MbIcon::Warning);
 }
 

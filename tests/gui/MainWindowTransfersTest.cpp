@@ -137,7 +137,7 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         {"drive cannot be opened", [](Window& t) { t.mem.Remove(kDrive); },
          {"Access to drive denied", "Save file failed."}, "", false},
         {"no drive selected", [](Window& t) { t.s.SourceIndex = kSourceNone; },
-         {"Access to drive denied", "Save file failed."}, "", false},
+         {"No drive or image file is selected."}, "", false},
         {"image cannot be created", [](Window& t) { t.mem.refuseCreate = true; },
          {"Save file failed."}, "", false},
         {"count 0, HDF", [](Window& t) { t.host.SetText(kSectorCount, "0"); t.Format(kRadioHdf); },
@@ -192,7 +192,8 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         c.setup(t);
         t.host.Press(kReadFromDrive);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
-        EXPECT_EQ(t.host.dialogs.empty(), std::string(c.name) == "empty slot");
+        EXPECT_EQ(t.host.dialogs.empty(),
+                  std::string(c.name) == "empty slot" || std::string(c.name) == "no drive selected");
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
         EXPECT_EQ(t.mem.Exists("C:\\out.img"), c.fileMade);
         EXPECT_EQ(t.host.faces, (Faces{{kReadFromDrive, 2}, {kReadFromDrive, 1}}));
@@ -359,6 +360,8 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
          ""},
         {"empty slot", [](Window& t) { t.SelectDrive(2, 0, false); },
          {"No drive in the selected slot."}, ""},
+        {"no drive selected", [](Window& t) { t.s.SourceIndex = kSourceNone; },
+         {"No drive or image file is selected."}, ""},
         {"drive held by another program",
          [](Window& t) { t.mem.refuseClaim[kDrive] = ClaimRefusal::VolumeLocked; },
          {"Are you sure?", "\\\\.\\PhysicalDrive2: a volume on the disk could not be locked for "
@@ -376,7 +379,8 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
         const auto before = t.File(kDrive);
         t.host.Press(kWriteToDrive);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
-        EXPECT_EQ(t.host.dialogs.empty(), std::string(c.name) == "empty slot");
+        EXPECT_EQ(t.host.dialogs.empty(),
+                  std::string(c.name) == "empty slot" || std::string(c.name) == "no drive selected");
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
         if (c.status.empty()) {
             EXPECT_EQ(t.File(kDrive), before);  // nothing written
