@@ -106,6 +106,11 @@ int ReportText(const std::string& caption, const std::string& text);
 int ReportRefusal(const std::string& path, const std::string& why);
 // "zxft CMD: TEXT" on stderr; returns kExitFailed.
 int Failed(const std::string& text);
+// A note that asks nothing of the user ("the last 12 bytes make no whole
+// sector"): "zxft CMD: TEXT" on stderr, unless -q.
+void Note(const std::string& text);
+// -q of the running command, for Note.
+void SetQuiet(bool quiet);
 // "zxft CMD: TEXT" and where to find the command's help; returns kExitUsage.
 int Usage(const std::string& text);
 // An outcome of the core: its status and news on stdout, each failure as

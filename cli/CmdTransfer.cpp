@@ -271,11 +271,10 @@ int CmdWrite(Context& ctx) {
         {
             const uint64_t size = layout.FileSize;
             if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
-                std::cerr << CommandPrefix() << ": " << imagePath
-                          << " is shorter than its 128-byte header: it holds no sectors\n";
+                Note(imagePath + " is shorter than its 128-byte header: it holds no sectors");
             else if (const uint64_t tail = layout.TailBytes())
-                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
-                          << " make no whole sector and are not written\n";
+                Note("the last " + std::to_string(tail) + " bytes of " + imagePath +
+                     " make no whole sector and are not written");
         }
     }
 
@@ -315,8 +314,7 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
         const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
         const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
         if (size.Ok() && header && size.bytes < header)
-            std::cerr << CommandPrefix() << ": " << source
-                      << " is shorter than its 128-byte header: it holds no sectors\n";
+            Note(source + " is shorter than its 128-byte header: it holds no sectors");
     }
 
     InstallInterruptHandler();

@@ -41,7 +41,8 @@ const OptionSyntax kJson = Flag("json", '\0', &CommandLine::json,
                                 "print the result as JSON (shape in zxft help json)");
 const OptionSyntax kProgress = Flag("progress", '\0', &CommandLine::progress,
                                     "draw the progress bar on stderr also when it is no terminal");
-const OptionSyntax kQuiet = Flag("quiet", 'q', &CommandLine::quiet, "print errors only");
+const OptionSyntax kQuiet = Flag("quiet", 'q', &CommandLine::quiet,
+                                 "hide progress, per-file lines and notes; keep the answer and errors");
 const OptionSyntax kHelp = Flag("help", 'h', &CommandLine::help, "show this help");
 const OptionSyntax kWait =
     Flag("wait", '\0', &CommandLine::wait,

@@ -11,7 +11,19 @@ std::string& CurrentCommand() {
     static std::string name;
     return name;
 }
+bool& Quiet() {
+    static bool quiet = false;
+    return quiet;
+}
 }  // namespace
+
+void SetQuiet(bool quiet) { Quiet() = quiet; }
+
+void Note(const std::string& text) {
+    if (Quiet()) return;
+    std::fflush(stdout);
+    std::cerr << CommandPrefix() << ": " << text << std::endl;
+}
 
 void SetCommandName(const std::string& name) { CurrentCommand() = name; }
 

@@ -155,6 +155,13 @@ done <<'TABLE'
 0|out|0 KB|ls flat.hdf --chs 20/4/16
 1|err|Error: The geometry needs 1 to 65535 cylinders|ls vol.img --format raw --chs 289/0/64
 1|err|Error: The geometry needs 1 to 65535 cylinders|import vol.img rocket.tap --format raw --chs 289/1/0
+# -q hides the news of what was done, never the answer that was asked for.
+0|out|Format: HDF|info card.hdf -q
+0|out|Sec. count set: 16|size --chs 1/1/16 -q
+0|out|"zonaris":[|ls vol.img --json -q $V
+0|out|R:|ls vol.img --quiet $V
+0|out|A 1 0|plan --chs 20/4/16 -q --table
+0|out||convert disk.bin quiet.hdf -q
 # JSON shapes.
 0|out|{"source":"File selected","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
 0|out|{"zonaris":[|plan --chs 20/4/16 --json
