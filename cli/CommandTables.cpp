@@ -132,7 +132,8 @@ std::vector<CommandSyntax> MakeTables() {
          {"zxft export card.hdf R:Rocket -C tapes", "zxft export card.hdf '*' --bin -C all"}},
         {"import", "TARGET FILE...", 2, -1, "import PC files into the volume",
          "Imports ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots.\n"
-         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.\n"
+         "Blocks of a TZX that hold only a recorded waveform or no bytes, and blocks of an\n"
+         "id newer than this reader knows (stepped over by their length), are reported.\n"
          "FILE - is a tape on standard input. Prints where each file went, as\n"
          "\"rocket.tap: program Rocket -> R:Rocket\".",
          With({kFormat, kChs,
