@@ -10,6 +10,7 @@
 #include "common/Letters.h"
 #include "drives/DriveList.h"
 #include "drives/Geometry.h"
+#include "drives/ImageOpen.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "init/PlanTable.h"
@@ -33,6 +34,25 @@ InitState DefaultPlan(const Context& ctx) {
     PlanLayout(st);
     if (ctx.args.dataAt) SetDataAtCylinder(st, *ctx.args.dataAt);
     return st;
+}
+
+// A RAW image too large for the 8 heads x 32 sectors per track it would be
+// proposed was given a geometry that fits the 16-bit cylinders: the plan is
+// made for that one, and the user is told which it is.
+void NoteFittedProposal(const Context& ctx, const TargetInfo& info) {
+    const AppState& s = ctx.state;
+    if (ctx.args.chs || info.isDrive || info.headerFormat) return;
+    const uint32_t plain = s.SectorCount / (kRawProposedHeads * kRawProposedSectorsPerTrack);
+    if (plain <= kMaxCylinders) return;
+    const DiskGeometry g =
+        FitProposal(s.SectorCount, {plain, kRawProposedHeads, kRawProposedSectorsPerTrack});
+    if (g.Heads != s.Heads || g.SectorsPerTrack != s.SectorsPerTrack || g.Cylinders != s.Cylinders)
+        return;
+    Note("8 heads x 32 sectors per track would need " + std::to_string(plain) +
+         " cylinders, more than 65535: planned for " + std::to_string(g.Cylinders) + "/" +
+         std::to_string(g.Heads) + "/" + std::to_string(g.SectorsPerTrack) + " (" +
+         std::to_string(g.Heads) + " heads x " + std::to_string(g.SectorsPerTrack) +
+         " sectors per track, as IDE translation gives; --chs C/H/S chooses another)");
 }
 
 void PrintGeometry(const AppState& s) {
@@ -126,7 +146,9 @@ int CmdPlan(Context& ctx) {
     const CommandLine& a = ctx.args;
     AppState& s = ctx.state;
     if (!a.operands.empty()) {
-        if (!OpenTarget(ctx, a.operands[0])) return ctx.targetFailure;
+        TargetInfo info;
+        if (!OpenTarget(ctx, a.operands[0], &info)) return ctx.targetFailure;
+        NoteFittedProposal(ctx, info);
     } else {
         // Without a TARGET the geometry is all there is to plan for.
         if (!a.chs) return Usage("plan without a TARGET needs --chs C/H/S");
@@ -155,8 +177,10 @@ int CmdPlan(Context& ctx) {
 int CmdInit(Context& ctx) {
     AppState& s = ctx.state;
     // The whole run with the medium to itself, from the plan to the last sector.
-    if (!OpenTarget(ctx, ctx.args.operands[0], nullptr, ClaimMode::Write)) return ctx.targetFailure;
+    TargetInfo info;
+    if (!OpenTarget(ctx, ctx.args.operands[0], &info, ClaimMode::Write)) return ctx.targetFailure;
     if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
+    NoteFittedProposal(ctx, info);
     InitState st = DefaultPlan(ctx);
     if (const auto& file = ctx.args.planFile) {
         std::ifstream in(*file, std::ios::binary);

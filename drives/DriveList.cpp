@@ -37,6 +37,23 @@ DiskGeometry ProposeGeometry(uint32_t sectorCount) {
     return g;
 }
 
+DiskGeometry FitProposal(uint32_t sectorCount, DiskGeometry proposed) {
+    constexpr uint32_t kMaxCylinders = 0xFFFF;
+    if (proposed.Cylinders <= kMaxCylinders) return proposed;
+    const uint64_t perCylinder = uint64_t{proposed.Heads} * proposed.SectorsPerTrack;
+    static constexpr DiskGeometry kTranslated[] = {{0, 16, 63}, {0, 255, 63}};
+    for (const DiskGeometry& t : kTranslated) {
+        const uint32_t track = t.Heads * t.SectorsPerTrack;
+        if (track <= perCylinder) continue;
+        DiskGeometry g = t;
+        g.Cylinders = sectorCount / track;
+        if (g.Cylinders <= kMaxCylinders) return g;
+    }
+    // Past 255 x 63 x 65535 sectors nothing fits: the proposal stays, for
+    // the geometry check to refuse as it is.
+    return proposed;
+}
+
 std::optional<uint32_t> CylindersForCount(uint32_t sectorCount, uint32_t heads,
                                           uint32_t sectorsPerTrack) {
     const uint64_t perCylinder = static_cast<uint64_t>(heads) * sectorsPerTrack;

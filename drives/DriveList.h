@@ -35,6 +35,12 @@ std::string DriveDescription(const DriveAnswer& answer);
 // subtraction wraps for counts below 1000 on purpose: they get 32 heads.
 DiskGeometry ProposeGeometry(uint32_t sectorCount);
 
+// A proposed geometry whose cylinders would not fit the 16-bit field (8
+// heads x 32 sectors per track end at 8 GiB) is given larger cylinders the
+// way IDE translation does: 16 heads x 63 sectors per track (32 GiB), then
+// 255 x 63. A geometry that fits is kept, and so is one that nothing fits.
+DiskGeometry FitProposal(uint32_t sectorCount, DiskGeometry proposed);
+
 // The cylinders a sector count fills with these heads and sectors per track,
 // the product taken in 64 bits so that it cannot wrap to 0; nothing when
 // the product is 0 and there is no cylinder count to compute.

@@ -35,6 +35,7 @@ head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
 { printf 'RS-IDE!'; head -c 4089 /dev/zero; } > near.img
 createhdf -v 1.1 2 2 16 header.img >/dev/null
 mkdir pcdir
+truncate -s 10G big.raw   # past 65535 cylinders of 8 heads x 32 sectors (sparse)
 mkfifo pipe.fifo
 V="--format raw --chs $VOL_CHS"
 "$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
@@ -162,6 +163,11 @@ done <<'TABLE'
 0|out|R:|ls vol.img --quiet $V
 0|out|A 1 0|plan --chs 20/4/16 -q --table
 0|out||convert disk.bin quiet.hdf -q
+# A large RAW image is planned for a geometry whose cylinders fit, and told which.
+0|out|Geometry: 20805/16/63|info big.raw
+0|err|8 heads x 32 sectors per track would need 81920 cylinders, more than 65535: planned for 20805/16/63|plan big.raw
+0|out|Total disk capacity: 10485720 KB|plan big.raw
+0|out|Sectors written:|init big.raw --yes
 # JSON shapes.
 0|out|{"source":"File selected","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
 0|out|{"zonaris":[|plan --chs 20/4/16 --json
