@@ -29,7 +29,7 @@ void PrintDriveRows(const std::vector<DriveRow>& rows, bool json) {
     std::cout << "{\"drives\":[";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DriveRow& r = rows[i];
-        std::cout << (i ? "," : "") << "\n  {\"drive\":" << JsonString(r.name)
+        std::cout << (i ? "," : "") << "\n  {\"drive\":" << JsonString(r.name, Spaces::Kept)
                   << ",\"answered\":" << (r.answer.answered ? "true" : "false")
                   << ",\"bytes\":" << r.answer.byteLength
                   << ",\"removable\":" << (r.answer.removable ? "true" : "false")
@@ -66,7 +66,8 @@ int CmdInfo(Context& ctx) {
     if (!ApplyRange(ctx, target)) return kExitUsage;
     const AppState& s = ctx.state;
     if (ctx.args.json) {
-        std::cout << "{\"source\":" << JsonString(info.source)
+        // The path read, where the desktop's line says only "File selected".
+        std::cout << "{\"source\":" << JsonString(target, Spaces::Kept)
                   << ",\"drive\":" << (info.isDrive ? "true" : "false")
                   << ",\"medium\":" << JsonString(info.medium)
                   << ",\"format\":\"" << FormatName(s.ImageFormat) << "\""

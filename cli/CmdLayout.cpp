@@ -75,10 +75,13 @@ void PrintPlanJson(const InitState& st) {
                   << ",\"sizeSectors\":" << RowSizeSectors(st, i)
                   << ",\"line\":" << JsonString(FormatPlanLine(st, i)) << "}";
     }
-    std::cout << "\n],\"capacity\":" << JsonString(CapacityText(st))
-              << ",\"place\":" << JsonString(PlaceText(st))
-              << ",\"totalSizesKB\":" << JsonString(TotalSizesText(st))
-              << ",\"free\":" << JsonString(FreeText(st)) << "}" << std::endl;
+    // The figures as numbers of KB, from the texts the dialog shows, so
+    // that the rounding of a shortfall is the same in both.
+    auto kb = [](const std::string& text) { return std::stoll(text); };
+    std::cout << "\n],\"capacityKB\":" << kb(CapacityText(st))
+              << ",\"placeKB\":" << kb(PlaceText(st))
+              << ",\"totalSizesKB\":" << kb(TotalSizesText(st))
+              << ",\"freeKB\":" << kb(FreeText(st)) << "}" << std::endl;
 }
 
 }  // namespace

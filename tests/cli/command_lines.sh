@@ -169,8 +169,12 @@ done <<'TABLE'
 0|out|Total disk capacity: 10485720 KB|plan big.raw
 0|out|Sectors written:|init big.raw --yes
 # JSON shapes.
-0|out|{"source":"File selected","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
+0|out|{"source":"card.hdf","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
 0|out|{"zonaris":[|plan --chs 20/4/16 --json
+# Figures are numbers; no value ends in spaces.
+0|out|"capacityKB":640,"placeKB":608,"totalSizesKB":576,"freeKB":32}|plan --chs 20/4/16 --json
+0|out|"status":"64 guess...",|guess vol.img --json $V
+0|out|"name":"Rocket",|ls vol.img R --json $V
 0|out|"guessed":|guess vol.img --json $V
 0|out|{"drives":[|drives --json
 0|out|"usage":{"usedKB":|help json
