@@ -8,6 +8,7 @@
 #include "cli/Selection.h"
 #include "cli/Json.h"
 #include "common/Letters.h"
+#include "common/ZxCharset.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
 #include "zonari/CatalogueMatch.h"
@@ -20,16 +21,10 @@ namespace zxft::cli {
 namespace {
 
 // Names come from the medium and may hold ZX control codes (colours,
-// cursor moves); sent raw they would drive the terminal. Each such byte
-// prints as '?'; the desktop list box shows a box there.
-std::string Printable(const std::string& line) {
-    std::string out = line;
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) c = '?';
-    }
-    return out;
-}
+// cursor moves) and bytes of the upper half; sent raw they would drive the
+// terminal or break its UTF-8. Each byte is shown as the ZX character it
+// is, '?' where there is none (the desktop list box shows a box there).
+std::string Printable(const std::string& line) { return ZxToUtf8(line); }
 
 std::string Bytes(const uint8_t* p, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(p), n);
@@ -40,7 +35,7 @@ void PrintZonarisJson(const AppState& s) {
     for (int i = 0; i < kZonariCount; ++i) {
         const ZonariEntry e = TableEntry(s, i);
         const std::string letter(1, static_cast<char>(e.Letter));
-        std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(letter)
+        std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(ZxToUtf8(letter))
                   << ",\"sizeKB\":" << e.SizeSectors / KbDivisor(s.ImageFormat)
                   << ",\"startCylinder\":" << e.StartCylinder
                   << ",\"catSectors\":" << static_cast<int>(e.CatSectors)
@@ -57,7 +52,7 @@ void PrintCatalogueJson(const AppState& s, int zonari) {
     for (std::size_t k = 0; k < count; ++k) {
         const CatEntry e = ReadCatEntry(cat + s.Volume.SectorSize + kCatEntrySize * k);
         std::cout << (k ? "," : "") << "\n  {\"slot\":" << k
-                  << ",\"name\":" << JsonString(Bytes(e.Name.data(), e.Name.size()))
+                  << ",\"name\":" << JsonString(ZxToUtf8(Bytes(e.Name.data(), e.Name.size())))
                   << ",\"type\":" << static_cast<int>(e.Type) << ",\"length\":" << e.Length
                   << ",\"param1\":" << e.Param1 << ",\"param2\":" << e.Param2
                   << ",\"fileStart\":" << e.FileStart
