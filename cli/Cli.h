@@ -20,6 +20,8 @@ namespace zxft::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// Ended by Ctrl-C, as a shell reports a program that SIGINT ended (128 + 2).
+inline constexpr int kExitInterrupted = 130;
 
 struct Context {
     AppState state;
@@ -30,6 +32,8 @@ struct Context {
     bool stderrIsTerminal = false;
     // The progress bar is drawn: stderr is a terminal, or --progress.
     bool showProgress = false;
+    // The terminal's width for the progress line; 0 when it does not say.
+    int columns = 0;
     // The .gz layer over the storage seam, when the program runs it: a
     // compressed image whose end could not be written is told there.
     CompressingProvider* compressed = nullptr;

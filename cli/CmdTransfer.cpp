@@ -198,7 +198,7 @@ int CmdRead(Context& ctx) {
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, image, fb, BlockFor(ctx.state.ImageFormat));
@@ -215,7 +215,7 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
                   const std::string& device, uint64_t sectorsWritten) {
     AppState& s = ctx.state;
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.showProgress, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb,
                                               BlockFor(s.ImageFormat));
@@ -279,7 +279,7 @@ int CmdWrite(Context& ctx) {
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
@@ -318,7 +318,7 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
                                           BlockFor(ctx.state.ImageFormat));
@@ -343,7 +343,7 @@ int CmdCreate(Context& ctx) {
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);
+    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r =
         CreateBlankImage(s, *ctx.services, image, fb, BlockFor(s.ImageFormat));

@@ -84,6 +84,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
     ctx.stderrIsTerminal = stderrIsTerminal;
     // -q hides the progress line unless --progress asks for it.
     ctx.showProgress = (stderrIsTerminal && !ctx.args.quiet) || ctx.args.progress;
+    if (ctx.showProgress && stderrIsTerminal) ctx.columns = StderrColumns();
     ctx.takesForce = syntax.FindLong("force") != nullptr;
     const Runner* runner = RunnerFor(syntax.name);
     // --json is always the answer.
@@ -95,6 +96,9 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
     const int rc = runner->run(ctx);
     if (kept) std::cout.rdbuf(kept);
     SetQuiet(false);
+    // A run that Ctrl-C ended has told what it moved; its status says it
+    // was interrupted, as for any program SIGINT ends.
+    if (InterruptRequested()) return kExitInterrupted;
     return rc;
 }
 

@@ -105,6 +105,7 @@ std::string ManPage() {
     }
     m << ".SH JSON OUTPUT\n.nf\n" << Roff(JsonHelp()) << ".fi\n";
     m << ".SH EXIT STATUS\n.TP\n.B 0\ndone\n.TP\n.B 1\nrefused or failed\n.TP\n.B 2\nusage error\n"
+      << ".TP\n.B 130\ninterrupted by Ctrl-C (after the text of what was moved)\n"
       << ".SH SEE ALSO\n.BR createhdf (1),\n.BR raw2hdf (1),\n.BR tzxlist (1)\n";
     return m.str();
 }

@@ -303,7 +303,7 @@ std::string GeneralHelp() {
          "and written compressed, as a stream (read into it; info, ls, export, convert\n"
          "and write from it); so are .xz and .zst where this build has liblzma and\n"
          "libzstd (this build: " << CompressedKinds() << ").\n\n"
-         "Exit status: 0 done, 1 refused or failed, 2 usage error.\n"
+         "Exit status: 0 done, 1 refused or failed, 2 usage error, 130 interrupted.\n"
          "zxft help COMMAND (or zxft COMMAND --help) shows one command's options and\n"
          "examples; zxft help json the shape of --json output; zxft --version the version.\n";
     return h.str();

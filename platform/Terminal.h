@@ -6,6 +6,9 @@ namespace zxft {
 
 bool StdinIsTerminal();
 bool StderrIsTerminal();
+// The width of the terminal stderr is drawn on, in columns; 0 when stderr
+// is no terminal or the system does not say.
+int StderrColumns();
 // Ctrl-C asks a running transfer to end between two blocks.
 void InstallInterruptHandler();
 bool InterruptRequested();

@@ -294,6 +294,14 @@ fi
 out=$("$ZXFT" read disk.bin q.raw --yes --progress --count 10 2>&1 >/dev/null)
 [[ $out == *"["* ]] || [ -z "$out" ] || bad "--progress: $out"
 
+# Ctrl-C: the text of what was moved, then exit 130 as for any program that
+# SIGINT ends. A huge sparse source into .gz takes long and writes little.
+truncate -s 20G huge.raw
+timeout --preserve-status -s INT 1 "$ZXFT" read huge.raw huge.raw.gz --yes >out 2>err </dev/null; rc=$?
+[ $rc = 130 ] && grep -q "sectors copied from drive" out && grep -q "zxft read: interrupted after" err ||
+    bad "Ctrl-C: exit $rc: $(cat out err)"
+rm -f huge.raw huge.raw.gz
+
 # Permission: the system's words name the cause (as root every file reads).
 if [ "$(id -u)" -ne 0 ]; then
     cp rocket.tap locked.tap && chmod 000 locked.tap
