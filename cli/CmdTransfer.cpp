@@ -14,6 +14,7 @@
 #include "cli/ImageNames.h"
 #include "cli/OpenFailure.h"
 #include "cli/Progress.h"
+#include "cli/StandardStreams.h"
 #include "common/CaseFold.h"
 #include "common/FormatTraits.h"
 #include "drives/DriveDiscovery.h"
@@ -84,6 +85,11 @@ bool NewImageFormat(Context& ctx, const std::string& path, int32_t& format) {
         format = *ctx.args.format;
         return true;
     }
+    // Standard output has no header to read nor a name to say: RAW, as dd's.
+    if (IsStreamPath(path)) {
+        format = kFormatRaw;
+        return true;
+    }
     std::string failure;
     if (auto header = FormatFromHeader(ctx.services->storage, path, &failure)) {
         format = *header;
@@ -104,7 +110,7 @@ int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatH
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec) || ctx.args.yes) return true;
+    if (IsStreamPath(path) || !fs::exists(path, ec) || ctx.args.yes) return true;
     if (!ctx.stdinIsTerminal) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
@@ -162,6 +168,52 @@ bool Distinct(Context& ctx, const std::string& source, const std::string& target
 
 int RunConvert(Context& ctx, const std::string& source, const std::string& target);
 
+// An IMAGE of "-" is standard output (output) or input: under --compress
+// its path gets the suffix the compressing layer reads. A terminal is
+// refused, as binary data would only garble it; --compress without "-" is a
+// usage error, as a file's name says its compression. False after the message.
+bool StreamOperand(Context& ctx, std::string& path, bool output) {
+    if (path != "-") {
+        if (!ctx.args.compress) return true;
+        ctx.targetFailure = Usage("--compress is for - (standard " +
+                                  std::string(output ? "output" : "input") +
+                                  "); a file's name says its compression (" + path + *ctx.args.compress +
+                                  ")");
+        return false;
+    }
+    if (output ? StdoutIsTerminal() : ctx.stdinIsTerminal) {
+        ctx.targetFailure =
+            Failed(output ? "refusing to write a disk image to a terminal (redirect standard output: > card.img, or | gzip > card.img.gz)"
+                          : "refusing to read a disk image from a terminal (redirect standard input: < card.img)");
+        return false;
+    }
+    if (ctx.args.compress) path += *ctx.args.compress;
+    return true;
+}
+
+// While the image goes to standard output, what the command says goes to
+// stderr, so that the image stays the only thing on stdout.
+class TextToStderr {
+public:
+    explicit TextToStderr(bool active) : kept_(active ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr) {}
+    ~TextToStderr() {
+        if (kept_) std::cout.rdbuf(kept_);
+    }
+    TextToStderr(const TextToStderr&) = delete;
+    TextToStderr& operator=(const TextToStderr&) = delete;
+
+private:
+    std::streambuf* kept_;
+};
+
+// The length of the image a transfer into standard output makes, for a
+// compressed stream's head (which cannot be patched there afterwards).
+void ExpectStreamLength(Context& ctx, const std::string& target, int32_t format) {
+    if (!IsStreamPath(target) || !ctx.compressed) return;
+    const FormatTraits& t = ImageTraits(format);
+    ctx.compressed->expectedLength = t.HeaderLength + uint64_t{ctx.state.SectorCount} * t.StoredSectorSize;
+}
+
 // A compressed image writes its end as it closes, inside the transfer: a
 // failure there makes the copy as incomplete as a short write would. A new
 // image of a kind this build cannot write is told why it was not made.
@@ -177,7 +229,8 @@ void NoteCompressedClose(Context& ctx, TransferResult& r, const std::string& tar
 
 int CmdRead(Context& ctx) {
     const std::string& source = ctx.args.operands[0];
-    const std::string& image = ctx.args.operands[1];
+    std::string image = ctx.args.operands[1];
+    if (!StreamOperand(ctx, image, true)) return ctx.targetFailure;
     if (!Distinct(ctx, source, image)) return kExitFailed;
     // --format is the new image's: the source is opened as it is.
     const std::optional<int32_t> format = std::exchange(ctx.args.format, std::nullopt);
@@ -197,6 +250,8 @@ int CmdRead(Context& ctx) {
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
 
+    const TextToStderr text(IsStreamPath(image));
+    ExpectStreamLength(ctx, image, ctx.state.ImageFormat);
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
@@ -236,8 +291,9 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
 }  // namespace
 
 int CmdWrite(Context& ctx) {
-    const std::string& imagePath = ctx.args.operands[0];
+    std::string imagePath = ctx.args.operands[0];
     const std::string& drive = ctx.args.operands[1];
+    if (!StreamOperand(ctx, imagePath, false)) return ctx.targetFailure;
     if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
@@ -317,6 +373,8 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
             Note(source + " is shorter than its 128-byte header: it holds no sectors");
     }
 
+    const TextToStderr text(IsStreamPath(target));
+    ExpectStreamLength(ctx, target, makes);
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
@@ -330,7 +388,11 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
 
 }  // namespace
 
-int CmdConvert(Context& ctx) { return RunConvert(ctx, ctx.args.operands[0], ctx.args.operands[1]); }
+int CmdConvert(Context& ctx) {
+    std::string target = ctx.args.operands[1];
+    if (!StreamOperand(ctx, target, true)) return ctx.targetFailure;
+    return RunConvert(ctx, ctx.args.operands[0], target);
+}
 
 int CmdCreate(Context& ctx) {
     const std::string& image = ctx.args.operands[0];

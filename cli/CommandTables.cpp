@@ -47,6 +47,9 @@ const OptionSyntax kHelp = Flag("help", 'h', &CommandLine::help, "show this help
 const OptionSyntax kWait =
     Flag("wait", '\0', &CommandLine::wait,
          "wait for another program's lock on the image or drive instead of refusing");
+const OptionSyntax kCompress{"compress", '\0', "KIND", ValueKind::Compression, 0, 0,
+                             "compress the image on standard output (-): gz, xz or zst",
+                             false, &CommandLine::compress};
 const OptionSyntax kDataAt = Number("data-at", 1, 255, &CommandLine::dataAt,
                                     "cylinder zonari A begins at, 1 to 255");
 
@@ -78,12 +81,15 @@ std::vector<CommandSyntax> MakeTables() {
          "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
          "is converted into RAW, as convert does; a file without a header is read as the\n"
          "disk it is a copy of. An IMAGE ending in .gz (or, where this build has\n"
-         "liblzma and libzstd, .xz or .zst) is written compressed.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
+         "liblzma and libzstd, .xz or .zst) is written compressed. IMAGE - is standard\n"
+         "output (RAW unless --format says; never a terminal), compressed by --compress.",
+         With({kFormat, kChs, kStart, kCount, kCompress, kYes, kProgress, kWait}),
          {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw.gz --start 2048"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
-         "HDF256 image file is refused: convert makes images of images.",
+         "HDF256 image file is refused: convert makes images of images. IMAGE - is\n"
+         "standard input (never a terminal), read whole first; --compress says it is\n"
+         "compressed.",
          // The image is written from its first sector on; --start says where
          // on the drive that goes.
          With({kFormat, kChs,
@@ -94,12 +100,15 @@ std::vector<CommandSyntax> MakeTables() {
                Flag("verify", '\0', &CommandLine::verify,
                     "read every written sector back and compare it with the image"),
                Flag("force", '\0', &CommandLine::force, "write also a drive with a mounted partition"),
+               Words("compress", '\0', "KIND", ValueKind::Compression, &CommandLine::compress,
+                     "the image on standard input (-) is compressed: gz, xz or zst"),
                kYes, kProgress, kWait}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw.gz /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
          "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
-         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
+         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.\n"
+         "TARGET - is standard output (never a terminal), compressed by --compress.",
+         With({kFormat, kChs, kStart, kCount, kCompress, kYes, kProgress, kWait}),
          {"zxft convert card.raw card.hdf", "zxft convert card.hdf card.raw"}},
         {"create", "IMAGE", 1, 1, "create a zero-filled image",
          "Creates a zero-filled image of the geometry; HDF for a name ending in .hdf,\n"

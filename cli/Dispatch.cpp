@@ -7,6 +7,7 @@
 #include "cli/Json.h"
 #include "platform/CompressedStorage.h"
 #include "cli/Options.h"
+#include "cli/StandardStreams.h"
 #include "platform/PlatformServices.h"
 #include "platform/Terminal.h"
 
@@ -76,7 +77,10 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
         std::cout << CommandHelp(syntax) << std::flush;
         return kExitOk;
     }
-    CompressingProvider compressed(services.storage);
+    // "-" is standard output or input, under the compressing layer so that
+    // "-.gz" is a compressed stream there.
+    StandardStreamsProvider streams(services.storage);
+    CompressingProvider compressed(streams);
     Services layered{compressed, services.drives};
     ctx.services = &layered;
     ctx.compressed = &compressed;

@@ -57,6 +57,7 @@ std::vector<std::string> Spellings(const OptionSyntax& o) {
 std::string BashValues(const OptionSyntax& o) {
     switch (o.kind) {
         case ValueKind::Format: return "COMPREPLY=($(compgen -W 'raw hdf hdf256' -- \"$cur\"))";
+        case ValueKind::Compression: return "COMPREPLY=($(compgen -W 'gz xz zst' -- \"$cur\"))";
         case ValueKind::Path:
             return o.shortName == 'C' && !*o.longName ? "COMPREPLY=($(compgen -d -- \"$cur\"))"
                                                        : "COMPREPLY=($(compgen -f -- \"$cur\"))";
@@ -67,6 +68,7 @@ std::string BashValues(const OptionSyntax& o) {
 std::string ZshValues(const OptionSyntax& o) {
     switch (o.kind) {
         case ValueKind::Format: return std::string(":") + o.argument + ":(raw hdf hdf256)";
+        case ValueKind::Compression: return std::string(":") + o.argument + ":(gz xz zst)";
         case ValueKind::Path:
             return std::string(":") + o.argument +
                    (o.shortName == 'C' && !*o.longName ? ":_files -/" : ":_files");

@@ -132,6 +132,11 @@ std::string StoreValue(const OptionSyntax& o, const std::string& value, CommandL
             out.*std::get<std::optional<int32_t> CommandLine::*>(o.field) = f;
             return "";
         }
+        case ValueKind::Compression:
+            if (value != "gz" && value != "xz" && value != "zst")
+                return "takes gz, xz or zst, not '" + value + "'";
+            out.*std::get<std::optional<std::string> CommandLine::*>(o.field) = "." + value;
+            return "";
         case ValueKind::Text:
         case ValueKind::Path:
             if (value.empty()) return "takes a non-empty " + std::string(o.argument);

@@ -9,7 +9,9 @@
 // header's extra field, the xz index, a zstd skippable frame), so their size
 // is known at once; any other is read through once to learn it.
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ForwardingStorage.h"
@@ -36,6 +38,12 @@ public:
     // The words for the last compressed image that could not be read (a
     // damaged or cut one, found while learning its size).
     std::string readFailure;
+    // The length the next image written will have, when it is known before
+    // its first byte: written into the head at once, so that a file that
+    // cannot be seeked back (standard output) still tells its length. An
+    // image that ends at another length is patched as usual, which such a
+    // file refuses: it is then told incomplete.
+    std::optional<uint64_t> expectedLength;
 };
 
 }  // namespace zxft

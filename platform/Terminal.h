@@ -6,6 +6,8 @@ namespace zxft {
 
 bool StdinIsTerminal();
 bool StderrIsTerminal();
+// Whether standard output is a terminal: binary data is never sent there.
+bool StdoutIsTerminal();
 // The width of the terminal stderr is drawn on, in columns; 0 when stderr
 // is no terminal or the system does not say.
 int StderrColumns();

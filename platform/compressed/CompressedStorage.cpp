@@ -1,5 +1,7 @@
 #include "platform/CompressedStorage.h"
 
+#include <utility>
+
 #include <cstring>
 
 #include "platform/compressed/Codec.h"
@@ -48,7 +50,7 @@ std::unique_ptr<Storage> CompressingProvider::Open(const std::string& path, Open
     auto file = inner_.Open(path, mode);
     if (!file) return nullptr;
     if (mode == OpenMode::Read) return StreamReader(*codec, std::move(file), readFailure);
-    return StreamWriter(*codec, std::move(file), closeFailure);
+    return StreamWriter(*codec, std::move(file), closeFailure, std::exchange(expectedLength, std::nullopt));
 }
 
 }  // namespace zxft

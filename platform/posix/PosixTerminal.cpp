@@ -15,6 +15,7 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 
 int StderrColumns() {
     winsize w{};

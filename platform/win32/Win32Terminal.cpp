@@ -17,6 +17,7 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 
 bool StdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 
 int StderrColumns() {
     CONSOLE_SCREEN_BUFFER_INFO info;

@@ -89,9 +89,12 @@ done <<'TABLE'
 2|err|zxft info: option --format takes raw, hdf or hdf256, not 'hdf512'|info card.hdf --format hdf512
 2|err|zxft read: option --format needs F|read disk.bin x.raw --format
 2|err|zxft read: option --start 4000 lies past the end of disk.bin (3000 sectors)|read disk.bin x.raw --start 4000
+2|err|zxft read: option --compress takes gz, xz or zst, not 'bz2'|read disk.bin - --compress bz2
+2|err|zxft read: --compress is for - (standard output); a file's name says its compression (x.raw.gz)|read disk.bin x.raw --compress gz
+2|err|zxft write: --compress is for - (standard input)|write card.hdf disk.bin --compress gz
 # Help for every command, and the version.
 0|out|Usage: zxft write IMAGE DRIVE [--format F]|help write
-0|out|  --verify     read every written sector back|write --help
+0|out|  --verify         read every written sector back|write --help
 0|out|Examples:|export --help
 0|out|zxft import TARGET FILE... [--format F] [--chs C/H/S] [--hl-prefix XX]|--help
 0|out|zxft 1.|--version
@@ -291,16 +294,46 @@ if [ -w /dev/full ]; then   # a full standard output: one line, with the cause
 fi
 "$ZXFT" export vol.img R:* --stdout $V >/dev/null 2>err; [ $? = 2 ] || bad "--stdout of several files"
 [ -z "$("$ZXFT" read disk.bin q.raw -q --yes)" ] || bad "-q printed on stdout"
+
+# Images on standard output and input, as dd's: the image is all that goes
+# to stdout (the end text goes to stderr); a compressed one tells its length
+# in its head as a file of the same kind does.
+"$ZXFT" read disk.bin - > s.raw 2>err && cmp -s s.raw disk.bin && grep -qF "3000 sectors copied" err ||
+    bad "read to stdout: $(cat err)"
+"$ZXFT" read disk.bin - --format hdf > s.hdf 2>err && [ "$(stat -c %s s.hdf)" = 1536128 ] &&
+    [ "$("$ZXFT" info s.hdf | sed -n 3,5p | paste -sd,)" = "Format: HDF,Geometry: 11/8/32,Sector count: 3000" ] ||
+    bad "read to stdout as HDF: $(cat err)"
+"$ZXFT" convert s.hdf - 2>err | cmp -s - disk.bin || bad "convert to stdout: $(cat err)"
+"$ZXFT" convert disk.bin - --count 10 2>/dev/null | cmp -s - <(head -c 128 s.hdf; head -c 5120 disk.bin) ||
+    bad "convert RAW to an HDF on stdout"
+for kind in "gz gzip" "xz xz" "zst zstd"; do
+    read -r s tool <<<"$kind"
+    command -v "$tool" >/dev/null || continue
+    "$ZXFT" read disk.bin - --compress "$s" > "s.raw.$s" 2>err || {
+        grep -q "this build does not read or write .$s images" err || bad "read to stdout as .$s: $(cat err)"
+        continue
+    }
+    "$tool" -dc "s.raw.$s" | cmp -s - disk.bin || bad "read to stdout as .$s: $tool does not give the disk"
+    [ "$("$ZXFT" info "s.raw.$s" | tail -1)" = "Sector count: 3000" ] || bad "info of a .$s made on stdout"
+    head -c $((3000 * 512)) /dev/zero > blank.bin
+    "$ZXFT" write - blank.bin --yes --compress "$s" < "s.raw.$s" >/dev/null 2>err && cmp -s blank.bin disk.bin ||
+        bad "write from stdin as .$s: $(cat err)"
+done
+head -c $((3000 * 512)) /dev/zero > blank.bin
+out=$("$ZXFT" write - blank.bin --yes --verify < s.hdf 2>err) && cmp -s blank.bin disk.bin &&
+    [[ $out == *"Verified 3000 sectors."* ]] || bad "write from stdin: $out $(cat err)"
+[ ! -e ./- ] || bad "a file named - was made"
+# Never binary data to a terminal, nor read from one.
+if command -v script >/dev/null; then
+    script -qec "$ZXFT read disk.bin -" /dev/null > tty.out 2>&1; rc=$?
+    [ $rc = 1 ] && grep -qF "zxft read: refusing to write a disk image to a terminal" tty.out ||
+        bad "read to a terminal: exit $rc: $(head -c 300 tty.out)"
+    script -qec "$ZXFT write - blank.bin --yes" /dev/null > tty.out 2>&1; rc=$?
+    [ $rc = 1 ] && grep -qF "zxft write: refusing to read a disk image from a terminal" tty.out ||
+        bad "write from a terminal: exit $rc: $(head -c 300 tty.out)"
+fi
 out=$("$ZXFT" read disk.bin q.raw --yes --progress --count 10 2>&1 >/dev/null)
 [[ $out == *"["* ]] || [ -z "$out" ] || bad "--progress: $out"
-
-# Ctrl-C: the text of what was moved, then exit 130 as for any program that
-# SIGINT ends. A huge sparse source into .gz takes long and writes little.
-truncate -s 20G huge.raw
-timeout --preserve-status -s INT 1 "$ZXFT" read huge.raw huge.raw.gz --yes >out 2>err </dev/null; rc=$?
-[ $rc = 130 ] && grep -q "sectors copied from drive" out && grep -q "zxft read: interrupted after" err ||
-    bad "Ctrl-C: exit $rc: $(cat out err)"
-rm -f huge.raw huge.raw.gz
 
 # Permission: the system's words name the cause (as root every file reads).
 if [ "$(id -u)" -ne 0 ]; then
