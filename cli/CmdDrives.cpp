@@ -21,8 +21,12 @@ struct DriveRow {
 
 void PrintDriveRows(const std::vector<DriveRow>& rows, bool json) {
     if (!json) {
-        for (const DriveRow& r : rows)
-            std::cout << r.line << (r.description.empty() ? "" : "  " + r.description) << "\n";
+        for (const DriveRow& r : rows) {
+            std::cout << r.line << (r.description.empty() ? "" : "  " + r.description);
+            // What the drive is, so that a card is told from the system disk.
+            if (r.answer.answered) std::cout << "  (" << DriveMarks(r.answer) << ")";
+            std::cout << "\n";
+        }
         std::cout << std::flush;
         return;
     }
@@ -35,7 +39,9 @@ void PrintDriveRows(const std::vector<DriveRow>& rows, bool json) {
                   << ",\"removable\":" << (r.answer.removable ? "true" : "false")
                   << ",\"product\":" << JsonString(r.answer.hasProductId ? r.answer.productId : "")
                   << ",\"line\":" << JsonString(r.line)
-                  << ",\"description\":" << JsonString(r.description) << "}";
+                  << ",\"description\":" << JsonString(r.description)
+                  << ",\"kind\":\"" << (r.answer.answered ? DriveKind(r.answer) : "") << "\""
+                  << ",\"transport\":" << JsonString(r.answer.transport) << "}";
     }
     std::cout << (rows.empty() ? "" : "\n") << "]}" << std::endl;
 }

@@ -83,6 +83,15 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
 
 bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool sharedDevice) {
     StorageProvider& storage = ctx.services->storage;
+    // The disk the system runs from is never written, --force or not: a
+    // slip of one letter in a device name must not wipe it.
+    if (mode == ClaimMode::Write) {
+        if (const std::string why = SystemDiskReason(path); !why.empty()) {
+            ctx.targetFailure = Failed(path + " holds the running system (" + why +
+                                       "): it is never written, not even with --force");
+            return false;
+        }
+    }
     if (mode == ClaimMode::Write && !sharedDevice &&
         storage.KindOf(path) == TargetKind::BlockDevice) {
         // The exclusive open sees a filesystem mounted on the disk itself;

@@ -23,6 +23,19 @@ std::string DriveDescription(const DriveAnswer& answer) {
     return text;
 }
 
+const char* DriveKind(const DriveAnswer& answer) {
+    if (answer.systemDisk) return "system";
+    const std::string& t = answer.transport;
+    if (answer.removable || t == "usb" || t == "mmc" || t == "sd") return "removable";
+    return "fixed";
+}
+
+std::string DriveMarks(const DriveAnswer& answer) {
+    std::string marks = answer.systemDisk ? "system disk" : DriveKind(answer);
+    if (!answer.transport.empty()) marks += ", " + answer.transport;
+    return marks;
+}
+
 DiskGeometry ProposeGeometry(uint32_t sectorCount) {
     const uint32_t k = (sectorCount - 1000u) / 512u;
     uint32_t heads = 32;

@@ -31,6 +31,14 @@ std::string DriveListLine(const std::string& name, const DriveAnswer& answer);
 // trailing spaces kept; empty when the device named no product.
 std::string DriveDescription(const DriveAnswer& answer);
 
+// What a drive is to its user: "system" (the running system is on it: it
+// is never written), "removable" (the kernel says so, or it hangs on USB or
+// is a memory card), else "fixed".
+const char* DriveKind(const DriveAnswer& answer);
+// The marks the command line shows after a drive's line: its kind, then
+// its transport where the system says it: "removable, usb".
+std::string DriveMarks(const DriveAnswer& answer);
+
 // 32 sectors per track, heads by the size, cylinders to match. The
 // subtraction wraps for counts below 1000 on purpose: they get 32 heads.
 DiskGeometry ProposeGeometry(uint32_t sectorCount);

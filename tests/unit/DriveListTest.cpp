@@ -55,6 +55,30 @@ TEST(DriveList, ListLines) {
     for (const Case& c : cases) EXPECT_EQ(DriveListLine(c.name, c.answer), c.line);
 }
 
+// What a drive is shown as: the system disk first, whatever else it is; a
+// USB or memory-card disk is removable even when the kernel's flag is not set.
+TEST(DriveList, KindAndMarks) {
+    const struct {
+        bool system, removable;
+        std::string transport, kind, marks;
+    } cases[] = {
+        {true, false, "nvme", "system", "system disk, nvme"},
+        {true, true, "usb", "system", "system disk, usb"},
+        {false, true, "", "removable", "removable"},
+        {false, false, "usb", "removable", "removable, usb"},
+        {false, false, "mmc", "removable", "removable, mmc"},
+        {false, false, "ata", "fixed", "fixed, ata"},
+        {false, false, "", "fixed", "fixed"},
+    };
+    for (const auto& c : cases) {
+        DriveAnswer a = Answer(1000, c.removable);
+        a.systemDisk = c.system;
+        a.transport = c.transport;
+        EXPECT_EQ(DriveKind(a), c.kind) << c.marks;
+        EXPECT_EQ(DriveMarks(a), c.marks);
+    }
+}
+
 TEST(DriveList, DescriptionIsAtMost30BytesUpToAZero) {
     EXPECT_EQ(DriveDescription(Answer(1, false, "CF CARD  ", true)), "CF CARD  ");
     EXPECT_EQ(DriveDescription(Answer(1, false, std::string("SanDisk\0junk", 12), true)), "SanDisk");
