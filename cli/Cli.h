@@ -110,6 +110,9 @@ int ReportText(const std::string& caption, const std::string& text);
 int ReportRefusal(const std::string& path, const std::string& why);
 // "zxft CMD: TEXT" on stderr; returns kExitFailed.
 int Failed(const std::string& text);
+// A failure that names the file and the cause, with the desktop program's
+// box on the same line: "zxft CMD: TEXT (CAPTION: BOX TEXT)".
+int FailedWith(const std::string& text, Msg desktop);
 // A note that asks nothing of the user ("the last 12 bytes make no whole
 // sector"): "zxft CMD: TEXT" on stderr, unless -q.
 void Note(const std::string& text);
@@ -118,8 +121,9 @@ void SetQuiet(bool quiet);
 // "zxft CMD: TEXT" and where to find the command's help; returns kExitUsage.
 int Usage(const std::string& text);
 // An outcome of the core: its status and news on stdout, each failure as
-// "CAPTION: TEXT" with its detail on the next line, and the remarks, on
-// stderr; returns kExitFailed when it failed.
+// "CAPTION: TEXT", or where it has a detail naming the file and the cause
+// as the one line "zxft CMD: DETAIL (CAPTION: TEXT)", and the remarks, on stderr;
+// returns kExitFailed when it failed.
 int Show(const Outcome& o);
 
 // Asks a question of the desktop program on the terminal; --yes answers OK,

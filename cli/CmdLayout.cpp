@@ -198,11 +198,8 @@ int CmdInit(Context& ctx) {
     std::string refusal;
     if (!OpenInitTarget(s, *ctx.services, &refusal)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
-        // The box says nothing of the file: a compressed one is no volume
-        // that can be opened so, and the line says why.
-        const int rc = Report(Msg::AccessDeniedWarning);
-        const std::string why = CompressedCause(s.SourcePath, OpenMode::ReadWrite);
-        return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
+        // The box says nothing of the file: the line names it and why.
+        return VolumeOpenFailed(s.SourcePath, OpenMode::ReadWrite);
     }
     uint64_t holds = 0;
     if (const PlanCheck c = CheckPlanFitsTarget(s, st, ctx.args.grow, &holds);

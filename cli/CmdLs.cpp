@@ -83,11 +83,8 @@ int CmdLs(Context& ctx) {
     std::string refusal;
     if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
-        // The box says nothing of the file: a compressed one is no volume
-        // that can be opened so, and the line says why.
-        const int rc = Report(Msg::AccessDeniedWarning);
-        const std::string why = CompressedCause(s.SourcePath, OpenMode::Read);
-        return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
+        // The box says nothing of the file: the line names it and why.
+        return VolumeOpenFailed(s.SourcePath, OpenMode::Read);
     }
     const bool tableWhole = whole;
 
@@ -118,8 +115,8 @@ int CmdLs(Context& ctx) {
     // The browser shows a short read as zeros and says nothing; a script
     // must learn that what it was given is not what the medium holds.
     if (!whole) {
-        Report(Msg::VolumeReadFailed);
-        return Failed(zonari < 0 || !tableWhole ? TableUnreadText(s) : CatalogueUnreadText(s, zonari));
+        return FailedWith(zonari < 0 || !tableWhole ? TableUnreadText(s) : CatalogueUnreadText(s, zonari),
+                          Msg::VolumeReadFailed);
     }
     // Sectors that are not the catalogue the table points at: most often a
     // RAW image or a card read with another geometry than it was made with.

@@ -283,7 +283,8 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
         return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
     if (v.readFailed)
         return Failed("verify could not read back sector " +
-                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified));
+                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified) + " of " + device +
+                      (v.cause.empty() ? "" : ": " + v.cause));
     return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
                   " of the drive differs from the image");
 }

@@ -9,6 +9,7 @@
 #include "cli/Cli.h"
 #include "cli/ImageNames.h"
 #include "platform/CompressedStorage.h"
+#include "platform/FileOwner.h"
 
 namespace zxft::cli {
 
@@ -49,12 +50,28 @@ std::string CompressedCause(const std::string& path, OpenMode mode) {
     return "";
 }
 
-int OpenFailed(const std::string& path, OpenMode mode) {
+int OpenFailed(const std::string& path, OpenMode mode, std::optional<Msg> desktop) {
     const char* verb = mode == OpenMode::Read ? "read" : mode == OpenMode::Create ? "create" : "write";
     std::string cause = OpenCause(path, mode);
+    // An image made with sudo cannot be changed without it: say whose it is.
+    if (!cause.empty() && mode != OpenMode::Read && OwnedByAdministratorNotUs(path))
+        cause += " (the image belongs to root: it was made with sudo)";
     if (cause.empty()) cause = CompressedCause(path, mode);
     if (cause.empty()) cause = "it could not be opened";
-    return Failed(std::string("cannot ") + verb + " " + path + ": " + cause);
+    const std::string text = std::string("cannot ") + verb + " " + path + ": " + cause;
+    return desktop ? FailedWith(text, *desktop) : Failed(text);
+}
+
+int VolumeOpenFailed(const std::string& path, OpenMode mode) {
+    if (const std::string why = CompressedCause(path, mode); !why.empty())
+        return FailedWith("cannot open " + path + ": " + why, Msg::AccessDeniedWarning);
+    // A path the system does not know was opened through another seam (in
+    // memory, in the tests): the system's words would not be about it.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) || OpenCause(path, mode).empty())
+        return Report(Msg::AccessDeniedWarning);
+    return OpenFailed(path, mode == OpenMode::Read ? OpenMode::Read : OpenMode::Write,
+                      Msg::AccessDeniedWarning);
 }
 
 }  // namespace zxft::cli

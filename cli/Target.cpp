@@ -55,11 +55,11 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     if (ctx.compressed) ctx.compressed->readFailure.clear();
     if (!OpenImageFile(s, storage, path, &measured)) {
         if (measured.layout.Usable()) {
-            Report(Msg::FileOpenFailed);
             if (ctx.compressed && !ctx.compressed->readFailure.empty())
-                Failed("cannot read " + path + ": " + ctx.compressed->readFailure);
+                FailedWith("cannot read " + path + ": " + ctx.compressed->readFailure,
+                           Msg::FileOpenFailed);
             else
-                OpenFailed(path, OpenMode::Read);
+                OpenFailed(path, OpenMode::Read, Msg::FileOpenFailed);
         } else {
             ReportRefusal(path, DataStartRefusal(measured.layout));
         }

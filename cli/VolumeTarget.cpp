@@ -30,20 +30,16 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
                           forWriting ? OpenMode::ReadWrite : OpenMode::Read, &refusal)) {
         if (refusal.empty()) {
-            // The box says nothing of the file: a compressed one is no volume
-            // that can be changed in place, and the line says why.
-            ctx.targetFailure = Report(Msg::AccessDeniedWarning);
-            const std::string why = CompressedCause(
-                ctx.state.SourcePath, forWriting ? OpenMode::ReadWrite : OpenMode::Read);
-            if (!why.empty()) Failed("cannot open " + ctx.state.SourcePath + ": " + why);
+            // The box says nothing of the file: the line names it and why.
+            ctx.targetFailure = VolumeOpenFailed(ctx.state.SourcePath,
+                                                 forWriting ? OpenMode::ReadWrite : OpenMode::Read);
         } else {
             ctx.targetFailure = ReportRefusal(ctx.state.SourcePath, refusal);
         }
         return false;
     }
     if (!tableWhole) {
-        Report(Msg::VolumeReadFailed);
-        ctx.targetFailure = Failed(TableUnreadText(ctx.state));
+        ctx.targetFailure = FailedWith(TableUnreadText(ctx.state), Msg::VolumeReadFailed);
         ctx.state.Volume.VolumeHandle.reset();
         return false;
     }

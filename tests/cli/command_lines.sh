@@ -335,6 +335,29 @@ fi
 out=$("$ZXFT" read disk.bin q.raw --yes --progress --count 10 2>&1 >/dev/null)
 [[ $out == *"["* ]] || [ -z "$out" ] || bad "--progress: $out"
 
+# Each failure is one line: the command, the file, the cause, and the
+# desktop program's box after it on the same line.
+for cmd in "ls nosuch.img" "info nosuch.img" "export nosuch.img A:0" "convert nosuch.raw x.hdf" \
+           "ls unset.raw A" "import flat.hdf rocket.tap"; do
+    # shellcheck disable=SC2086
+    "$ZXFT" $cmd >/dev/null 2>err </dev/null
+    [ "$(wc -l < err)" = 1 ] && grep -q "^zxft ${cmd%% *}: " err || bad "zxft $cmd: not one line: $(cat err)"
+done
+"$ZXFT" ls nosuch.img 2>err
+[ "$(cat err)" = "zxft ls: cannot read nosuch.img: No such file or directory (Error: File open failed.)" ] ||
+    bad "ls of a missing image: $(cat err)"
+# An image that cannot be written says which and why, not "Access to drive denied" alone.
+cp vol.img locked.img
+if [ "$(id -u)" -ne 0 ]; then chmod 444 locked.img; why="Permission denied"
+elif chattr +i locked.img 2>/dev/null; then why="Operation not permitted"
+else why=""; fi
+if [ -n "$why" ]; then
+    "$ZXFT" import locked.img rocket.tap $V >/dev/null 2>err
+    grep -qxF "zxft import: cannot write locked.img: $why (Admin ?: Access to drive denied)" err ||
+        bad "import into a read-only image: $(cat err)"
+    chattr -i locked.img 2>/dev/null
+fi
+
 # Permission: the system's words name the cause (as root every file reads).
 if [ "$(id -u)" -ne 0 ]; then
     cp rocket.tap locked.tap && chmod 000 locked.tap

@@ -205,7 +205,7 @@ TEST(CliReadOnlyMedium, LookingCommandsWorkAndWritingOnesAreRefused) {
         const RunResult r = RunCommand(c.command, std::nullopt, true);
         EXPECT_EQ(r.rc, c.rc) << c.command.name << ": " << r.err;
         if (c.rc != 0) {
-            EXPECT_EQ(r.err, "Admin ?: Access to drive denied\n") << c.command.name;
+            EXPECT_EQ(r.err, "zxft " + c.command.name + ": Admin ?: Access to drive denied\n") << c.command.name;
         }
     }
 }

@@ -258,8 +258,8 @@ TEST_F(LsCliTest, FailuresAndUsageErrors) {
     };
     const Case cases[] = {
         {(dir_ / "missing.img").string(), 1,
-         "Error: File open failed.\nzxft ls: cannot read " + (dir_ / "missing.img").string() +
-             ": No such file or directory\n"},
+         "zxft ls: cannot read " + (dir_ / "missing.img").string() +
+             ": No such file or directory (Error: File open failed.)\n"},
         {img + " AB --format raw --chs 145/1/4", 2, "zxft ls: 'AB' is no zonari letter or digit"},
         {img + " '*' --format raw --chs 145/1/4", 2, "zxft ls: '*' is no zonari letter"},
         {img + " A B --format raw", 2, "zxft ls: surplus argument 'B'"},
@@ -284,16 +284,16 @@ TEST_F(LsCliTest, ShortReadsAreListedAsTheBrowserShowsThemButFail) {
     CliRun r = Ls(img + " C --format raw --chs 145/1/4");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.Lines(), std::vector<std::string>{"Used: 0 KB, Free: 0 KB"});
-    // The box's text, then a line that names the volume and the cause.
-    EXPECT_EQ(r.err, "Error: Read from volume failed.\nzxft ls: cannot read the catalogue of zonari C in " +
-                         img + ": end of medium\n");
+    // One line that names the volume and the cause, the box's text after.
+    EXPECT_EQ(r.err, "zxft ls: cannot read the catalogue of zonari C in " + img +
+                         ": end of medium (Error: Read from volume failed.)\n");
     // A source shorter than the table.
     const std::string tiny = Write("tiny.img", std::vector<uint8_t>(100, 'A'));
     r = Ls(tiny + " --format raw");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.Lines().size(), 36u);
-    EXPECT_EQ(r.err, "Error: Read from volume failed.\nzxft ls: cannot read the zonari table of " + tiny +
-                         ": end of medium\n");
+    EXPECT_EQ(r.err, "zxft ls: cannot read the zonari table of " + tiny +
+                         ": end of medium (Error: Read from volume failed.)\n");
 }
 
 }  // namespace
