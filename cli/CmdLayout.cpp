@@ -41,14 +41,19 @@ InitState DefaultPlan(const Context& ctx) {
 // made for that one, and the user is told which it is.
 void NoteFittedProposal(const Context& ctx, const TargetInfo& info) {
     const AppState& s = ctx.state;
-    if (ctx.args.chs || info.isDrive || info.headerFormat) return;
-    const uint32_t plain = s.SectorCount / (kRawProposedHeads * kRawProposedSectorsPerTrack);
+    if (ctx.args.chs || info.headerFormat) return;
+    // What would have been proposed: 8 x 32 for an image, 32 x 32 for a
+    // drive of this size.
+    const uint32_t heads = info.isDrive ? 32 : kRawProposedHeads;
+    const uint32_t track = info.isDrive ? 32 : kRawProposedSectorsPerTrack;
+    const uint32_t plain = s.SectorCount / (heads * track);
     if (plain <= kMaxCylinders) return;
-    const DiskGeometry g =
-        FitProposal(s.SectorCount, {plain, kRawProposedHeads, kRawProposedSectorsPerTrack});
-    if (g.Heads != s.Heads || g.SectorsPerTrack != s.SectorsPerTrack || g.Cylinders != s.Cylinders)
+    const DiskGeometry g = FitProposal(s.SectorCount, {plain, heads, track});
+    if (g.Heads != s.Heads || g.SectorsPerTrack != s.SectorsPerTrack || g.Cylinders != s.Cylinders ||
+        g.Heads == heads)
         return;
-    Note("8 heads x 32 sectors per track would need " + std::to_string(plain) +
+    Note(std::to_string(heads) + " heads x " + std::to_string(track) + " sectors per track would need " +
+         std::to_string(plain) +
          " cylinders, more than 65535: planned for " + std::to_string(g.Cylinders) + "/" +
          std::to_string(g.Heads) + "/" + std::to_string(g.SectorsPerTrack) + " (" +
          std::to_string(g.Heads) + " heads x " + std::to_string(g.SectorsPerTrack) +

@@ -47,7 +47,7 @@ DiskGeometry ProposeGeometry(uint32_t sectorCount) {
     g.SectorsPerTrack = 32;
     g.Heads = heads;
     g.Cylinders = sectorCount / (heads * 32);
-    return g;
+    return FitProposal(sectorCount, g);
 }
 
 DiskGeometry FitProposal(uint32_t sectorCount, DiskGeometry proposed) {

@@ -41,6 +41,7 @@ std::string DriveMarks(const DriveAnswer& answer);
 
 // 32 sectors per track, heads by the size, cylinders to match. The
 // subtraction wraps for counts below 1000 on purpose: they get 32 heads.
+// A drive past 65535 cylinders of 32 x 32 is fitted (FitProposal).
 DiskGeometry ProposeGeometry(uint32_t sectorCount);
 
 // A proposed geometry whose cylinders would not fit the 16-bit field (8

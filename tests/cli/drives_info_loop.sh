@@ -27,6 +27,15 @@ run "drives --json" 0 "$ZXFT" drives --json
 grep -qF "{\"drive\":\"$loopdev\",\"answered\":true,\"bytes\":3145728," out &&
     grep -qF '"kind":"fixed","transport":"loop"}' out || fail "drives --json: $(cat out)"
 
+# A drive past 65535 cylinders of 32 heads x 32 sectors is proposed one that
+# fits, and plan says which.
+truncate -s 40G big.img
+bigdev=$(attach big.img) || fail "no loop device for big.img"
+run "info of a 40 GB drive" 0 "$ZXFT" info "$bigdev"
+grep -qxF "Geometry: 5221/255/63" out || fail "40 GB drive: $(cat out)"
+run "plan of a 40 GB drive" 0 "$ZXFT" plan "$bigdev"
+expect_err "plan of a 40 GB drive" "32 heads x 32 sectors per track would need 81920 cylinders, more than 65535: planned for 5221/255/63"
+
 # The disk the system runs from is marked, and no command writes it, not
 # even with --force. (Each try stops at the claim; without --yes, init and
 # erase would refuse before writing anyway, should the claim ever let it by.)
