@@ -21,15 +21,15 @@ IoResult BufferStorage::WriteAt(uint64_t offset, const void* buffer, std::size_t
     return IoResult::Moved(n);
 }
 
-std::unique_ptr<Storage> CapturingProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult CapturingProvider::Open(const std::string& path, OpenMode mode) {
     if (mode != OpenMode::Create) return inner_.Open(path, mode);
     created.push_back({path, std::make_shared<std::vector<uint8_t>>()});
     return std::make_unique<BufferStorage>(created.back().bytes);
 }
 
-std::unique_ptr<Storage> StdinProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult StdinProvider::Open(const std::string& path, OpenMode mode) {
     if (path != path_) return inner_.Open(path, mode);
-    if (mode != OpenMode::Read) return nullptr;
+    if (mode != OpenMode::Read) return OpenResult::Refused("standard input is only read");
     return std::make_unique<BufferStorage>(bytes_);
 }
 

@@ -27,7 +27,7 @@ private:
 class CapturingProvider : public StorageProvider {
 public:
     explicit CapturingProvider(StorageProvider& inner) : inner_(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     // Nothing is there yet in memory: no PC file is replaced.
     TargetKind KindOf(const std::string& path) override {
         (void)path;
@@ -55,7 +55,7 @@ public:
     StdinProvider(StorageProvider& inner, std::string path, std::vector<uint8_t> bytes)
         : inner_(inner), path_(std::move(path)),
           bytes_(std::make_shared<std::vector<uint8_t>>(std::move(bytes))) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     TargetKind KindOf(const std::string& path) override {
         return path == path_ ? TargetKind::File : inner_.KindOf(path);
     }

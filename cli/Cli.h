@@ -10,6 +10,7 @@
 #include "common/Messages.h"
 #include "outcomes/Outcomes.h"
 #include "platform/Services.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 class CompressingProvider;
@@ -25,6 +26,8 @@ inline constexpr int kExitInterrupted = 130;
 
 struct Context {
     AppState state;
+    // The zonari volume the command opened (OpenVolumeTarget, init).
+    Volume volume;
     Services* services = nullptr;
     // The command line, parsed and checked against the command's table.
     CommandLine args;
@@ -81,8 +84,8 @@ void SetGeometry(AppState& s, const Chs& chs);
 // when such a --start lies past the end of source.
 bool ApplyRange(Context& ctx, const std::string& source);
 
-// OpenTarget, then the target opened as a zonari volume as the browser
-// opens it (the table in SectorBuffer): for reading and writing when the
+// OpenTarget, then the target opened into ctx.volume as the browser opens
+// it: for reading and writing when the
 // command writes, for reading only when it only looks. A table that cannot
 // be read whole is a failure. On failure the message is printed and
 // ctx.targetFailure holds the exit code.

@@ -9,10 +9,10 @@
 
 #include "cli/BufferStorage.h"
 #include "cli/Cli.h"
-#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "cli/StandardStreams.h"
 #include "common/Letters.h"
+#include "common/Utf8Path.h"
 #include "platform/Terminal.h"
 #include "zonari/Export.h"
 #include "zonari/Import.h"
@@ -27,7 +27,7 @@ namespace {
 // (after the last backslash, slash or drive colon on Windows, the last slash
 // elsewhere).
 std::string FileNameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return Utf8FromPath(PathFromUtf8(path).filename());
 }
 
 // A name from a file or the medium as a line may show it: ZX control codes
@@ -90,7 +90,9 @@ int CmdExport(Context& ctx) {
     };
     CapturingProvider capture(ctx.services->storage);
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
-    const ExportResult r = ExportPicks(s, out, picks, folder, ctx.args.bin, ask);
+    // No catalogue is shown here: none is loaded again at the end.
+    const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, kNoZonari, folder,
+                                       ctx.args.bin, ask);
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)
@@ -123,8 +125,8 @@ int CmdExport(Context& ctx) {
 int CmdImport(Context& ctx) {
     const auto& pos = ctx.args.operands;
     AppState& s = ctx.state;
-    if (const auto& p = ctx.args.hlPrefix) s.HeaderlessPrefix = p->substr(0, 2);
-    if (const auto& p = ctx.args.renamePrefix) s.RenamePrefix = p->substr(0, 2);
+    if (const auto& p = ctx.args.hlPrefix) s.Names.HeaderlessPrefix = p->substr(0, 2);
+    if (const auto& p = ctx.args.renamePrefix) s.Names.RenamePrefix = p->substr(0, 2);
     // "-" is a tape on standard input, read before the volume is opened.
     std::optional<StdinProvider> withStdin;
     // The tape on standard input has no name: its signature tells a TZX.
@@ -154,10 +156,7 @@ int CmdImport(Context& ctx) {
             exit = kExitFailed;
             continue;
         }
-        ImportResult r = ImportOneFile(s, files, path, name);
-        // A file that did not open: the system's words for why, for the line.
-        if (r.refusal == Msg::FileLoadError && r.cause.empty() && path != "-")
-            r.cause = OpenCause(path, OpenMode::Read);
+        ImportResult r = ImportOneFile(ctx.volume, GeometryOf(s), s.Names, files, path, name);
         const ImportKind kind = ImportKindOf(name);
         for (const PlacedFile& f : r.placed)
             std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
@@ -169,11 +168,11 @@ int CmdImport(Context& ctx) {
         if (Show(o) != kExitOk) exit = kExitFailed;
         if (r.mediumFailed) break;
     }
-    if (s.Volume.VolumeHandle) {
-        if (const IoResult flushed = s.Volume.VolumeHandle->Flush(); !flushed.Ok())
+    if (ctx.volume.VolumeHandle) {
+        if (const IoResult flushed = ctx.volume.VolumeHandle->Flush(); !flushed.Ok())
             exit = Show(VolumeFlushFailed(s, flushed));
     }
-    s.Volume.VolumeHandle.reset();
+    ctx.volume.Close();
     return exit;
 }
 

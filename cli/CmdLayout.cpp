@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "cli/Cli.h"
-#include "cli/OpenFailure.h"
 #include "cli/Json.h"
+#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "drives/DriveList.h"
@@ -99,7 +99,7 @@ int CmdErase(Context& ctx) {
 
     int erased = 0;
     for (const SelectionItem& pick : picks) {
-        const EraseStep step = EraseCatalogueFile(s, pick);
+        const EraseStep step = EraseCatalogueFile(ctx.volume, GeometryOf(s), pick);
         if (step.outcome == EraseOutcome::Erased) ++erased;
         Show(EraseStepOutcome(s, step, pick));
         if (!EraseGoesOn(step)) break;
@@ -111,7 +111,7 @@ int CmdErase(Context& ctx) {
 int CmdGuess(Context& ctx) {
     if (!OpenVolumeTarget(ctx, ctx.args.operands[0], false)) return ctx.targetFailure;
     AppState& s = ctx.state;
-    const GuessResult r = FindCylinderProduct(s);
+    const GuessResult r = FindCylinderProduct(ctx.volume);
     const bool json = ctx.args.json;
     Outcome o = GuessOutcome(s, r);
     if (!r.found) {
@@ -201,15 +201,15 @@ int CmdInit(Context& ctx) {
     if (const PlanCheck c = CheckPlanCylinders(st); c != PlanCheck::Fits) return Show(PlanOutcome(c));
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
     std::string refusal;
-    if (!OpenInitTarget(s, *ctx.services, &refusal)) {
+    if (!OpenInitTarget(ctx.volume, s, *ctx.services, &refusal)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
         // The box says nothing of the file: the line names it and why.
-        return VolumeOpenFailed(s.SourcePath, OpenMode::ReadWrite);
+        return VolumeOpenFailed(s.SourcePath, OpenMode::ReadWrite, ctx.volume.FailureCause);
     }
     uint64_t holds = 0;
-    if (const PlanCheck c = CheckPlanFitsTarget(s, st, ctx.args.grow, &holds);
+    if (const PlanCheck c = CheckPlanFitsTarget(ctx.volume, s, st, ctx.args.grow, &holds);
         c != PlanCheck::Fits) {
-        s.Volume.VolumeHandle.reset();
+        ctx.volume.Close();
         const bool drive = IsDriveSource(s.SourceIndex);
         ReportText(CommandPrefix(), "the zonaris reach up to sector " + std::to_string(PlanEndSector(st)) +
                                ", the " + (drive ? "drive" : "image") + " holds " +
@@ -217,7 +217,7 @@ int CmdInit(Context& ctx) {
                                (drive ? "" : " (--grow lets the image file grow)"));
         return Show(PlanOutcome(c, !drive));
     }
-    const InitWriteReport r = WriteLayout(s, st);
+    const InitWriteReport r = WriteLayout(ctx.volume, s, st);
 
     std::cout << "Zonari table: sectors 0 and 2\n";
     for (int i = 0; i < kZonariCount; ++i) {

@@ -30,10 +30,10 @@ std::string Bytes(const uint8_t* p, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-void PrintZonarisJson(const AppState& s) {
+void PrintZonarisJson(const AppState& s, const Volume& v) {
     std::cout << "{\"zonaris\":[";
     for (int i = 0; i < kZonariCount; ++i) {
-        const ZonariEntry e = TableEntry(s, i);
+        const ZonariEntry e = TableEntry(v, i);
         const std::string letter(1, static_cast<char>(e.Letter));
         std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(ZxToUtf8(letter))
                   << ",\"sizeKB\":" << e.SizeSectors / KbDivisor(s.ImageFormat)
@@ -44,13 +44,13 @@ void PrintZonarisJson(const AppState& s) {
     std::cout << "\n]}" << std::endl;
 }
 
-void PrintCatalogueJson(const AppState& s, int zonari) {
-    const uint8_t* cat = s.Browser.CatBuffer.data();
-    const uint32_t bytes = CatalogueBytes(s, zonari);
-    const std::size_t count = CatalogueLines(cat, bytes, s.Volume.SectorSize).size();
+void PrintCatalogueJson(const AppState& s, const Volume& v, int zonari) {
+    const uint8_t* cat = v.CatBuffer.data();
+    const CatalogueSlots slots = LoadedSlots(v, zonari);
+    const std::size_t count = slots.Used();
     std::cout << "{\"zonari\":\"" << ZonariLetter(zonari) << "\",\"entries\":[";
     for (std::size_t k = 0; k < count; ++k) {
-        const CatEntry e = ReadCatEntry(cat + s.Volume.SectorSize + kCatEntrySize * k);
+        const CatEntry e = slots.Entry(k);
         std::cout << (k ? "," : "") << "\n  {\"slot\":" << k
                   << ",\"name\":" << JsonString(ZxToUtf8(Bytes(e.Name.data(), e.Name.size())))
                   << ",\"type\":" << static_cast<int>(e.Type) << ",\"length\":" << e.Length
@@ -79,49 +79,48 @@ int CmdLs(Context& ctx) {
     TargetInfo info;
     if (!OpenTarget(ctx, pos[0], &info) || GeometryRefused(ctx, info)) return ctx.targetFailure;
     AppState& s = ctx.state;
+    Volume& v = ctx.volume;
     bool whole = true;
     std::string refusal;
-    if (!OpenVolumeAccess(s, *ctx.services, &whole, OpenMode::Read, &refusal)) {
+    VolumeOpenRequest request;
+    request.mode = OpenMode::Read;
+    request.tableComplete = &whole;
+    request.refusal = &refusal;
+    if (!OpenVolume(v, s, *ctx.services, request)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
         // The box says nothing of the file: the line names it and why.
-        return VolumeOpenFailed(s.SourcePath, OpenMode::Read);
+        return VolumeOpenFailed(s.SourcePath, OpenMode::Read, v.FailureCause);
     }
     const bool tableWhole = whole;
 
     if (zonari < 0) {
         if (json) {
-            PrintZonarisJson(s);
+            PrintZonarisJson(s, v);
         } else {
             for (int i = 0; i < kZonariCount; ++i)
-                std::cout << Printable(ZonariLine(s.SectorBuffer.data(), s.Volume.EntrySize, i,
-                                                  s.ImageFormat))
-                          << "\n";
+                std::cout << Printable(ZonariLine(v, i, s.ImageFormat)) << "\n";
         }
     } else {
-        s.Browser.CurrentZonari = zonari;
-        whole = LoadCatalogue(s, zonari) && whole;
+        whole = LoadCatalogue(v, GeometryOf(s), zonari) && whole;
         if (json) {
-            PrintCatalogueJson(s, zonari);
+            PrintCatalogueJson(s, v, zonari);
         } else {
-            for (const std::string& line : CatalogueLines(s.Browser.CatBuffer.data(),
-                                                          CatalogueBytes(s, zonari),
-                                                          s.Volume.SectorSize))
-                std::cout << Printable(line) << "\n";
-            std::cout << UsageLine(s.Browser.CatBuffer.data(), s.ImageFormat) << "\n";
+            for (const std::string& line : CatalogueLines(v, zonari)) std::cout << Printable(line) << "\n";
+            std::cout << UsageLine(v.CatBuffer.data(), s.ImageFormat) << "\n";
         }
     }
     std::cout.flush();
-    s.Volume.VolumeHandle.reset();
+    v.Close();
     // The browser shows a short read as zeros and says nothing; a script
     // must learn that what it was given is not what the medium holds.
     if (!whole) {
-        return FailedWith(zonari < 0 || !tableWhole ? TableUnreadText(s) : CatalogueUnreadText(s, zonari),
+        return FailedWith(zonari < 0 || !tableWhole ? TableUnreadText(s, v) : CatalogueUnreadText(s, v, zonari),
                           Msg::VolumeReadFailed);
     }
     // Sectors that are not the catalogue the table points at: most often a
     // RAW image or a card read with another geometry than it was made with.
     if (zonari >= 0) {
-        if (const auto m = CheckCatalogueHeader(s, zonari))
+        if (const auto m = CheckCatalogueHeader(v, zonari))
             return Failed(CatalogueMismatchText(*m) + ": the geometry " + std::to_string(s.Cylinders) +
                           "/" + std::to_string(s.Heads) + "/" + std::to_string(s.SectorsPerTrack) +
                           " is probably not the one the volume was made with (try zxft guess " +
@@ -129,9 +128,9 @@ int CmdLs(Context& ctx) {
         // What lies inside the zonari is listed; the damage that makes
         // import and erase refuse it is told, as they tell it.
         // (A zonari of no cylinders holds nothing and is listed as empty.)
-        auto fault = TableFault(s, zonari);
-        if (!fault) fault = CatalogueFault(s, zonari);
-        if (fault && TableEntry(s, zonari).SizeSectors != 0) return ReportText(MessageFor(Msg::ZonariDamaged).caption, *fault);
+        auto fault = TableFault(v, GeometryOf(s), zonari);
+        if (!fault) fault = CatalogueFault(v, zonari);
+        if (fault && TableEntry(v, zonari).SizeSectors != 0) return ReportText(MessageFor(Msg::ZonariDamaged).caption, *fault);
     }
     return kExitOk;
 }

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "cli/Cli.h"
+#include "common/Utf8Path.h"
 #include "platform/CompressedStorage.h"
 #include "cli/ImageNames.h"
-#include "cli/OpenFailure.h"
 #include "cli/Progress.h"
 #include "cli/StandardStreams.h"
 #include "common/CaseFold.h"
@@ -110,7 +110,7 @@ int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatH
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
-    if (IsStreamPath(path) || !fs::exists(path, ec) || ctx.args.yes) return true;
+    if (IsStreamPath(path) || !fs::exists(PathFromUtf8(path), ec) || ctx.args.yes) return true;
     if (!ctx.stdinIsTerminal) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
@@ -215,13 +215,11 @@ void ExpectStreamLength(Context& ctx, const std::string& target, int32_t format)
 }
 
 // A compressed image writes its end as it closes, inside the transfer: a
-// failure there makes the copy as incomplete as a short write would. A new
-// image of a kind this build cannot write is told why it was not made.
-void NoteCompressedClose(Context& ctx, TransferResult& r, const std::string& target) {
-    if (r.end == TransferEnd::ImageCreateFailed && r.cause.empty())
-        r.cause = CompressedCause(target, OpenMode::Create);
+// failure there makes the copy as incomplete as a short write would.
+void NoteCompressedClose(Context& ctx, TransferResult& r) {
     if (!ctx.compressed || ctx.compressed->closeFailure.empty()) return;
-    r.targetShort = true;
+    // The copy ran, so it ends short; one that did not run has its own end.
+    if (r.Ran()) r.end = TransferEnd::TargetShort;
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
 }
 
@@ -258,7 +256,7 @@ int CmdRead(Context& ctx) {
     TransferResult r =
         ReadDriveToImage(ctx.state, ts.services, image, fb, BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r, image);
+    NoteCompressedClose(ctx, r);
     return Show(TransferOutcome(TransferKind::Read, r, source, image));
 }
 
@@ -341,13 +339,7 @@ int CmdWrite(Context& ctx) {
     TransferResult r =
         WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    // A drive that did not open: the system's words, or why a compressed
-    // image is no drive.
-    if (r.end == TransferEnd::DriveOpenFailed && r.cause.empty()) {
-        r.cause = OpenCause(drive, OpenMode::Write);
-        if (r.cause.empty()) r.cause = CompressedCause(drive, OpenMode::Write);
-    }
-    NoteCompressedClose(ctx, r, drive);
+    NoteCompressedClose(ctx, r);
     const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, drive));
     if (rc != kExitOk || !ctx.args.verify) return rc;
     return VerifyWritten(ctx, ts, imagePath, device, r.sectors);
@@ -382,7 +374,7 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
     TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
                                           BlockFor(ctx.state.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r, target);
+    NoteCompressedClose(ctx, r);
     // A conversion ends where its source ends, also before the count.
     return Show(TransferOutcome(TransferKind::Convert, r, source, target));
 }
@@ -411,7 +403,7 @@ int CmdCreate(Context& ctx) {
     TransferResult r =
         CreateBlankImage(s, *ctx.services, image, fb, BlockFor(s.ImageFormat));
     line.Finish();
-    NoteCompressedClose(ctx, r, image);
+    NoteCompressedClose(ctx, r);
     return Show(TransferOutcome(TransferKind::Create, r, {}, image));
 }
 

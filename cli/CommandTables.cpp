@@ -31,7 +31,7 @@ OptionSyntax Words(const char* longName, char shortName, const char* argument, V
 const OptionSyntax kFormat{"format", '\0', "F", ValueKind::Format, 0, 0,
                          "image format: raw, hdf or hdf256 (default: the header, else the name)",
                          false, &CommandLine::format};
-const OptionSyntax kChs = Geometry("cylinders/heads/sectors per track (default: as the main window shows)");
+const OptionSyntax kChs = Geometry("cylinders/heads/sectors per track (default: the medium's, else C/8/32)");
 const OptionSyntax kStart = Sectors("start", &CommandLine::start, "first sector of the range (default 0)");
 const OptionSyntax kCount = Sectors("count", &CommandLine::count,
                                     "sectors to move (default: from --start to the end of the source)");
@@ -63,16 +63,16 @@ std::vector<OptionSyntax> With(std::initializer_list<OptionSyntax> own) {
 std::vector<CommandSyntax> MakeTables() {
     return {
         {"drives", "", 0, 0, "list the physical drives",
-         "Probes the drives and prints one line per drive in the drive list's format;\n"
-         "the device path stands where the drive's digit stands on Windows.",
+         "Probes the drives and prints one line per whole disk: its device path (on\n"
+         "Windows its digit), sector count and size.",
          With({kJson}),
          {"zxft drives", "zxft drives --json"}},
         {"info", "TARGET", 1, 1, "show source, medium, format, geometry and sector count",
-         "Opens an image or selects a drive as the main window does and prints what it\n"
-         "shows: source, medium, format, geometry, sector count and (drives) description.",
+         "Opens an image or a drive and prints what it finds: source, medium, format,\n"
+         "geometry, sector count and (drives) description.",
          With({kFormat, kChs,
                Sectors("count", &CommandLine::count,
-                       "sector count to show instead, as typed into the count field"),
+                       "sector count to show instead of the one the medium gives"),
                kJson, kWait}),
          {"zxft info card.hdf", "zxft info /dev/sdb --json"}},
         {"read", "SOURCE IMAGE", 2, 2, "read a drive into a new image",
@@ -89,7 +89,9 @@ std::vector<CommandSyntax> MakeTables() {
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
          "HDF256 image file is refused: convert makes images of images. IMAGE - is\n"
          "standard input (never a terminal), read whole first; --compress says it is\n"
-         "compressed.",
+         "compressed. A compressed IMAGE (.gz, .xz, .zst) is first read through once,\n"
+         "through every check of its kind: a damaged one is refused before the drive\n"
+         "is written.",
          // The image is written from its first sector on; --start says where
          // on the drive that goes.
          With({kFormat, kChs,
@@ -118,12 +120,12 @@ std::vector<CommandSyntax> MakeTables() {
                kFormat, kYes, kProgress, kWait}),
          {"zxft create card.hdf --chs 980/16/32", "zxft create small.raw --chs 20/8/32"}},
         {"size", "", 0, 0, "sector count from a geometry",
-         "Prints the sector count of the geometry, as \"Set\" in the main window does.",
+         "Prints the sector count of the geometry: cylinders x heads x sectors per track.",
          With({Geometry("cylinders/heads/sectors per track", true)}),
          {"zxft size --chs 980/16/32", "zxft size --chs 7936/16/63"}},
         {"ls", "TARGET [Z]", 1, 2, "list the zonaris, or one zonari's catalogue",
-         "Without Z the 36 zonari lines of the browser; with a zonari letter or digit Z\n"
-         "its catalogue lines, then the usage line.",
+         "Without Z one line for each of the 36 zonaris; with a zonari letter or digit Z\n"
+         "its catalogue, a line a file, then the usage line.",
          With({kFormat, kChs, kJson, kWait}),
          {"zxft ls card.hdf", "zxft ls /dev/sdb R --json"}},
         {"export", "TARGET SEL...", 2, -1, "save selected files to the PC",

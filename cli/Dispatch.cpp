@@ -81,6 +81,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
     // "-.gz" is a compressed stream there.
     StandardStreamsProvider streams(services.storage);
     CompressingProvider compressed(streams);
+    compressed.keepOpen = true;
     Services layered{compressed, services.drives};
     ctx.services = &layered;
     ctx.compressed = &compressed;

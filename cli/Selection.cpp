@@ -7,29 +7,24 @@
 
 namespace zxft::cli {
 
-int CountCatalogueFiles(AppState& s, int zonari) {
-    if (!LoadCatalogue(s, zonari)) return -1;
-    const uint32_t end = CatalogueBytes(s, zonari);
-    int n = 0;
-    for (uint32_t p = s.Volume.SectorSize; p + kCatEntrySize <= end; p += kCatEntrySize, ++n) {
-        if (s.Browser.CatBuffer[p + cat_entry::Name] == 0) break;
-    }
-    return n;
+int CountCatalogueFiles(Volume& v, const CylinderGeometry& g, int zonari) {
+    if (!LoadCatalogue(v, g, zonari)) return -1;
+    return static_cast<int>(LoadedSlots(v, zonari).Used());
 }
 
-std::string CatalogueUnreadText(const AppState& s, int zonari) {
+std::string CatalogueUnreadText(const AppState& s, const Volume& v, int zonari) {
     const std::string z(1, ZonariLetter(zonari));
-    if (TableEntry(s, zonari).CatSectors == 0)
+    if (TableEntry(v, zonari).CatSectors == 0)
         return "zonari " + z + " of " + s.SourcePath +
                " has no catalogue: the volume is not initialised, or was made with another geometry";
     std::string t = "cannot read the catalogue of zonari " + z + " in " + s.SourcePath;
-    if (!s.Volume.FailureCause.empty()) t += ": " + s.Volume.FailureCause;
+    if (!v.FailureCause.empty()) t += ": " + v.FailureCause;
     return t;
 }
 
-std::string TableUnreadText(const AppState& s) {
+std::string TableUnreadText(const AppState& s, const Volume& v) {
     std::string t = "cannot read the zonari table of " + s.SourcePath;
-    if (!s.Volume.FailureCause.empty()) t += ": " + s.Volume.FailureCause;
+    if (!v.FailureCause.empty()) t += ": " + v.FailureCause;
     return t;
 }
 
@@ -46,12 +41,12 @@ std::string Folded(const std::string& s) { return AsciiLower(s); }
 
 // The slot of the file named `what` in the loaded catalogue of zonari z
 // with `files` files; -1 with error set when there is none or two.
-int FindByName(AppState& s, char letter, int files, std::string what, std::string& error) {
+int FindByName(const Volume& v, int z, char letter, int files, std::string what, std::string& error) {
+    const CatalogueSlots slots = LoadedSlots(v, z);
     while (!what.empty() && what.back() == ' ') what.pop_back();
     std::vector<int> folded;
     for (int k = 0; k < files; ++k) {
-        const std::string name =
-            TrimmedName(s.Browser.CatBuffer.data() + s.Volume.SectorSize + kCatEntrySize * k);
+        const std::string name = TrimmedName(slots.At(k));
         if (name == what) return k;
         if (Folded(name) == Folded(what)) folded.push_back(k);
     }
@@ -63,18 +58,18 @@ int FindByName(AppState& s, char letter, int files, std::string what, std::strin
     error = "'" + what + "' matches several files of zonari " + std::string(1, letter) + ":";
     for (int k : folded)
         error += " " + std::string(1, letter) + ":" +
-                 TrimmedName(s.Browser.CatBuffer.data() + s.Volume.SectorSize + kCatEntrySize * k) +
+                 TrimmedName(slots.At(k)) +
                  " (slot " + std::to_string(k) + ")";
     error += "; give the exact name or the slot";
     return -1;
 }
 
 // Every file of zonari z, in the order asked.
-bool AddWholeZonari(AppState& s, int z, SelectionOrder order, std::vector<SelectionItem>& out,
-                    std::string& error) {
-    const int files = CountCatalogueFiles(s, z);
+bool AddWholeZonari(const AppState& s, Volume& v, const CylinderGeometry& g, int z,
+                    SelectionOrder order, std::vector<SelectionItem>& out, std::string& error) {
+    const int files = CountCatalogueFiles(v, g, z);
     if (files < 0) {
-        error = CatalogueUnreadText(s, z);
+        error = CatalogueUnreadText(s, v, z);
         return false;
     }
     for (int i = 0; i < files; ++i) {
@@ -86,13 +81,14 @@ bool AddWholeZonari(AppState& s, int z, SelectionOrder order, std::vector<Select
 
 }  // namespace
 
-bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
+bool ResolveSelection(const AppState& s, Volume& v, const std::vector<std::string>& sels,
                       std::vector<SelectionItem>& out, std::string& error, SelectionOrder order) {
     out.clear();
+    const CylinderGeometry g = GeometryOf(s);
     for (const std::string& sel : sels) {
         if (sel == "*" || sel == "*:*") {
             for (int z = 0; z < kZonariCount; ++z)
-                if (!AddWholeZonari(s, z, order, out, error)) return false;
+                if (!AddWholeZonari(s, v, g, z, order, out, error)) return false;
             continue;
         }
         if (sel.size() < 3 || sel[1] != ':') {
@@ -107,12 +103,12 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
         }
         const std::string what = sel.substr(2);
         if (what == "*") {
-            if (!AddWholeZonari(s, z, order, out, error)) return false;
+            if (!AddWholeZonari(s, v, g, z, order, out, error)) return false;
             continue;
         }
-        const int files = CountCatalogueFiles(s, z);
+        const int files = CountCatalogueFiles(v, g, z);
         if (files < 0) {
-            error = CatalogueUnreadText(s, z);
+            error = CatalogueUnreadText(s, v, z);
             return false;
         }
         uint64_t slot = 0;
@@ -120,7 +116,7 @@ bool ResolveSelection(AppState& s, const std::vector<std::string>& sels,
         int found = -1;
         if (numeric && slot < static_cast<uint64_t>(files)) found = static_cast<int>(slot);
         // A name of digits that is no slot may still be a file's name.
-        if (found < 0) found = FindByName(s, letter, files, what, error);
+        if (found < 0) found = FindByName(v, z, letter, files, what, error);
         if (found < 0) {
             if (numeric && error.rfind("no file", 0) == 0)
                 error = "zonari " + std::string(1, letter) + " has no slot " + what + " (it holds " +

@@ -56,19 +56,20 @@ bool ReadStandardInput(std::vector<uint8_t>& bytes) {
     }
 }
 
-std::unique_ptr<Storage> StandardStreamsProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult StandardStreamsProvider::Open(const std::string& path, OpenMode mode) {
     if (!IsStreamPath(path)) return inner_.Open(path, mode);
     if (mode == OpenMode::Create) {
         SetBinaryStdio();
         return std::make_unique<StdoutStorage>();
     }
-    if (mode != OpenMode::Read) return nullptr;
-    if (!input_ && !inputFailed_) {
+    if (mode != OpenMode::Read) return OpenResult::Refused("a stream cannot be changed in place");
+    if (!input_ && inputCause_.empty()) {
         auto bytes = std::make_shared<std::vector<uint8_t>>();
+        errno = 0;
         if (ReadStandardInput(*bytes)) input_ = std::move(bytes);
-        else inputFailed_ = true;
+        else inputCause_ = errno ? std::strerror(errno) : "standard input could not be read";
     }
-    if (!input_) return nullptr;
+    if (!input_) return OpenResult::Refused(inputCause_);
     return std::make_unique<BufferStorage>(input_);
 }
 

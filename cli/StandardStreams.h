@@ -29,7 +29,7 @@ public:
     explicit StandardStreamsProvider(StorageProvider& inner) : ForwardingStorageProvider(inner) {}
     // Create: standard output, written in order; Read: the bytes of
     // standard input, read whole at the first open.
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     // A stream is nothing to replace, claim or lock, and no file another
     // path could name.
     TargetKind KindOf(const std::string& path) override {
@@ -42,7 +42,8 @@ public:
 
 private:
     std::shared_ptr<std::vector<uint8_t>> input_;
-    bool inputFailed_ = false;
+    // Why standard input could not be read; empty until it failed.
+    std::string inputCause_;
 };
 
 }  // namespace zxft::cli

@@ -31,8 +31,8 @@ bool SelectDriveTarget(Context& ctx, int drive, const std::string& name, FormatR
     info.description = s.DriveDescriptions[drive];
     std::string medium = " ";
     BeginDriveSelection(s, drive);
-    if (!ReadDriveSectorZero(s, svc, drive)) {
-        OpenFailed(DriveDevicePath(s, svc, drive), OpenMode::Read);
+    if (std::string cause; !ReadDriveSectorZero(s, svc, drive, &cause)) {
+        OpenFailed(DriveDevicePath(s, svc, drive), OpenMode::Read, cause);
         return false;
     }
     const Recognition r = RecogniseDriveMedium(s.SectorBuffer);
@@ -59,7 +59,7 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
                 FailedWith("cannot read " + path + ": " + ctx.compressed->readFailure,
                            Msg::FileOpenFailed);
             else
-                OpenFailed(path, OpenMode::Read, Msg::FileOpenFailed);
+                OpenFailed(path, OpenMode::Read, measured.openCause, Msg::FileOpenFailed);
         } else {
             ReportRefusal(path, DataStartRefusal(measured.layout));
         }
@@ -77,6 +77,19 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     r.radios.Apply(radios);
     s.ImageFormat = FormatFromRadios(radios, s.ImageFormat);
     return true;
+}
+
+// A compressed image read from is read through once, through every check
+// of its codec, before anything is taken from it: a damaged one is refused
+// whole, not found out after part of it was written onto a drive, and a
+// listing of its first sectors does not pass for a sound image.
+bool ProvenWhole(Context& ctx, const std::string& path) {
+    if (!ctx.compressed) return true;
+    const IoResult proof = ctx.compressed->Prove(path);
+    if (proof.Ok()) return true;
+    Report(Msg::FileOpenFailed);
+    Failed("cannot read " + path + ": " + CauseOf(proof));
+    return false;
 }
 
 }  // namespace
@@ -145,6 +158,7 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
     } else {
         if (!ClaimPath(ctx, target, mode, forced)) return false;
         if (!OpenImageTarget(ctx, target, radios, shown)) return false;
+        if (mode == ClaimMode::Read && !ProvenWhole(ctx, target)) return false;
     }
 
     // An image's header says what it is; a --format that says otherwise

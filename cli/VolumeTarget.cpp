@@ -27,20 +27,23 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
     if (GeometryRefused(ctx, info)) return false;
     bool tableWhole = true;
     std::string refusal;
-    if (!OpenVolumeAccess(ctx.state, *ctx.services, &tableWhole,
-                          forWriting ? OpenMode::ReadWrite : OpenMode::Read, &refusal)) {
+    VolumeOpenRequest request;
+    request.mode = forWriting ? OpenMode::ReadWrite : OpenMode::Read;
+    request.tableComplete = &tableWhole;
+    request.refusal = &refusal;
+    if (!OpenVolume(ctx.volume, ctx.state, *ctx.services, request)) {
         if (refusal.empty()) {
             // The box says nothing of the file: the line names it and why.
-            ctx.targetFailure = VolumeOpenFailed(ctx.state.SourcePath,
-                                                 forWriting ? OpenMode::ReadWrite : OpenMode::Read);
+            ctx.targetFailure = VolumeOpenFailed(ctx.state.SourcePath, request.mode,
+                                                 ctx.volume.FailureCause);
         } else {
             ctx.targetFailure = ReportRefusal(ctx.state.SourcePath, refusal);
         }
         return false;
     }
     if (!tableWhole) {
-        ctx.targetFailure = FailedWith(TableUnreadText(ctx.state), Msg::VolumeReadFailed);
-        ctx.state.Volume.VolumeHandle.reset();
+        ctx.targetFailure = FailedWith(TableUnreadText(ctx.state, ctx.volume), Msg::VolumeReadFailed);
+        ctx.volume.Close();
         return false;
     }
     return true;
@@ -52,8 +55,8 @@ bool OpenVolumePicks(Context& ctx, std::vector<SelectionItem>& picks, bool forWr
     const auto& pos = ctx.args.operands;
     if (!OpenVolumeTarget(ctx, pos[0], forWriting)) return false;
     std::string error;
-    if (!ResolveSelection(ctx.state, std::vector<std::string>(pos.begin() + 1, pos.end()), picks,
-                          error, order)) {
+    if (!ResolveSelection(ctx.state, ctx.volume, std::vector<std::string>(pos.begin() + 1, pos.end()),
+                          picks, error, order)) {
         ctx.targetFailure = Failed(error);
         return false;
     }

@@ -1,15 +1,15 @@
-// The process-wide record. It lives as long as the program; the three
-// dialogs and the command line read and write it directly.
+// The process-wide record of what the windows show: the source, its
+// geometry, the range, the drive list, the browser's picks and the names
+// new files take. It lives as long as the program; the three dialogs and
+// the command line read and write it directly. An open volume and its
+// buffers are not here: whoever opens one owns it (zonari/Volume.h).
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace zxft {
-
-class Storage;  // platform/Storage.h, included where a volume is read or written
 
 enum ImageFormatKind : int32_t { kFormatRaw = 0, kFormatHdf = 1, kFormatHdf256 = 2 };
 
@@ -17,25 +17,19 @@ inline constexpr int32_t kSourceImage = 99;
 inline constexpr int32_t kSourceNone = 111;
 inline constexpr uint32_t kPcDiskThreshold = 4000000;
 inline constexpr std::size_t kSectorBufferSize = 640;
-inline constexpr std::size_t kCatBufferSize = 255 * 512;
-inline constexpr std::size_t kDataBufferSize = 255 * 512 + 1;
-inline constexpr std::size_t kImportBufferSize = 255 * 512;
 inline constexpr int kMaxSelection = 32;
 
 inline bool IsDriveSource(int32_t sourceIndex) { return sourceIndex >= 0 && sourceIndex <= 9; }
 
-// How the open volume is addressed. The handle is held by a shared_ptr
-// only so that this record needs the storage seam's name, not its
-// definition; it has one owner, and closing it is VolumeHandle.reset().
-struct VolumeAccess {
-    std::shared_ptr<Storage> VolumeHandle;
-    uint32_t SectorSize = 512;
-    uint32_t EntrySize = 12;
-    uint32_t ImageOffset = 0;
-    bool EightBitDrive = false;
-    // The system's words for the first read or write of this volume that did
-    // not move every byte ("No space left on device"); empty while all did.
-    std::string FailureCause;
+// What the names of new files are made from on import: a prefix and a
+// counter for a tape's headerless blocks, and for the one new name a tape
+// file takes when its name is taken. The browser shows the prefixes; the
+// counters go on from one import to the next.
+struct Renames {
+    std::string HeaderlessPrefix = "hl";
+    std::string RenamePrefix = "re";
+    uint8_t HeaderlessCounter = 0;
+    uint8_t RenameCounter = 0;
 };
 
 struct SelectionItem {
@@ -45,8 +39,6 @@ struct SelectionItem {
 
 struct BrowserState {
     int32_t CurrentZonari = 0;
-    std::array<uint8_t, kCatBufferSize> CatBuffer{};
-    std::array<uint8_t, kDataBufferSize> DataBuffer{};
     std::array<SelectionItem, kMaxSelection> Selection{};
     int32_t SelectionCount = 0;
     bool ClearOnNextPick = false;
@@ -68,15 +60,11 @@ struct AppState {
     std::array<uint64_t, 10> DriveByteLengths{};
     std::array<std::string, 10> DriveDescriptions;
     bool RangeFromBrowser = false;
+    // Sector 0 of the drive or image picked in the main window, for its
+    // recognition.
     std::array<uint8_t, kSectorBufferSize> SectorBuffer{};
-    std::string HeaderlessPrefix = "hl";
-    std::string RenamePrefix = "re";
-    VolumeAccess Volume;
+    Renames Names;
     BrowserState Browser;
-    uint8_t HeaderlessCounter = 0;
-    uint8_t RenameCounter = 0;
-    std::array<uint8_t, 32> NewEntry{};
-    std::array<uint8_t, kImportBufferSize> ImportBuffer{};
 };
 
 inline constexpr std::size_t kDrivePathDigit = 17;

@@ -69,9 +69,16 @@ enum class Msg {
     PlanCylinderOverflow,
     InitWritten,
     InitWriteFailed,
+    // a format button set against the RS-IDE header of the image it reads:
+    // %1 the file's name, %2 the kind the header names
+    FormatNamedByHeader,
+    // a transfer from a sector past its source's end: %1 the first sector,
+    // %2 the source, %3 its sectors, %4 its bytes
+    StartPastSourceEnd,
 };
 
 struct MsgText {
+    Msg code;        // the row's own code: the table is checked against it
     const char* text;
     const char* caption;
     MbIcon icon;

@@ -58,7 +58,9 @@ bool Browser::OpenVolume(UiHost& host) {
     // The table read reports nothing to the user: a table that came short
     // is listed as it stands (its missing bytes are zero).
     std::string refusal;
-    if (!OpenVolumeAccess(s_, svc_, nullptr, OpenMode::ReadWrite, &refusal)) {
+    VolumeOpenRequest request;
+    request.refusal = &refusal;
+    if (!zxft::OpenVolume(volume_, s_, svc_, request)) {
         claim_.reset();
         if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);
@@ -70,8 +72,8 @@ bool Browser::OpenVolume(UiHost& host) {
     host.ListReset(kCatalogueList);
     host.ListReset(kSelectedList);
     ListZonaris(host);
-    host.SetText(kHeaderlessPrefix, s_.HeaderlessPrefix);
-    host.SetText(kRenamePrefix, s_.RenamePrefix);
+    host.SetText(kHeaderlessPrefix, s_.Names.HeaderlessPrefix);
+    host.SetText(kRenamePrefix, s_.Names.RenamePrefix);
     // The template's own texts, set again so that a host without the
     // template shows the same.
     host.SetText(kStatusLine, "Trinfo");
@@ -82,8 +84,7 @@ bool Browser::OpenVolume(UiHost& host) {
 void Browser::ListZonaris(UiHost& host) {
     host.ListReset(kZonariList);
     for (int i = 0; i < kZonariCount; ++i)
-        host.ListAdd(kZonariList, ZonariLine(s_.SectorBuffer.data(), s_.Volume.EntrySize, i,
-                                             s_.ImageFormat));
+        host.ListAdd(kZonariList, ZonariLine(volume_, i, s_.ImageFormat));
 }
 
 void Browser::PickZonari(UiHost& host) {
@@ -103,9 +104,9 @@ void Browser::ShowDamage(UiHost& host, int zonari) {
     // why import and erase will refuse it, until a sound zonari is picked.
     // (A zonari of no cylinders holds nothing and is no damage.)
     std::optional<std::string> fault;
-    if (TableEntry(s_, zonari).SizeSectors != 0) {
-        fault = TableFault(s_, zonari);
-        if (!fault) fault = CatalogueFault(s_, zonari);
+    if (TableEntry(volume_, zonari).SizeSectors != 0) {
+        fault = TableFault(volume_, GeometryOf(s_), zonari);
+        if (!fault) fault = CatalogueFault(volume_, zonari);
     }
     if (fault) {
         if (damageShown_.empty()) statusBeforeDamage_ = host.GetText(kStatusLine, 256);
@@ -118,14 +119,12 @@ void Browser::ShowDamage(UiHost& host, int zonari) {
 }
 
 void Browser::ListCatalogue(UiHost& host) {
-    const uint32_t bytes = CatalogueBytes(s_, s_.Browser.CurrentZonari);
-    for (const std::string& line :
-         CatalogueLines(s_.Browser.CatBuffer.data(), bytes, s_.Volume.SectorSize))
+    for (const std::string& line : CatalogueLines(volume_, s_.Browser.CurrentZonari))
         host.ListAdd(kCatalogueList, line);
 }
 
 void Browser::ShowUsage(UiHost& host) {
-    host.SetText(kUsageLine, UsageLine(s_.Browser.CatBuffer.data(), s_.ImageFormat));
+    host.SetText(kUsageLine, UsageLine(volume_.CatBuffer.data(), s_.ImageFormat));
 }
 
 void Browser::PickFile(UiHost& host) {
@@ -150,14 +149,14 @@ void Browser::ClearSelection(UiHost& host) {
 }
 
 void Browser::CloseBrowser(UiHost& host) {
-    s_.Volume.VolumeHandle.reset();
+    volume_.Close();
     claim_.reset();
     host.EndDialog(1);
 }
 
 void Browser::RefreshCatalogue(UiHost& host) {
     host.ListReset(kCatalogueList);
-    LoadCatalogue(s_, s_.Browser.CurrentZonari);
+    LoadCatalogue(volume_, GeometryOf(s_), s_.Browser.CurrentZonari);
     ListCatalogue(host);
     ShowUsage(host);
 }

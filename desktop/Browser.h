@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "platform/Services.h"
 #include "platform/UiHost.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 
@@ -37,6 +38,9 @@ public:
     void GuessGeometry(UiHost& host);
     void TakeZonariRange(UiHost& host);
 
+    // The volume while the browser is open; nothing once it has closed.
+    const Volume* OpenedVolume() const { return volume_.IsOpen() ? &volume_ : nullptr; }
+
 private:
     // The browser reads its volume under a shared lock for as long as it is
     // open, and writes it (import, erase) under an exclusive one, so that no
@@ -48,6 +52,8 @@ private:
     // took the place of.
     std::string damageShown_, statusBeforeDamage_;
     Services& svc_;
+    // The volume the browser reads and writes, open from OnInit to its end.
+    Volume volume_;
     std::unique_ptr<TargetClaim> claim_;
     friend class BrowserWriteClaim;
 };

@@ -23,7 +23,7 @@ void Browser::EraseSelection(UiHost& host) {
         // Each pick loads its catalogue again, so erasing the last file first
         // makes the one before it the last for the next pick.
         const SelectionItem pick = s_.Browser.Selection[i];
-        const EraseStep step = EraseCatalogueFile(s_, pick);
+        const EraseStep step = EraseCatalogueFile(volume_, GeometryOf(s_), pick);
         if (step.outcome == EraseOutcome::Erased) ++erased;
         ShowOutcome(host, EraseStepOutcome(s_, step, pick), kStatusLine);
         if (!EraseGoesOn(step)) break;
@@ -36,7 +36,7 @@ void Browser::EraseSelection(UiHost& host) {
 
 void Browser::GuessGeometry(UiHost& host) {
     const GuessResult r =
-        FindCylinderProduct(s_, [&](uint32_t p) { host.SetText(kStatusLine, CandidateStatusText(p)); });
+        FindCylinderProduct(volume_, [&](uint32_t p) { host.SetText(kStatusLine, CandidateStatusText(p)); });
     ShowOutcome(host, GuessOutcome(s_, r), kStatusLine);
     if (!r.found) return;
     ApplyCylinderProduct(s_, r.product);
@@ -49,8 +49,8 @@ void Browser::GuessGeometry(UiHost& host) {
 void Browser::TakeZonariRange(UiHost&) {
     const int z = s_.Browser.CurrentZonari;
     if (z < 0 || z >= kZonariCount) return;
-    const ZonariEntry e = TableEntry(s_, z);
-    const uint64_t first = ZonariFirstSector(s_, e);
+    const ZonariEntry e = TableEntry(volume_, z);
+    const uint64_t first = ZonariFirstSector(GeometryOf(s_), e);
     // The range edits and every transfer take the start as 32 bits; a start
     // beyond that would hand back some other place on the drive.
     if (first > 0xFFFFFFFFull) return;

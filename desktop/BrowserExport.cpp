@@ -13,11 +13,7 @@ void Browser::ExportSelection(UiHost& host) {
     // Files land in the process's current folder, which follows the folder
     // last chosen in a file dialog.
     const AskReplace ask = [&](const std::string& path) {
-        const MsgText& m = MessageFor(Msg::PcFileExists);
-        MessageBoxRequest q;
-        q.text = path + " already exists. Replace it?";
-        q.caption = m.caption;
-        q.icon = m.icon;
+        MessageBoxRequest q = BoxFor(Msg::PcFileExists, path + " already exists. Replace it?");
         q.buttons = {"Replace", "Replace all", "Skip"};
         switch (host.ChooseButton(q)) {
             case 0: return ReplaceAnswer::Replace;
@@ -25,12 +21,12 @@ void Browser::ExportSelection(UiHost& host) {
             default: return ReplaceAnswer::Skip;
         }
     };
-    const ExportResult r = zxft::ExportSelection(s_, svc_.storage, "", plain, ask);
+    const ExportResult r = zxft::ExportSelection(volume_, s_, svc_.storage, "", plain, ask);
     if (r.createFailed) {
         // Nothing more can be saved there: the browser ends as with "Exit",
         // once the user has been told which file could not be made and why.
         ShowOutcome(host, ExportCreateFailed(r));
-        s_.Volume.VolumeHandle.reset();
+        volume_.Close();
         host.EndDialog(1);
         return;
     }

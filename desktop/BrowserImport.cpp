@@ -20,8 +20,8 @@ constexpr std::size_t kImportDialogChars = 1500;
 }  // namespace
 
 void Browser::ImportFiles(UiHost& host) {
-    s_.HeaderlessPrefix = host.GetText(kHeaderlessPrefix, 64).substr(0, 2);
-    s_.RenamePrefix = host.GetText(kRenamePrefix, 64).substr(0, 2);
+    s_.Names.HeaderlessPrefix = host.GetText(kHeaderlessPrefix, 64).substr(0, 2);
+    s_.Names.RenamePrefix = host.GetText(kRenamePrefix, 64).substr(0, 2);
 
     FileDialogRequest req;
     req.kind = FileDialogRequest::Kind::OpenMulti;
@@ -65,7 +65,7 @@ void Browser::ImportFiles(UiHost& host) {
 
     for (const auto& [path, name] : files) {
         host.SetText(kStatusLine, name);
-        const ImportResult r = ImportOneFile(s_, svc_.storage, path, name);
+        const ImportResult r = ImportOneFile(volume_, GeometryOf(s_), s_.Names, svc_.storage, path, name);
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
         ShowOutcome(host, ImportOutcome(s_, r, path), kStatusLine);
         if (r.mediumFailed) break;

@@ -5,6 +5,7 @@
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
 #include "drives/TargetClaims.h"
+#include "desktop/FieldLimits.h"
 #include "desktop/InitDialogIds.h"
 #include "init/LayoutWriter.h"
 
@@ -16,7 +17,11 @@ bool InitDialog::OnInit(UiHost& host) {
     st_ = MakeInitState(s_.Heads, s_.SectorsPerTrack, s_.Cylinders, s_.ImageFormat);
     st_.MediumSectors = medium_;
     host.SetText(kCapacity, CapacityText(st_));
+    // The capacity is the geometry's, the free room the medium's: when the
+    // two differ, the dialog says both.
+    host.SetText(kMediumNote, MediumNoteText(st_, IsDriveSource(s_.SourceIndex) ? "drive" : "image"));
     host.SetText(kDataAtEdit, "1");
+    LimitFields(host, kInitDialogLimits);
     host.SetText(kPlace, PlaceText(st_));
     for (int i = 0; i < kZonariCount; ++i) {
         PlanRow(st_, i);
@@ -103,8 +108,10 @@ void InitDialog::ListPlan(UiHost& host) {
 
 void InitDialog::ApplyDataAt(UiHost& host) {
     const uint64_t typed = LeadingDecimalLow8(host.GetText(kDataAtEdit, 63));
-    if ((typed & 0xFF) == 0) host.SetText(kDataAtEdit, "1");
-    SetDataAtCylinder(st_, typed);
+    // The edit shows the cylinder taken: a typed 300 is cylinder 44.
+    const uint8_t taken = SetDataAtCylinder(st_, typed);
+    if (host.GetText(kDataAtEdit, 63) != std::to_string(taken))
+        host.SetText(kDataAtEdit, std::to_string(taken));
     host.SetText(kCapacity, CapacityText(st_));
     host.SetText(kPlace, PlaceText(st_));
     ListPlan(host);
@@ -139,20 +146,22 @@ bool InitDialog::PerformInit(UiHost& host) {
             return true;
         }
     }
+    // The medium is open for this run only, and closed when it ends.
+    Volume volume;
     std::string refusal;
-    if (!OpenInitTarget(s_, svc_, &refusal)) {
+    if (!OpenInitTarget(volume, s_, svc_, &refusal)) {
         if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;
     }
-    if (const PlanCheck c = CheckPlanFitsTarget(s_, st_); c != PlanCheck::Fits) {
-        s_.Volume.VolumeHandle.reset();
+    if (const PlanCheck c = CheckPlanFitsTarget(volume, s_, st_); c != PlanCheck::Fits) {
+        volume.Close();
         ShowOutcome(host, PlanOutcome(c, !IsDriveSource(s_.SourceIndex)));
         return true;
     }
     host.SetWaitCursor();
-    const InitWriteReport r = WriteLayout(s_, st_);
+    const InitWriteReport r = WriteLayout(volume, s_, st_);
     ShowOutcome(host, InitOutcome(s_, r));
     return true;
 }

@@ -41,18 +41,40 @@ namespace {
 // Milliseconds between two looks for a message while none is waiting: the
 // window stays alive, and a look costs nothing next to the sectors moved.
 constexpr uint64_t kLookEveryMs = 4;
+// Milliseconds between two updates of the running text and of the bar: each
+// one repaints the window, which costs more than a look (under wine, a round
+// of the X server's resources), and a few a second are all an eye follows.
+constexpr uint64_t kShowEveryMs = 250;
 
-// The main window's face of a running transfer.
+// The main window's face of a running transfer. The wait cursor is set once:
+// the window keeps it while the command runs.
 class HostFeedback : public TransferFeedback {
 public:
     // stoppable: a right click stops it, and the running text says so.
     HostFeedback(UiHost& host, bool stoppable)
         : host_(host), stoppable_(stoppable), started_(host.Milliseconds()) {}
-    void SetStatus(const std::string& text) override { host_.SetText(kStatusLine, text); }
+    // A stop leaves the bar where the transfer got to.
+    ~HostFeedback() override { ShowBar(); }
+    HostFeedback(const HostFeedback&) = delete;
+    HostFeedback& operator=(const HostFeedback&) = delete;
+
+    void Started(TransferKind kind) override { Show(TransferStartText(kind)); }
     void Repaint() override { host_.Repaint(); }
-    void WaitCursor() override { host_.SetWaitCursor(); }
-    void ProgressSetPos(int pos) override { host_.ProgressSetPos(pos); }
-    void ProgressStepIt() override { host_.ProgressStepIt(); }
+    void WaitCursor() override {
+        if (cursorSet_) return;
+        cursorSet_ = true;
+        host_.SetWaitCursor();
+    }
+    void ProgressSetPos(int pos) override {
+        host_.ProgressSetPos(pos);
+        pendingSteps_ = 0;
+        lastBar_ = host_.Milliseconds();
+    }
+    // The steps are gathered and given to the bar a few times a second.
+    void ProgressStepIt() override {
+        ++pendingSteps_;
+        if (host_.Milliseconds() - lastBar_ >= kShowEveryMs) ShowBar();
+    }
     // A look for a message only when a few milliseconds have passed since
     // the last, or the last one found a message (more may be waiting).
     bool TakeMessageStops() override {
@@ -62,26 +84,46 @@ public:
         lastLook_ = now;
         const PumpResult p = host_.PumpOne();
         lookAgain_ = p == PumpResult::Dispatched;
-        if (lookAgain_) host_.SetWaitCursor();
         return p == PumpResult::RightClick;
     }
-    // The running text, each time the whole percentage changes.
+    // The running text when the whole percentage has changed, at most a few
+    // times a second; the first and the last are always shown.
     void Moved(uint64_t done, uint64_t total) override {
         const uint64_t percent = total == 0 ? 100 : done * 100 / total;
         if (shown_ && percent == percent_) return;
+        // The clock is read once per whole percent, not once per step.
+        const uint64_t now = host_.Milliseconds();
+        const bool last = done >= total;
+        const bool first = !shown_;
         shown_ = true;
         percent_ = percent;
-        std::string text = ProgressText(done, total, host_.Milliseconds() - started_);
+        if (!first && !last && now - lastShown_ < kShowEveryMs) return;
+        lastShown_ = now;
+        std::string text = ProgressText(done, total, now - started_);
         if (stoppable_) text += " - Right click to abort";
-        host_.SetText(kStatusLine, text);
+        Show(text);
+        if (last) ShowBar();
     }
 
 private:
+    // A text is given to the line only when it differs from what it shows.
+    void Show(const std::string& text) {
+        if (text == status_) return;
+        status_ = text;
+        host_.SetText(kStatusLine, text);
+    }
+    void ShowBar() {
+        for (; pendingSteps_ > 0; --pendingSteps_) host_.ProgressStepIt();
+        lastBar_ = host_.Milliseconds();
+    }
+
     UiHost& host_;
     bool stoppable_;
     uint64_t started_;
-    bool looked_ = false, lookAgain_ = false, shown_ = false;
-    uint64_t lastLook_ = 0, percent_ = 0;
+    bool looked_ = false, lookAgain_ = false, shown_ = false, cursorSet_ = false;
+    uint64_t lastLook_ = 0, percent_ = 0, lastShown_ = 0, lastBar_ = 0;
+    int pendingSteps_ = 0;
+    std::string status_;
 };
 
 // The claims of one command, taken in order; the first refusal is shown in
@@ -144,6 +186,7 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
     if (s_.SourceIndex == kSourceImage) {
         // The opened image into a new image of the other kind.
         ReadImageFormat(host);
+        if (!SourceAllowsFormat(host)) return;
         const int32_t targetKind = s_.ImageFormat == kFormatRaw ? kFormatHdf : kFormatRaw;
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, targetKind);
         d.overwritePrompt = true;
@@ -185,6 +228,7 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
+    if (path && !HeaderAllowsFormat(host, *path)) return;
     if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         // The drive to itself: no other program's lock, and on Windows its
         // volumes locked and dismounted, for as long as the write runs.
@@ -219,6 +263,12 @@ void MainWindow::CreateBlankImage(UiHost& host) {
 
 void MainWindow::SizeFromChs(UiHost& host) {
     ReadGeometryFields(host);
+    // A wrapped count would be taken for the geometry's size: said, as
+    // "Create img." says it, and the count is left as it was.
+    if (!ChsProductFits(s_)) {
+        ShowMessage(host, Msg::GeometryTooLarge);
+        return;
+    }
     s_.SectorCount = zxft::SizeFromChs(s_);
     host.SetText(kCountLine, "Sec. count set: " + std::to_string(s_.SectorCount));
     host.SetText(kSectorCount, std::to_string(s_.SectorCount));

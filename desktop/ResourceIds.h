@@ -75,6 +75,7 @@
 #define IDC_INIT_PLACE         215
 #define IDC_INIT_DATA_AT_EDIT  216
 #define IDC_INIT_DATA_AT_LABEL 217
+#define IDC_INIT_MEDIUM_NOTE   218
 
 // Button faces, the normal and the pressed ones, and the icon.
 #define IDB_READ_NORMAL      1

@@ -8,15 +8,24 @@
 
 namespace zxft {
 
-// A message box from the table; caption replaces the table's where given.
-inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption = {},
-                            bool ownerless = false) {
+// The box of a message of the table: its text, caption, icon and buttons,
+// with a text or caption of the moment (a path, a name) in place of the
+// table's where given. Every box the desktop shows is built here.
+inline MessageBoxRequest BoxFor(Msg code, const std::string& text = {},
+                                const std::string& caption = {}) {
     const MsgText& m = MessageFor(code);
     MessageBoxRequest r;
-    r.text = m.text;
+    r.text = text.empty() ? m.text : text;
     r.caption = caption.empty() ? m.caption : caption;
     r.icon = m.icon;
     r.okCancel = m.okCancel;
+    return r;
+}
+
+// A message box from the table; caption replaces the table's where given.
+inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption = {},
+                            bool ownerless = false) {
+    MessageBoxRequest r = BoxFor(code, {}, caption);
     r.ownerless = ownerless;
     return host.MessageBox(r);
 }
@@ -24,24 +33,13 @@ inline MbAnswer ShowMessage(UiHost& host, Msg code, const std::string& caption =
 // A box of the table with a text of the moment in place of the table's
 // (a path, a size): caption, icon and buttons stay the table's.
 inline MbAnswer ShowMessageText(UiHost& host, Msg code, const std::string& text) {
-    const MsgText& m = MessageFor(code);
-    MessageBoxRequest r;
-    r.text = text;
-    r.caption = m.caption;
-    r.icon = m.icon;
-    r.okCancel = m.okCancel;
-    return host.MessageBox(r);
+    return host.MessageBox(BoxFor(code, text));
 }
 
 // A box of the program's own making, for a refusal whose text names what
 // was wrong: caption and icon of "File open failed.".
 inline void ShowRefusal(UiHost& host, const std::string& text) {
-    const MsgText& m = MessageFor(Msg::FileOpenFailed);
-    MessageBoxRequest r;
-    r.text = text;
-    r.caption = m.caption;
-    r.icon = m.icon;
-    host.MessageBox(r);
+    host.MessageBox(BoxFor(Msg::FileOpenFailed, text));
 }
 
 }  // namespace zxft

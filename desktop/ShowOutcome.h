@@ -12,17 +12,7 @@ namespace zxft {
 // One notice as its box: the table's text, or the notice's own under the
 // code's caption and icon.
 inline void ShowNotice(UiHost& host, const Notice& n) {
-    if (n.text.empty()) {
-        ShowMessage(host, n.code, n.caption);
-        return;
-    }
-    const MsgText& m = MessageFor(n.code);
-    MessageBoxRequest r;
-    r.text = n.text;
-    r.caption = n.caption.empty() ? m.caption : n.caption;
-    r.icon = m.icon;
-    r.okCancel = m.okCancel;
-    host.MessageBox(r);
+    host.MessageBox(BoxFor(n.code, n.text, n.caption));
 }
 
 // The boxes alone, for a dialog without a status line.

@@ -35,14 +35,26 @@ void BeginDriveSelection(AppState& s, int drive) {
     std::fill_n(s.SectorBuffer.begin(), 512, uint8_t{0});
 }
 
-bool ReadDriveSectorZero(AppState& s, Services& svc, int drive) {
-    std::unique_ptr<Storage> device = svc.storage.Open(DriveDevicePath(s, svc, drive), OpenMode::Read);
-    if (!device) return false;
+uint64_t ScannedDriveBytes(const AppState& s, int drive) {
+    if (!IsDriveSource(drive)) return 0;
+    if (s.DriveByteLengths[drive] > 0) return s.DriveByteLengths[drive];
+    return static_cast<uint64_t>(s.DriveSectorCounts[drive]) * 512;
+}
+
+uint64_t DriveBytes(Storage& device, const AppState& s, int drive) {
+    const IoResult size = device.Size();
+    return size.Ok() && size.bytes > 0 ? size.bytes : ScannedDriveBytes(s, drive);
+}
+
+bool ReadDriveSectorZero(AppState& s, Services& svc, int drive, std::string* openCause) {
+    OpenResult device = svc.storage.Open(DriveDevicePath(s, svc, drive), OpenMode::Read);
+    if (!device) {
+        if (openCause) *openCause = device.Cause();
+        return false;
+    }
     // A sector 0 that cannot be read whole is treated as a drive that
     // cannot be read, not recognised from stale bytes.
-    const bool whole = device->ReadAt(0, s.SectorBuffer.data(), 512).Ok();
-    device.reset();
-    if (!whole) return false;
+    if (!device->ReadAt(0, s.SectorBuffer.data(), 512).Ok()) return false;
     s.StartSector = 0;
     return true;
 }

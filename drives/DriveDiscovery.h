@@ -26,8 +26,17 @@ inline bool SlotHasDrive(const AppState& s, int drive) {
     return IsDriveSource(drive) && (s.DriveByteLengths[drive] > 0 || s.DriveSectorCounts[drive] > 0);
 }
 
+// Drive d's length in bytes as the last scan found it (its sector count
+// where only that is known); 0 when the scan found none.
+uint64_t ScannedDriveBytes(const AppState& s, int drive);
+// The length of the open drive d: what the seam tells, or the last scan's
+// where it cannot tell; 0 when neither knows.
+uint64_t DriveBytes(Storage& device, const AppState& s, int drive);
+
 // Reads sector 0 of drive d into SectorBuffer and sets StartSector to 0.
-// False when the drive cannot be opened or its sector 0 cannot be read whole.
-bool ReadDriveSectorZero(AppState& s, Services& svc, int drive);
+// False when the drive cannot be opened or its sector 0 cannot be read whole;
+// openCause, when given, then holds the system's words for a drive that did
+// not open.
+bool ReadDriveSectorZero(AppState& s, Services& svc, int drive, std::string* openCause = nullptr);
 
 }  // namespace zxft

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/FormatTraits.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
 #include "drives/ImageLayout.h"
@@ -35,6 +36,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     auto drive = svc.storage.Open(drivePath, OpenMode::Read);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
+        r.cause = drive.Cause();
         return r;
     }
     // A file standing in for the drive would be truncated by the create.
@@ -49,12 +51,27 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.end = TransferEnd::GeometryUnusable;
         return r;
     }
+    // The drive's end tells a sector past it from one that cannot be read
+    // (reads are never asked past it); the last scan's length stands in
+    // when the seam cannot say.
+    const uint64_t sized = KnownSize(*drive);
+    const uint64_t driveEnd = DriveBytes(*drive, s, s.SourceIndex);
+    const uint64_t base = StartByteOffset(s);
+    // A start past the drive's last sector would leave an image of no data.
+    if (driveEnd > 0 && base > 0 && base + 512 > driveEnd) {
+        r.end = TransferEnd::StartPastEnd;
+        r.firstSector = base / 512;
+        r.sourceSectors = driveEnd / 512;
+        r.sourceBytes = driveEnd;
+        return r;
+    }
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = image.Cause();
         return r;
     }
-    fb.SetStatus(ReadStartText());
+    fb.Started(TransferKind::Read);
 
     uint64_t imagePos = 0;
     if (file.HasHeader()) {
@@ -62,12 +79,6 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         if (!dataStart) return r;
         imagePos = *dataStart;
     }
-    // The drive's end tells a sector past it from one that cannot be read
-    // (reads are never asked past it); the last scan's length stands in
-    // when the seam cannot say.
-    const uint64_t sized = KnownSize(*drive);
-    const uint64_t driveEnd = sized > 0 ? sized : s.DriveByteLengths[s.SourceIndex];
-    const uint64_t base = StartByteOffset(s);
     const std::size_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);
@@ -127,12 +138,13 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     auto drive = svc.storage.Open(drivePath, OpenMode::Write);
     if (!drive) {
         r.end = TransferEnd::DriveOpenFailed;
+        r.cause = drive.Cause();
         return r;
     }
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
     ImageLayout layout;
     const IoResult header = image ? ReadImageLayout(*image, s.ImageFormat, layout) : IoResult{};
-    if (!transfer_detail::SourceImageUsable(image != nullptr, header, layout, r)) return r;
+    if (!transfer_detail::SourceImageUsable(image, header, layout, r)) return r;
 
     // The kind comes from ImageFormat, the data start from the file's header.
     const FormatTraits& file = ImageTraits(s.ImageFormat);
@@ -143,17 +155,15 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     r.requested = total;
     const uint64_t base = StartByteOffset(s);
     // A drive takes no sector past its end: a write that would reach there
-    // is refused whole, before its first sector, rather than cut short. The
-    // last scan's length stands in when the drive does not tell its own.
-    uint64_t driveBytes = KnownSize(*drive);
-    if (driveBytes == 0) driveBytes = s.DriveByteLengths[s.SourceIndex];
+    // is refused whole, before its first sector, rather than cut short.
+    const uint64_t driveBytes = DriveBytes(*drive, s, s.SourceIndex);
     if (driveBytes > 0 && base / 512 + total > driveBytes / 512) {
         r.end = TransferEnd::DoesNotFit;
         r.firstSector = base / 512;
         r.targetSectors = driveBytes / 512;
         return r;
     }
-    fb.SetStatus(WriteStartText());
+    fb.Started(TransferKind::Write);
     const StreamShape shape(opt);
     const uint32_t step = shape.step, gather = shape.gather;
     StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
@@ -191,14 +201,14 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     out.Flush();
     r.bytes = out.AcceptedBytes();
     r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
-    r.targetShort = out.Refused();
-    if (r.targetShort && r.cause.empty()) r.cause = out.Cause();
+    r.wentOnPastRefusal = out.Refused();
+    if (r.wentOnPastRefusal && r.cause.empty()) r.cause = out.Cause();
     if (r.end == TransferEnd::Complete && done < total) r.end = TransferEnd::Stopped;
     // What the drive still holds in its buffers must reach the medium before
     // the transfer may count as done.
     const IoResult flushed = drive->Flush();
     if (!flushed.Ok()) {
-        r.targetShort = true;
+        r.wentOnPastRefusal = true;
         if (r.cause.empty()) r.cause = CauseOf(flushed);
     }
     return r;

@@ -52,6 +52,17 @@ std::optional<int32_t> KindNamedByHeader(const uint8_t* first, std::size_t n) {
     return flag256 ? kFormatHdf256 : kFormatHdf;
 }
 
+std::optional<int32_t> HeaderOverrules(StorageProvider& storage, const std::string& path,
+                                       int32_t format) {
+    OpenResult file = storage.Open(path, OpenMode::Read);
+    if (!file) return std::nullopt;
+    std::array<uint8_t, kHdfHeaderSize> first{};
+    const IoResult got = file->ReadAt(0, first.data(), first.size());
+    const std::optional<int32_t> named = KindNamedByHeader(first.data(), got.bytes);
+    if (!named || *named == format) return std::nullopt;
+    return named;
+}
+
 bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& path,
                    ImageStart* measured) {
     std::array<uint8_t, kSectorBufferSize> first{};
@@ -59,8 +70,11 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
     int32_t format = s.ImageFormat;
     ImageStart m;
     {
-        std::unique_ptr<Storage> file = storage.Open(path, OpenMode::Read);
-        if (!file) return false;
+        OpenResult file = storage.Open(path, OpenMode::Read);
+        if (!file) {
+            if (measured) measured->openCause = file.Cause();
+            return false;
+        }
         const IoResult size = file->Size();
         if (!size.Ok()) return false;
         n = size.bytes;

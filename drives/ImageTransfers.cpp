@@ -1,11 +1,11 @@
 // Converting the opened image into one of the other kind, and creating a
 // zero-filled image of a geometry.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
 #include "common/FormatTraits.h"
+#include "common/ZeroSector.h"
 #include "drives/Geometry.h"
 #include "drives/ImageLayout.h"
 #include "drives/Transfer.h"
@@ -32,7 +32,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     const IoResult header = source && headed ? ReadImageLayout(*source, s.ImageFormat, layout)
                                              : IoResult{};
     // Refused before the target is created, so an existing one stays whole.
-    if (!transfer_detail::SourceImageUsable(source != nullptr, header, layout, r)) return r;
+    if (!transfer_detail::SourceImageUsable(source, header, layout, r)) return r;
     // Creating the target truncates it: were it the source, the image
     // would be gone before a byte of it was read.
     if (SameFile(svc.storage, s.SourcePath, targetPath)) {
@@ -42,6 +42,22 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
     // becomes RAW, its data copied byte for byte without unpacking.
     const bool rawSource = !ImageTraits(s.ImageFormat).HasHeader();
+    // 0 when the source cannot tell its size: then a short read is its end.
+    const uint64_t sourceSize = transfer_detail::KnownSize(*source);
+    // A start past the source's last sector would leave a new image of no
+    // data: refused before the target is created, naming what there is.
+    const uint64_t first = static_cast<uint32_t>(s.StartSector);
+    const uint64_t dataAt = rawSource ? 0 : layout.DataStart;
+    const uint64_t held = sourceSize > dataAt
+                              ? (sourceSize - dataAt) / ImageTraits(s.ImageFormat).StoredSectorSize
+                              : 0;
+    if (sourceSize > 0 && first > 0 && first >= held) {
+        r.end = TransferEnd::StartPastEnd;
+        r.firstSector = first;
+        r.sourceSectors = held;
+        r.sourceBytes = sourceSize;
+        return r;
+    }
     // The new header would hold the geometry cut to its fields' width.
     if (rawSource && CheckGeometry(s) != GeometryCheck::Usable) {
         r.end = TransferEnd::GeometryUnusable;
@@ -50,9 +66,10 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     auto target = svc.storage.Open(targetPath, OpenMode::Create);
     if (!target) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = target.Cause();
         return r;
     }
-    fb.SetStatus(ConvertStartText());
+    fb.Started(TransferKind::Convert);
 
     uint64_t sourceStart = 0, targetStart = 0;
     if (rawSource) {
@@ -66,8 +83,6 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     // the source's own sectors, as a read from a drive does.
     sourceStart += uint64_t{static_cast<uint32_t>(s.StartSector)} *
                    ImageTraits(s.ImageFormat).StoredSectorSize;
-    // 0 when the source cannot tell its size: then a short read is its end.
-    const uint64_t sourceSize = transfer_detail::KnownSize(*source);
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);
     const uint32_t step = shape.step;
@@ -111,6 +126,12 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
 TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& imagePath,
                                 TransferFeedback& fb, const TransferOptions& opt) {
     TransferResult r;
+    // Creating the file truncates it: were it the image open as the source,
+    // that image would be gone.
+    if (s.SourceIndex == kSourceImage && SameFile(svc.storage, s.SourcePath, imagePath)) {
+        r.end = TransferEnd::SameFile;
+        return r;
+    }
     // A product past 32 bits would wrap to a small count and the image would
     // come out far smaller than the geometry says: refuse before the file
     // (perhaps an existing one the user agreed to replace) is truncated.
@@ -127,10 +148,11 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
+        r.cause = image.Cause();
         return r;
     }
     fb.Repaint();
-    fb.SetStatus(CreateStartText());
+    fb.Started(TransferKind::Create);
     ProgressRule progress;
     progress.Start(fb);
     fb.WaitCursor();
@@ -158,13 +180,11 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 return r;
             case LengthSet::NoRoom:
                 r.end = TransferEnd::TargetShort;
-                r.targetShort = true;
                 r.cause = "No space left on device";
                 return r;
             case LengthSet::NotSupported: break;  // zeros are written
         }
     }
-    static const std::array<uint8_t, 512> kZeroSector{};
     std::vector<uint8_t> zeros;
     const uint8_t* zero = kZeroSector.data();
     if (block > 1) {
@@ -186,7 +206,6 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         if (!put.Ok()) {
             r.sectors += static_cast<uint32_t>(took / sectorSize);
             r.end = TransferEnd::TargetShort;
-            r.targetShort = true;
             r.cause = CauseOf(put);
             break;
         }

@@ -1,7 +1,7 @@
 // Bulk transfers: a drive into a new image, an image onto a drive, an image
 // into one of the other kind, zeros into a new image. The desktop program
-// moves one sector per step; the command line passes bigger blocks. Both get
-// the same outcomes and the same end texts.
+// moves one sector per step; the command line passes bigger blocks. Each
+// returns what happened; the outcome mapping words it for both front ends.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -13,12 +13,16 @@
 
 namespace zxft {
 
+// The four bulk transfers.
+enum class TransferKind { Read, Write, Convert, Create };
+
 // What a running transfer shows and asks. The desktop passes its UI host,
 // the command line its terminal, tests and benchmarks a silent one.
 class TransferFeedback {
 public:
     virtual ~TransferFeedback() = default;
-    virtual void SetStatus(const std::string& text) { (void)text; }
+    // The transfer has checked what it needs and begins to move sectors.
+    virtual void Started(TransferKind kind) { (void)kind; }
     virtual void Repaint() {}
     virtual void WaitCursor() {}
     virtual void ProgressSetPos(int pos) { (void)pos; }
@@ -92,6 +96,7 @@ enum class TransferEnd {
     GeometryUnusable,  // a field 0 or wider than the header holds: nothing created
     DoesNotFit,        // the sectors to write reach past the drive's end: nothing written
     SameFile,          // the target is the source itself: nothing was opened for writing
+    StartPastEnd,      // the first sector lies past the source's end: nothing created
 };
 
 struct TransferResult {
@@ -100,14 +105,23 @@ struct TransferResult {
     uint32_t requested = 0;    // sectors the transfer set out to move
     uint64_t bytes = 0;        // bytes the target accepted, header not included
     uint32_t headerBytes = 0;  // header bytes the target accepted
-    bool targetShort = false;  // some bytes were refused by the target
+    // A drive refused a write (or its flush) and the writing went on past
+    // it: end stays what stopped the transfer. A file that takes no more
+    // ends the transfer instead (TargetShort).
+    bool wentOnPastRefusal = false;
     // DoesNotFit: the first drive sector written and the drive's length.
     uint64_t firstSector = 0;
     uint64_t targetSectors = 0;
+    // StartPastEnd: the first sector asked for (firstSector) and what the
+    // source holds, in its own sectors and in bytes.
+    uint64_t sourceSectors = 0;
+    uint64_t sourceBytes = 0;
     std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
     std::string cause;
+    // Some bytes were refused by the target.
+    bool TargetShort() const { return end == TransferEnd::TargetShort || wentOnPastRefusal; }
     // The transfer ran (its files were open and it has an end text).
     bool Ran() const {
         return end == TransferEnd::Complete || end == TransferEnd::Stopped ||
@@ -144,29 +158,6 @@ uint32_t SizeFromChs(const AppState& s);
 uint64_t ChsProduct(const AppState& s);
 inline bool ChsProductFits(const AppState& s) { return ChsProduct(s) <= 0xFFFFFFFFu; }
 
-// Sector count of an image of n bytes in ImageFormat's layout as this
-// program writes it (an existing image's own header may place its data
-// elsewhere: see ImageLayout); a file shorter than its header holds none.
-uint32_t ImageSectorsOfSize(int32_t format, uint64_t n);
-// Bytes at the end of the image that make no whole sector.
-uint64_t ImageTailBytes(int32_t format, uint64_t n);
-
-// End texts of status line 1023.
-std::string ReadStartText();
-std::string WriteStartText();
-std::string ConvertStartText();
-std::string CreateStartText();
-std::string ReadEndText(const TransferResult& r);
-std::string WriteEndText(const TransferResult& r);
-std::string ConvertEndText(const TransferResult& r);
-std::string CreateEndText(const TransferResult& r);
-// For DoesNotFit: what the write needs and what the drive holds.
-std::string DoesNotFitText(const TransferResult& r);
-// What status line 1023 shows while a transfer runs: the percentage, the
-// amount done of the total and the rate, e.g. "37% - 1480 of 4000 MB,
-// 21 MB/s" (ASCII only: the line shows the system's 8-bit code page).
-// Sectors of 512 bytes; MB and KB count 1,000,000 and 1,000 bytes.
-std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs);
 
 // Reads back the sectors a write put on the drive and compares them with
 // the image (packed as the write packed them).

@@ -10,21 +10,20 @@
 
 #include "common/AppState.h"
 #include "drives/Packing.h"
+#include "drives/PageAlignedBuffer.h"
 
 namespace zxft::transfer_detail {
 
 class BlockBuffers {
 public:
-    BlockBuffers(AppState& s, uint32_t blockSectors) : block_(std::max<uint32_t>(1, blockSectors)) {
+    BlockBuffers(AppState& s, uint32_t blockSectors)
+        : block_(std::max<uint32_t>(1, blockSectors)),
+          own_(block_ == 1 ? 0 : static_cast<std::size_t>(block_) * (512 + 256)) {
         if (block_ == 1) {
             device_ = s.SectorBuffer.data();
             image_ = small_.data();
         } else {
-            // Page-aligned, as the kernel copies page-aligned buffers fastest
-            // (and unbuffered device access needs them).
-            own_.resize(static_cast<std::size_t>(block_) * (512 + 256) + kAlign);
-            const auto at = reinterpret_cast<std::uintptr_t>(own_.data());
-            device_ = own_.data() + (kAlign - at % kAlign) % kAlign;
+            device_ = own_.data();
             image_ = device_ + static_cast<std::size_t>(block_) * 512;
         }
     }
@@ -33,10 +32,9 @@ public:
     uint8_t* Image() { return image_; }     // block x 256 bytes, for packing
 
 private:
-    static constexpr std::size_t kAlign = 4096;
     uint32_t block_;
     std::array<uint8_t, 256> small_{};
-    std::vector<uint8_t> own_;
+    PageAlignedBuffer own_;
     uint8_t* device_ = nullptr;
     uint8_t* image_ = nullptr;
 };
@@ -88,24 +86,18 @@ inline uint32_t GatherFor(uint32_t step) {
     return static_cast<uint32_t>((uint64_t{kRequestSectors} + step - 1) / step * step);
 }
 
-// A page-aligned buffer for each side of a transfer, as the kernel copies
-// page-aligned buffers fastest (and unbuffered device access needs them).
+// A page-aligned buffer for each side of a transfer.
 class StreamBuffers {
 public:
     StreamBuffers(std::size_t inBytes, std::size_t outBytes)
-        : inBytes_(Round(inBytes)), own_(inBytes_ + Round(outBytes) + kAlign) {
-        const auto at = reinterpret_cast<std::uintptr_t>(own_.data());
-        in_ = own_.data() + (kAlign - at % kAlign) % kAlign;
-    }
-    uint8_t* In() { return in_; }
-    uint8_t* Out() { return in_ + inBytes_; }
+        : inBytes_(PageAlignedBuffer::RoundUp(inBytes)),
+          own_(inBytes_ + PageAlignedBuffer::RoundUp(outBytes)) {}
+    uint8_t* In() { return own_.data(); }
+    uint8_t* Out() { return own_.data() + inBytes_; }
 
 private:
-    static constexpr std::size_t kAlign = 4096;
-    static std::size_t Round(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
     std::size_t inBytes_;
-    std::vector<uint8_t> own_;
-    uint8_t* in_ = nullptr;
+    PageAlignedBuffer own_;
 };
 
 inline uint32_t StepsFor(uint32_t sectors, uint32_t block) {

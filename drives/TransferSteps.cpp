@@ -15,11 +15,11 @@ uint64_t KnownSize(Storage& medium) {
     return size.Ok() ? size.bytes : 0;
 }
 
-bool SourceImageUsable(bool opened, const IoResult& header, const ImageLayout& layout,
+bool SourceImageUsable(const OpenResult& image, const IoResult& header, const ImageLayout& layout,
                        TransferResult& r) {
-    if (!opened || !header.Ok()) {
+    if (!image || !header.Ok()) {
         r.end = TransferEnd::ImageOpenFailed;
-        r.cause = header.cause;
+        r.cause = image ? header.cause : image.Cause();
         return false;
     }
     if (!layout.Usable()) {
@@ -37,7 +37,6 @@ std::optional<uint64_t> PutNewImageHeader(Storage& image, bool sectors256, const
     r.headerBytes = static_cast<uint32_t>(put.bytes);
     if (!put.Ok()) {
         r.end = TransferEnd::TargetShort;
-        r.targetShort = true;
         r.cause = CauseOf(put);
         return std::nullopt;
     }
@@ -50,7 +49,6 @@ void FinishFileTarget(WriteBehind& out, TransferResult& r) {
     r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
     if (out.Ended()) {
         r.end = TransferEnd::TargetShort;
-        r.targetShort = true;
         r.cause = out.Cause();
     }
 }

@@ -27,7 +27,7 @@ uint64_t KnownSize(Storage& medium);
 // Whether the image a transfer reads from was opened and its layout read
 // (header) and usable; when not, r ends the transfer with the cause or the
 // refusal.
-bool SourceImageUsable(bool opened, const IoResult& header, const ImageLayout& layout,
+bool SourceImageUsable(const OpenResult& image, const IoResult& header, const ImageLayout& layout,
                        TransferResult& r);
 
 // Writes the HDF header of s's geometry at the start of a new image and

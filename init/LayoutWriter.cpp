@@ -5,9 +5,12 @@
 
 #include "common/FormatTraits.h"
 #include "common/Letters.h"
+#include "common/ZeroSector.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
+#include "zonari/VolumeOpen.h"
 
 namespace zxft {
 
@@ -16,23 +19,15 @@ namespace {
 uint32_t SectorSizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).SectorSize; }
 uint32_t EntrySizeOf(const InitState& st) { return ImageTraits(st.ImageFormat).TableEntrySize; }
 
-bool WriteCounted(AppState& s, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
+bool WriteCounted(Volume& v, uint64_t sector, const uint8_t* src, InitWriteReport& r) {
     // A refused sector does not stop the writing: every other sector of the
     // layout still goes where it belongs, and the report names the failures.
-    if (WriteVolumeSector(s.Volume, sector, src)) {
+    if (WriteVolumeSector(v, sector, src)) {
         ++r.sectorsWritten;
         return true;
     }
     if (r.failedWrites++ == 0) r.firstFailedSector = sector;
     return false;
-}
-
-// On a drive every logical sector is one 512-byte device sector, also on
-// an 8-bit drive, where only its even bytes carry data; an image holds its
-// sectors after its header's data offset.
-uint64_t SectorsHeld(const VolumeAccess& v, bool drive, uint64_t bytes) {
-    if (drive) return bytes / 512;
-    return bytes > v.ImageOffset ? (bytes - v.ImageOffset) / v.SectorSize : 0;
 }
 
 }  // namespace
@@ -55,21 +50,21 @@ PlanCheck CheckPlanCylinders(const InitState& st) {
                                                             : PlanCheck::Fits;
 }
 
-PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow,
-                              uint64_t* targetSectors) {
-    if (!s.Volume.VolumeHandle) return PlanCheck::Fits;
-    const bool drive = IsDriveSource(s.SourceIndex);
+PlanCheck CheckPlanFitsTarget(Volume& v, const AppState& s, const InitState& st,
+                              bool imageMayGrow, uint64_t* targetSectors) {
+    if (!v.VolumeHandle) return PlanCheck::Fits;
+    const bool drive = v.OnDrive;
     if (!drive && imageMayGrow) return PlanCheck::Fits;
-    const IoResult size = s.Volume.VolumeHandle->Size();
-    uint64_t bytes = size.bytes;
-    if (!size.Ok()) {
-        if (!drive) return PlanCheck::Fits;  // nothing to measure it by
-        // The drive did not tell its length: fall back on the last scan.
-        bytes = s.DriveByteLengths[s.SourceIndex];
-        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
-        if (bytes == 0) return PlanCheck::Fits;
+    uint64_t bytes = 0;
+    if (drive) {
+        bytes = DriveBytes(*v.VolumeHandle, s, s.SourceIndex);
+        if (bytes == 0) return PlanCheck::Fits;  // nothing to measure it by
+    } else {
+        const IoResult size = v.VolumeHandle->Size();
+        if (!size.Ok()) return PlanCheck::Fits;
+        bytes = size.bytes;
     }
-    const uint64_t sectors = SectorsHeld(s.Volume, drive, bytes);
+    const uint64_t sectors = SectorsInBytes(v, bytes);
     if (targetSectors) *targetSectors = sectors;
     return PlanEndSector(st) > sectors ? PlanCheck::PastEnd : PlanCheck::Fits;
 }
@@ -77,20 +72,19 @@ PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGro
 std::optional<uint64_t> MeasureInitTarget(const AppState& s, Services& svc) {
     if (IsDriveSource(s.SourceIndex)) {
         // The drive is not opened for this: its length is the last scan's.
-        uint64_t bytes = s.DriveByteLengths[s.SourceIndex];
-        if (bytes == 0) bytes = static_cast<uint64_t>(s.DriveSectorCounts[s.SourceIndex]) * 512;
+        const uint64_t bytes = ScannedDriveBytes(s, s.SourceIndex);
         if (bytes == 0) return std::nullopt;
-        return SectorsHeld(s.Volume, true, bytes);
+        return bytes / 512;
     }
     if (s.SourceIndex != kSourceImage) return std::nullopt;
-    VolumeAccess v;
-    v.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::Read);
+    Volume v;
+    v.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::Read).Take();
     if (!v.VolumeHandle) return std::nullopt;
     if (SetVolumeAccessFromHeader(v, s.SourceIndex, s.ImageFormat) != DataStartRead::Taken)
         return std::nullopt;
     const IoResult size = v.VolumeHandle->Size();
     if (!size.Ok()) return std::nullopt;
-    return SectorsHeld(v, false, size.bytes);
+    return SectorsInBytes(v, size.bytes);
 }
 
 void BuildZonariTable(const InitState& st, uint8_t* dst) {
@@ -123,41 +117,39 @@ void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst) {
     WriteCatHeader(dst, h);
 }
 
-bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal) {
-    s.Volume.VolumeHandle.reset();
-    if (IsDriveSource(s.SourceIndex)) {
-        s.SourcePath = DriveDevicePath(s, svc, s.SourceIndex);
-    } else if (s.SourceIndex != kSourceImage) {
-        return false;  // nothing selected: nothing is opened, whatever SourcePath still holds
-    }
-    s.Volume.FailureCause.clear();
-    s.Volume.VolumeHandle = svc.storage.Open(s.SourcePath, OpenMode::ReadWrite);
-    if (!s.Volume.VolumeHandle) return false;
-    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, s.ImageFormat, refusal) != DataStartRead::Taken) {
-        s.Volume.VolumeHandle.reset();
+bool OpenInitTarget(Volume& v, AppState& s, Services& svc, std::string* refusal) {
+    DataStartRead start = DataStartRead::Taken;
+    VolumeOpenRequest request;
+    request.mode = OpenMode::ReadWrite;
+    request.sourceRequired = true;
+    request.readTable = false;
+    request.dataStart = &start;
+    request.refusal = refusal;
+    if (!OpenVolume(v, s, svc, request)) return false;
+    if (start != DataStartRead::Taken) {
+        v.Close();
         return false;
     }
     return true;
 }
 
-void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r) {
+void WriteZonariTable(Volume& v, const InitState& st, InitWriteReport& r) {
     uint8_t table[512];
     BuildZonariTable(st, table);
     // The copy first: sector 0 is what readers take, and it is the last
     // sector of the layout to reach the medium.
-    WriteCounted(s, 2, table, r);
-    WriteCounted(s, 0, table, r);
+    WriteCounted(v, 2, table, r);
+    WriteCounted(v, 0, table, r);
 }
 
-void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r) {
-    static const uint8_t kZeros[512] = {};
+void WriteEmptyCatalogues(Volume& v, const InitState& st, InitWriteReport& r) {
     uint8_t header[512];
     for (int i = 0; i < kZonariCount; ++i) {
         const LayoutEntry le = PlanEntry(st, i);
         BuildCatHeaderSector(st, i, header);
-        WriteCounted(s, le.FirstSector, header, r);
+        WriteCounted(v, le.FirstSector, header, r);
         for (uint32_t k = 1; k <= st.ZonariPlan[i].EntrySectors; ++k)
-            WriteCounted(s, le.FirstSector + k, kZeros, r);
+            WriteCounted(v, le.FirstSector + k, kZeroSector.data(), r);
     }
 }
 
@@ -167,65 +159,51 @@ namespace {
 // written, inside the last zonari; it is made to hold every zonari whole,
 // so that none reaches past its end. The sector written lies past the old
 // end: nothing that was there is overwritten.
-void GrowImageToPlan(AppState& s, const InitState& st, InitWriteReport& r) {
+void GrowImageToPlan(Volume& v, const InitState& st, InitWriteReport& r) {
     // A layout that failed already stays as short as it is.
-    if (r.failedWrites != 0 || IsDriveSource(s.SourceIndex) || !s.Volume.VolumeHandle) return;
-    const IoResult size = s.Volume.VolumeHandle->Size();
+    if (r.failedWrites != 0 || v.OnDrive || !v.VolumeHandle) return;
+    const IoResult size = v.VolumeHandle->Size();
     if (!size.Ok()) return;
     const uint64_t end = PlanEndSector(st);
-    if (SectorsHeld(s.Volume, false, size.bytes) >= end) return;
-    static const uint8_t kZeros[512] = {};
-    if (!WriteVolumeSector(s.Volume, end - 1, kZeros) && r.failedWrites++ == 0)
+    if (SectorsInBytes(v, size.bytes) >= end) return;
+    if (!WriteVolumeSector(v, end - 1, kZeroSector.data()) && r.failedWrites++ == 0)
         r.firstFailedSector = end - 1;
 }
 
 }  // namespace
 
-InitWriteReport WriteLayout(AppState& s, const InitState& st) {
+InitWriteReport WriteLayout(Volume& v, const AppState& s, const InitState& st) {
     InitWriteReport r;
     // The plan was made for this format; the sectors must be written with it.
-    if (SetVolumeAccessFromHeader(s.Volume, s.SourceIndex, st.ImageFormat) != DataStartRead::Taken) {
+    if (SetVolumeAccessFromHeader(v, s.SourceIndex, st.ImageFormat) != DataStartRead::Taken) {
         r.headerRefused = true;
-        s.Volume.VolumeHandle.reset();
+        v.Close();
         return r;
     }
     // Ordered for a crash or a power loss after any write: the old table
     // goes first, so that until the new one is written the medium reads as
     // not initialised, never as a table over catalogues not yet written;
     // the new table comes last, once every catalogue is on the medium.
-    static const uint8_t kZeros[512] = {};
-    if (!WriteVolumeSector(s.Volume, 0, kZeros) || !FlushVolume(s.Volume)) {
+    if (!WriteVolumeSector(v, 0, kZeroSector.data()) || !FlushVolume(v)) {
         // The old table still stands: its catalogues must not be overwritten.
         ++r.failedWrites;
-        r.cause = s.Volume.FailureCause;
-        s.Volume.VolumeHandle.reset();
+        r.cause = v.FailureCause;
+        v.Close();
         return r;
     }
-    WriteEmptyCatalogues(s, st, r);
-    GrowImageToPlan(s, st, r);
+    WriteEmptyCatalogues(v, st, r);
+    GrowImageToPlan(v, st, r);
     // A catalogue that did not reach the medium keeps the table away: the
     // medium stays uninitialised rather than showing garbage as files.
-    if (r.failedWrites == 0 && !FlushVolume(s.Volume)) r.flushFailed = true;
+    if (r.failedWrites == 0 && !FlushVolume(v)) r.flushFailed = true;
     if (r.failedWrites == 0 && !r.flushFailed)
-        WriteZonariTable(s, st, r);
+        WriteZonariTable(v, st, r);
     else
         r.tableWithheld = true;
-    if (!FlushVolume(s.Volume)) r.flushFailed = true;
-    r.cause = s.Volume.FailureCause;
-    s.Volume.VolumeHandle.reset();
+    if (!FlushVolume(v)) r.flushFailed = true;
+    r.cause = v.FailureCause;
+    v.Close();
     return r;
-}
-
-std::string InitFailureText(const InitWriteReport& r) {
-    if (r.headerRefused)
-        return "The image's header gives no usable data offset: nothing was written.";
-    if (r.failedWrites == 0)
-        return "The written sectors could not be flushed to the medium: the new layout is "
-               "incomplete.";
-    return std::to_string(r.failedWrites) + (r.failedWrites == 1 ? " sector" : " sectors") +
-           " could not be written, the first being sector " + std::to_string(r.firstFailedSector) +
-           ": the new layout is incomplete" +
-           (r.tableWithheld ? "; the zonari table was not written." : ".");
 }
 
 uint32_t LayoutSectorWrites(const InitState& st) {

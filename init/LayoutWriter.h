@@ -10,6 +10,7 @@
 #include "common/AppState.h"
 #include "init/LayoutPlan.h"
 #include "platform/Services.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 
@@ -32,9 +33,10 @@ PlanCheck CheckPlanCylinders(const InitState& st);
 // an image file would grow past the disk it was made for, so both are
 // measured; imageMayGrow lets an image file grow (the command line's
 // --grow). targetSectors, when given, receives the logical sectors the
-// target holds. Needs VolumeHandle open.
-PlanCheck CheckPlanFitsTarget(AppState& s, const InitState& st, bool imageMayGrow = false,
-                              uint64_t* targetSectors = nullptr);
+// target holds. Needs v open (a drive that does not tell its length is
+// measured by the last scan in s).
+PlanCheck CheckPlanFitsTarget(Volume& v, const AppState& s, const InitState& st,
+                              bool imageMayGrow = false, uint64_t* targetSectors = nullptr);
 
 // The logical sectors the source holds, counted as CheckPlanFitsTarget
 // counts them but without opening it for writing: an image's length after
@@ -47,13 +49,12 @@ void BuildZonariTable(const InitState& st, uint8_t* dst);
 // Builds the CatHeader sector of row i into dst (SectorSize bytes).
 void BuildCatHeaderSector(const InitState& st, int i, uint8_t* dst);
 
-// Opens the source for reading and writing (the drive of SourceIndex, whose
-// path is copied into SourcePath, or the image in SourcePath) as
-// VolumeHandle, addressed for ImageFormat (an HDF image from the data offset
-// of its header). False with nothing open when no source is selected, the
-// open fails or the header cannot be read or puts the data where there can
-// be none (refusal, where given, then says why).
-bool OpenInitTarget(AppState& s, Services& svc, std::string* refusal = nullptr);
+// Opens the source into v for reading and writing as OpenVolume does. False
+// with nothing open when no source is selected, the open fails or the
+// header cannot be read or puts the data where there can be none (refusal,
+// where given, then says why): a layout is written only where the data
+// offset is known.
+bool OpenInitTarget(Volume& v, AppState& s, Services& svc, std::string* refusal = nullptr);
 
 struct InitWriteReport {
     uint32_t sectorsWritten = 0;   // sector writes the medium took
@@ -67,15 +68,11 @@ struct InitWriteReport {
     bool Complete() const { return failedWrites == 0 && !flushFailed && !headerRefused; }
 };
 
-// What went wrong, for the box and the command line: the count of sectors
-// that could not be written and the first of them, or the flush.
-std::string InitFailureText(const InitWriteReport& r);
-
 // Each returns the writes it made into the report.
-void WriteZonariTable(AppState& s, const InitState& st, InitWriteReport& r);
-void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
+void WriteZonariTable(Volume& v, const InitState& st, InitWriteReport& r);
+void WriteEmptyCatalogues(Volume& v, const InitState& st, InitWriteReport& r);
 
-// With VolumeHandle open: fills VolumeAccess for SourceIndex and the plan's
+// With v open on the source of SourceIndex: addresses it for the plan's
 // ImageFormat (the header's data offset read again; a header that no longer
 // serves stops the writing before the first sector), clears the old table,
 // writes the catalogues and then the table (its copy first), each step on
@@ -84,7 +81,7 @@ void WriteEmptyCatalogues(AppState& s, const InitState& st, InitWriteReport& r);
 // table is not written when a catalogue sector failed, but the other
 // catalogue sectors are; the report tells how many failed and the first
 // (the clearing write is not counted among the layout's sectors).
-InitWriteReport WriteLayout(AppState& s, const InitState& st);
+InitWriteReport WriteLayout(Volume& v, const AppState& s, const InitState& st);
 
 // Total of sector writes a layout needs: 2 + the catalogue sectors of every row.
 uint32_t LayoutSectorWrites(const InitState& st);

@@ -21,15 +21,15 @@ std::string EndText(TransferKind kind, const TransferResult& r) {
 }
 
 // The words for a volume operation's failed read or write.
-std::string VolumeDetail(const AppState& s, const char* verb) {
-    return CannotText(verb, s.SourcePath, s.Volume.FailureCause);
+std::string VolumeDetail(const AppState& s, const char* verb, const std::string& cause) {
+    return CannotText(verb, s.SourcePath, cause);
 }
 
 }  // namespace
 
-Outcome& Outcome::Add(Msg code, std::string caption, std::string detail) {
-    notices.push_back(Notice{code, std::move(caption), {}, std::move(detail), false});
-    if (MessageFor(code).icon != MbIcon::None) failed = true;
+Outcome& Outcome::Add(Notice notice) {
+    if (MessageFor(notice.code).icon != MbIcon::None) failed = true;
+    notices.push_back(std::move(notice));
     return *this;
 }
 
@@ -47,44 +47,53 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
                                                          : Msg::SaveFileFailed;
     switch (r.end) {
         case TransferEnd::DriveOpenFailed:
-            o.Add(Msg::AccessDeniedError, {},
-                  CannotText("open", kind == TransferKind::Write ? target : source, r.cause));
-            o.Add(targetFailed);
+            o.Add({.code = Msg::AccessDeniedError,
+                   .detail = CannotText("open", kind == TransferKind::Write ? target : source,
+                                        r.cause)});
+            o.Add({targetFailed});
             return o;
         case TransferEnd::ImageOpenFailed:
-            o.Add(kind == TransferKind::Convert ? Msg::FileOpenError : Msg::WriteToDriveFailed, {},
-                  CannotText("open", source, r.cause));
+            o.Add({.code = kind == TransferKind::Convert ? Msg::FileOpenError
+                                                         : Msg::WriteToDriveFailed,
+                   .detail = CannotText("open", source, r.cause)});
             return o;
         case TransferEnd::ImageCreateFailed:
-            o.Add(Msg::SaveFileFailed, {}, CannotText("create", target, r.cause));
             // The desktop program's convert and create end here in silence.
-            o.notices.back().lineOnly = kind != TransferKind::Read;
+            o.Add({.code = Msg::SaveFileFailed,
+                   .detail = CannotText("create", target, r.cause),
+                   .lineOnly = kind != TransferKind::Read});
             return o;
         case TransferEnd::GeometryTooLarge:
-            o.Add(Msg::GeometryTooLarge);
+            o.Add({Msg::GeometryTooLarge});
             return o;
         case TransferEnd::GeometryUnusable:
-            o.Add(Msg::GeometryUnusable);
+            o.Add({Msg::GeometryUnusable});
             return o;
         case TransferEnd::DoesNotFit:
-            o.Add(Msg::ImageDoesNotFit);
-            o.notices.back().text = DoesNotFitText(r);
+            o.Add({.code = Msg::ImageDoesNotFit, .text = DoesNotFitText(r)});
             return o;
         case TransferEnd::ImageHeaderRefused:
             // The image read from: the source of a convert and of a write.
-            o.Add(Msg::FileOpenFailed);
-            o.notices.back().text = source + ": " + r.refusal;
+            o.Add({.code = Msg::FileOpenFailed, .text = source + ": " + r.refusal});
             return o;
         case TransferEnd::SameFile:
-            o.Add(Msg::SameSourceAndTarget, {}, source + " and " + target + " are one file");
+            o.Add({.code = Msg::SameSourceAndTarget,
+                   .detail = source + " and " + target + " are one file"});
+            return o;
+        case TransferEnd::StartPastEnd:
+            o.Add({.code = Msg::StartPastSourceEnd,
+                   .text = MessageText(Msg::StartPastSourceEnd,
+                                       {std::to_string(r.firstSector), source,
+                                        std::to_string(r.sourceSectors),
+                                        std::to_string(r.sourceBytes)})});
             return o;
         default: break;
     }
     o.status = EndText(kind, r);
-    if (r.targetShort) {
-        o.Add(targetFailed, {}, CannotText("write", target, r.cause));
+    if (r.TargetShort()) {
+        o.Add({.code = targetFailed, .detail = CannotText("write", target, r.cause)});
     } else if (r.end == TransferEnd::ReadFailed) {
-        o.Add(Msg::TransferReadFailed, {}, CannotText("read", source, r.cause));
+        o.Add({.code = Msg::TransferReadFailed, .detail = CannotText("read", source, r.cause)});
     } else if (r.end == TransferEnd::Stopped) {
         o.remarks.push_back("interrupted after " + Sectors(r));
         o.failed = true;
@@ -99,6 +108,74 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
     return o;
 }
 
+std::string TransferStartText(TransferKind kind) {
+    switch (kind) {
+        case TransferKind::Read: return "Reading from drive... Right click to abort";
+        case TransferKind::Write: return "Writing to drive... Right click to abort ";
+        case TransferKind::Convert: return "File conversion... Right click to abort";
+        case TransferKind::Create: return "Creating image file...";
+    }
+    return {};
+}
+
+std::string ReadEndText(const TransferResult& r) {
+    return std::to_string(r.sectors) + " sectors copied from drive into file of " +
+           std::to_string(r.bytes + r.headerBytes) + " bytes.";
+}
+
+std::string WriteEndText(const TransferResult& r) {
+    return std::to_string(r.bytes) + " bytes (" + std::to_string(r.sectors) +
+           " sectors ) written to drive.";
+}
+
+std::string ConvertEndText(const TransferResult& r) {
+    return std::to_string(r.sectors) + " sectors copied from img. file into file of " +
+           std::to_string(r.bytes + r.headerBytes) + " bytes.";
+}
+
+std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs) {
+    const uint64_t percent = totalSectors == 0 ? 100 : doneSectors * 100 / totalSectors;
+    const uint64_t done = doneSectors * 512, total = totalSectors * 512;
+    // Below 10 MB a count of MB would say little.
+    const bool kb = total < 10'000'000;
+    const uint64_t unit = kb ? 1000 : 1'000'000;
+    std::string text = std::to_string(percent) + "% - " + std::to_string(done / unit) + " of " +
+                       std::to_string(total / unit) + (kb ? " KB" : " MB");
+    // Over less than a quarter of a second a rate says little.
+    if (elapsedMs >= 250) {
+        const uint64_t perSecond = done * 1000 / elapsedMs;
+        text += perSecond >= 1'000'000 ? ", " + std::to_string(perSecond / 1'000'000) + " MB/s"
+                                       : ", " + std::to_string(perSecond / 1000) + " KB/s";
+    }
+    return text;
+}
+
+std::string CreateEndText(const TransferResult& r) {
+    return "Image file of " + std::to_string(r.bytes + r.headerBytes) + " bytes created.";
+}
+
+std::string DoesNotFitText(const TransferResult& r) {
+    const uint64_t end = r.firstSector + r.requested;
+    std::string text = "The image does not fit the drive: writing " + std::to_string(r.requested) +
+                       " sectors";
+    if (r.firstSector) text += " from sector " + std::to_string(r.firstSector);
+    return text + " needs " + std::to_string(end) + " sectors (" + std::to_string(end * 512) +
+           " bytes), the drive holds " + std::to_string(r.targetSectors) + " sectors (" +
+           std::to_string(r.targetSectors * 512) + " bytes). Nothing was written.";
+}
+
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind) {
+    // The file's own name, as the user picked it: the folder says nothing here.
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    // The kind as the button that shows it is labelled.
+    const std::string kind = headerKind == kFormatHdf256 ? "HDF 256" : "HDF";
+    Outcome o;
+    o.Add({.code = Msg::FormatNamedByHeader,
+           .text = MessageText(Msg::FormatNamedByHeader, {name, kind})});
+    return o;
+}
+
 std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk) {
     std::vector<Msg> q;
     if (risk == DataLossRisk::MediumWrite) q.push_back(Msg::AreYouSure);
@@ -110,12 +187,14 @@ Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const Selecti
     Outcome o;
     switch (step.outcome) {
         case EraseOutcome::Erased: break;
-        case EraseOutcome::NotLast: o.Add(Msg::NotLastFile, step.name); break;
-        case EraseOutcome::ReadFailed: o.Add(Msg::VolumeReadFailed, {}, VolumeDetail(s, "read")); break;
-        case EraseOutcome::WriteFailed:
-            o.Add(Msg::VolumeWriteFailed, {}, VolumeDetail(s, "write"));
+        case EraseOutcome::NotLast: o.Add({.code = Msg::NotLastFile, .caption = step.name}); break;
+        case EraseOutcome::ReadFailed:
+            o.Add({.code = Msg::VolumeReadFailed, .detail = VolumeDetail(s, "read", step.cause)});
             break;
-        case EraseOutcome::Damaged: o.Add(Msg::ZonariDamaged).notices.back().text = step.fault; break;
+        case EraseOutcome::WriteFailed:
+            o.Add({.code = Msg::VolumeWriteFailed, .detail = VolumeDetail(s, "write", step.cause)});
+            break;
+        case EraseOutcome::Damaged: o.Add({.code = Msg::ZonariDamaged, .text = step.fault}); break;
         case EraseOutcome::NotInCatalogue:
             o.remarks.push_back("slot " + std::to_string(pick.slot) + " of zonari " +
                                 ZonariLetter(pick.zonari) + " holds no file");
@@ -137,77 +216,111 @@ Outcome GuessOutcome(const AppState& s, const GuessResult& r) {
     }
     o.status = kNotGuessedText;
     o.failed = true;
-    if (r.readFailed) o.Add(Msg::VolumeReadFailed, {}, VolumeDetail(s, "read"));
+    if (r.readFailed) o.Add({.code = Msg::VolumeReadFailed, .detail = VolumeDetail(s, "read", r.cause)});
     return o;
 }
 
 Outcome ExportOutcome(const AppState& s, const ExportResult& r) {
     Outcome o;
     o.status = ExportStatusText(r);
-    for (const std::string& text : r.outside) o.Add(Msg::ZonariDamaged).notices.back().text = text;
+    for (const std::string& text : OutsideLines(r)) o.Add({.code = Msg::ZonariDamaged, .text = text});
     if (!r.failure) return o;
     if (*r.failure == Msg::PcFileWriteFailed)
-        o.Add(*r.failure, {}, CannotText("write", r.failedPath, r.cause));
+        o.Add({.code = *r.failure, .detail = CannotText("write", r.failedPath, r.cause)});
     else
-        o.Add(*r.failure, {}, VolumeDetail(s, "read"));
+        o.Add({.code = *r.failure, .detail = VolumeDetail(s, "read", r.cause)});
     return o;
 }
 
 Outcome ExportCreateFailed(const ExportResult& r) {
     Outcome o;
     // A box in the desktop program, which then ends its browser; a line here.
-    o.Add(Msg::SaveFileFailed).notices.back().text = CannotText("create", r.failedPath, r.cause);
+    o.Add({.code = Msg::SaveFileFailed, .text = CannotText("create", r.failedPath, r.cause)});
     o.status = ExportStatusText(r);
     o.failed = true;
     return o;
 }
 
+std::vector<std::string> OutsideLines(const ExportResult& r) {
+    std::vector<std::string> lines;
+    for (const ExportResult::Outside& f : r.outside)
+        lines.push_back(std::string("zonari ") + ZonariLetter(f.zonari) + ": file " + f.name +
+                        " lies outside the zonari (sectors " + std::to_string(f.firstSector) +
+                        " to " + std::to_string(f.lastSector) + " of " +
+                        std::to_string(f.zonariSectors) + ")");
+    return lines;
+}
+
+std::vector<std::string> NotStoredLines(const ImportResult& r) {
+    std::vector<std::string> lines;
+    for (const TzxReader::PassedOver& p : r.passedOver)
+        lines.push_back(MessageText(Msg::TzxBlockNotStored, {std::to_string(p.block), p.kind}));
+    return lines;
+}
+
 Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::string& path) {
     Outcome o;
-    o.status = r.status;
+    // A name that is taken is shown on the status line and as the caption.
+    const bool clash = r.refusal == Msg::NameExists;
+    if (clash) o.status = r.existingName;
     // The blocks of a tape passed over: one notice under the file's name,
     // a line for each block.
-    if (!r.notStored.empty()) {
+    if (!r.passedOver.empty()) {
         std::string lines;
-        for (const std::string& line : r.notStored) lines += (lines.empty() ? "" : "\n") + line;
-        o.Add(Msg::TzxBlockNotStored, path.substr(path.find_last_of("/\\") + 1));
-        o.notices.back().text = lines;
+        for (const std::string& line : NotStoredLines(r)) lines += (lines.empty() ? "" : "\n") + line;
+        o.Add({.code = Msg::TzxBlockNotStored,
+               .caption = path.substr(path.find_last_of("/\\") + 1),
+               .text = lines});
     }
     if (!r.refusal) return o;
     std::string detail;
-    if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write");
-    else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read");
+    if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write", r.volumeCause);
+    else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read", r.volumeCause);
     else if (*r.refusal == Msg::FileLoadError) detail = CannotText("read", path, r.cause);
     // The box names the stored name or nothing; the line names the PC file.
     else detail = path + " was not imported";
-    o.Add(*r.refusal, r.caption, std::move(detail));
-    o.notices.back().text = r.text;
+    o.Add({.code = *r.refusal, .caption = clash ? r.existingName : std::string(), .text = r.fault,
+           .detail = std::move(detail)});
     return o;
 }
 
 Outcome VolumeFlushFailed(const AppState& s, const IoResult& flushed) {
     Outcome o;
-    o.Add(Msg::VolumeWriteFailed, {}, CannotText("write", s.SourcePath, CauseOf(flushed)));
+    o.Add({.code = Msg::VolumeWriteFailed,
+           .detail = CannotText("write", s.SourcePath, CauseOf(flushed))});
     return o;
 }
 
 Outcome PlanOutcome(PlanCheck check, bool image) {
     Outcome o;
-    if (check == PlanCheck::CylinderOverflow) o.Add(Msg::PlanCylinderOverflow);
-    if (check == PlanCheck::PastEnd) o.Add(image ? Msg::PlanPastImageEnd : Msg::PlanPastEnd);
+    if (check == PlanCheck::CylinderOverflow) o.Add({Msg::PlanCylinderOverflow});
+    if (check == PlanCheck::PastEnd) o.Add({image ? Msg::PlanPastImageEnd : Msg::PlanPastEnd});
     return o;
 }
 
 Outcome InitOutcome(const AppState& s, const InitWriteReport& r) {
     Outcome o;
     if (r.Complete()) {
-        o.Add(Msg::InitWritten);
+        o.Add({Msg::InitWritten});
         return o;
     }
     // How many sectors failed and the first of them, in the box as on the line.
-    o.Add(Msg::InitWriteFailed, {}, CannotText("write", s.SourcePath, r.cause));
-    o.notices.back().text = InitFailureText(r);
+    o.Add({.code = Msg::InitWriteFailed,
+           .text = InitFailureText(r),
+           .detail = CannotText("write", s.SourcePath, r.cause)});
     return o;
+}
+
+std::string InitFailureText(const InitWriteReport& r) {
+    if (r.headerRefused)
+        return "The image's header gives no usable data offset: nothing was written.";
+    if (r.failedWrites == 0)
+        return "The written sectors could not be flushed to the medium: the new layout is "
+               "incomplete.";
+    return std::to_string(r.failedWrites) + (r.failedWrites == 1 ? " sector" : " sectors") +
+           " could not be written, the first being sector " + std::to_string(r.firstFailedSector) +
+           ": the new layout is incomplete" +
+           (r.tableWithheld ? "; the zonari table was not written." : ".");
 }
 
 }  // namespace zxft

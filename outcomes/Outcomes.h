@@ -23,13 +23,13 @@ namespace zxft {
 
 struct Notice {
     Msg code;
-    std::string caption;   // replaces the table's caption when set (a file's name)
+    std::string caption{};   // replaces the table's caption when set (a file's name)
     // Replaces the table's text when set: a refusal that names its file and
     // reason ("card.hdf: ..."), under the code's caption and icon.
-    std::string text;
+    std::string text{};
     // What the command line adds on the next line: the file and the
     // system's words ("cannot write card.hdf: No space left on device").
-    std::string detail;
+    std::string detail{};
     // The desktop program shows no box for it (it ends its command in
     // silence there); the command line still says it.
     bool lineOnly = false;
@@ -43,18 +43,38 @@ struct Outcome {
     std::vector<std::string> remarks;
     bool failed = false;                 // the command line exits 1
 
-    Outcome& Add(Msg code, std::string caption = {}, std::string detail = {});
+    // Adds the notice, its text in place of the table's where it has one; a
+    // notice with an icon fails the command.
+    Outcome& Add(Notice notice);
 };
 
 // "cannot VERB SUBJECT: CAUSE", or without the cause when none is known.
 std::string CannotText(const std::string& verb, const std::string& subject,
                        const std::string& cause);
 
-// The four bulk transfers. source and target name what was read and what
-// was written (a drive by its name, an image by its path), for the details.
-enum class TransferKind { Read, Write, Convert, Create };
+// The bulk transfers. source and target name what was read and what was
+// written (a drive by its name, an image by its path), for the details.
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
                         const std::string& target);
+
+// What status line 1023 shows as a transfer begins moving sectors.
+std::string TransferStartText(TransferKind kind);
+// What it shows at the end: the sectors and bytes moved.
+std::string ReadEndText(const TransferResult& r);
+std::string WriteEndText(const TransferResult& r);
+std::string ConvertEndText(const TransferResult& r);
+std::string CreateEndText(const TransferResult& r);
+// For DoesNotFit: what the write needs and what the drive holds.
+std::string DoesNotFitText(const TransferResult& r);
+// What status line 1023 shows while a transfer runs: the percentage, the
+// amount done of the total and the rate, e.g. "37% - 1480 of 4000 MB,
+// 21 MB/s" (ASCII only: the line shows the system's 8-bit code page).
+// Sectors of 512 bytes; MB and KB count 1,000,000 and 1,000 bytes.
+std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs);
+
+// A format button that contradicts the RS-IDE header of the image at path:
+// the header names headerKind, and the image is read as that.
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind);
 
 // Which writes ask before they are made, and what.
 enum class DataLossRisk {
@@ -64,8 +84,8 @@ enum class DataLossRisk {
 // The questions to ask, in order; the first not answered OK ends the command.
 std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk);
 
-// The volume operations take the open volume's path (SourcePath) and its
-// first failure's cause (Volume.FailureCause) from s for the details.
+// The volume operations take the open volume's path (SourcePath) from s,
+// and the cause of its failure from their result, for the details.
 
 // One pick of an erase, shown as it is made; `pick` names the slot for the
 // command line.
@@ -81,6 +101,11 @@ Outcome ExportOutcome(const AppState& s, const ExportResult& r);
 Outcome ExportCreateFailed(const ExportResult& r);
 // One PC file of an import (the names stored are the front end's to list).
 Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::string& path);
+// The lines of a tape's blocks passed over: "block 12: direct recording, not stored".
+std::vector<std::string> NotStoredLines(const ImportResult& r);
+// The lines of the files an export passed over: "zonari A: file NAME lies
+// outside the zonari (sectors F to L of N)".
+std::vector<std::string> OutsideLines(const ExportResult& r);
 // A volume whose buffered writes could not be pushed at the end of a command.
 Outcome VolumeFlushFailed(const AppState& s, const IoResult& flushed);
 
@@ -88,5 +113,9 @@ Outcome VolumeFlushFailed(const AppState& s, const IoResult& flushed);
 // an image file or of a drive.
 Outcome PlanOutcome(PlanCheck check, bool image = false);
 Outcome InitOutcome(const AppState& s, const InitWriteReport& r);
+// What went wrong with a layout, for the box and the command line: the
+// count of sectors that could not be written and the first of them, or the
+// flush, or the header that no longer served.
+std::string InitFailureText(const InitWriteReport& r);
 
 }  // namespace zxft

@@ -8,8 +8,14 @@
 // zeros. The images this program writes carry their length (in the gzip
 // header's extra field, the xz index, a zstd skippable frame), so their size
 // is known at once; any other is read through once to learn it.
+//
+// A command keeps each image it reads open for its run (keepOpen): every
+// later open of the path is that one stream, so that the image is read
+// through to prove it whole once, and once more to copy it, not once for
+// every look at its header and size.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,10 +33,27 @@ std::string CompressionSuffix(const std::string& path);
 // ".zst"): each needs its library at build time.
 bool CompressionBuiltIn(const std::string& suffix);
 
+// Why a compressed image cannot be had in mode although its file can: this
+// build has not its library, or it would be changed in place; "" for any
+// other (and for a path that names no compressed image).
+std::string CompressedRefusal(const std::string& path, OpenMode mode);
+
+class StreamSource;
+
 class CompressingProvider : public ForwardingStorageProvider {
 public:
-    explicit CompressingProvider(StorageProvider& inner) : ForwardingStorageProvider(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    explicit CompressingProvider(StorageProvider& inner);
+    ~CompressingProvider() override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
+
+    // Reads a compressed image through once, through every check its codec
+    // has, before anything relies on it; Failed with the words when it is
+    // damaged, cut or cannot be read. Any other path has nothing to prove.
+    IoResult Prove(const std::string& path);
+
+    // Whether a compressed image stays open once read (see above); a new
+    // image made under its name ends that.
+    bool keepOpen = false;
 
     // The system's words when a compressed image could not be written whole
     // (also its end, written as it closes); empty while every one was.
@@ -44,6 +67,11 @@ public:
     // image that ends at another length is patched as usual, which such a
     // file refuses: it is then told incomplete.
     std::optional<uint64_t> expectedLength;
+
+private:
+    // The kept stream of path, or a new one; cause, when given, says why none.
+    std::shared_ptr<StreamSource> Reader(const std::string& path, std::string* cause = nullptr);
+    std::map<std::string, std::shared_ptr<StreamSource>> kept_;
 };
 
 }  // namespace zxft

@@ -13,7 +13,7 @@ namespace zxft {
 class ForwardingStorageProvider : public StorageProvider {
 public:
     explicit ForwardingStorageProvider(StorageProvider& inner) : inner_(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override {
+    OpenResult Open(const std::string& path, OpenMode mode) override {
         return inner_.Open(path, mode);
     }
     TargetKind KindOf(const std::string& path) override { return inner_.KindOf(path); }

@@ -86,14 +86,37 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What an open gives: the storage, or the system's words for why the path
+// cannot be had so ("Is a directory", "Permission denied"). The cause
+// belongs to this one call, so a later open never shows an older failure.
+class OpenResult {
+public:
+    template <class S>
+    OpenResult(std::unique_ptr<S> storage) : storage_(std::move(storage)) {}
+    static OpenResult Refused(std::string cause) {
+        OpenResult r{std::unique_ptr<Storage>{}};
+        r.cause_ = std::move(cause);
+        return r;
+    }
+
+    explicit operator bool() const { return storage_ != nullptr; }
+    Storage& operator*() const { return *storage_; }
+    Storage* operator->() const { return storage_.get(); }
+    // Hands the storage on; the result holds none after it.
+    std::unique_ptr<Storage> Take() { return std::move(storage_); }
+    // Empty while the storage is held; when refused, empty only where the
+    // system gave no words.
+    const std::string& Cause() const { return cause_; }
+
+private:
+    std::unique_ptr<Storage> storage_;
+    std::string cause_;
+};
+
 class StorageProvider {
 public:
     virtual ~StorageProvider() = default;
-    // nullptr when the path cannot be opened that way; openFailure then
-    // holds the system's words for why ("Is a directory"), empty when the
-    // system gave none.
-    virtual std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) = 0;
-    std::string openFailure;
+    virtual OpenResult Open(const std::string& path, OpenMode mode) = 0;
     // What path names (symbolic links followed).
     virtual TargetKind KindOf(const std::string& path) {
         (void)path;

@@ -2,7 +2,20 @@
 // stdin and watch a progress line on stderr, and Ctrl-C.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace zxft {
+
+// The console shows what the program writes as UTF-8 (Windows: its output
+// code page for the run, set back at exit; elsewhere the terminal's own).
+void UseUtf8Console();
+// The program's arguments after its name, UTF-8, each wildcard pattern that
+// the system's shell leaves to the program expanded: on Windows from the
+// wide command line, each pattern outside quotes replaced by the names it
+// matches as a directory listing orders them (kept as typed when none
+// does); elsewhere argv as the shell expanded it.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 bool StdinIsTerminal();
 bool StderrIsTerminal();

@@ -2,13 +2,14 @@
 #pragma once
 #include <cstdint>
 
-#include "common/AppState.h"
+#include "zonari/CatalogueSlots.h"
+#include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 
 namespace zxft {
 
-// The table entry of zonari index (0 to 35) from the table in SectorBuffer.
-ZonariEntry TableEntry(const AppState& s, int zonari);
+// The table entry of zonari index (0 to 35) from the volume's table.
+ZonariEntry TableEntry(const Volume& v, int zonari);
 
 // A first sector beyond every medium that still leaves room for the relative
 // sectors added to it (file starts, catalogue sectors) without wrapping.
@@ -16,17 +17,21 @@ inline constexpr uint64_t kUnreachableSector = UINT64_MAX / 4;
 
 // StartCylinder x SectorsPerTrack x Heads, in 64 bits; kUnreachableSector
 // when the product passes it, so that it never wraps.
-uint64_t ZonariFirstSector(const AppState& s, const ZonariEntry& e);
+uint64_t ZonariFirstSector(const CylinderGeometry& g, const ZonariEntry& e);
 
 // Reads the catalogue of zonari index into CatBuffer (CatSectors from the
-// table). False when the read did not bring every byte (the rest is zero),
-// and when the table gives no catalogue sector (the header is then zero).
-bool LoadCatalogue(AppState& s, int zonari);
+// table) and records it as that zonari's. False when the read did not bring
+// every byte (the rest is zero), and when the table gives no catalogue
+// sector (the header is then zero); CatBuffer then holds no zonari's.
+bool LoadCatalogue(Volume& v, const CylinderGeometry& g, int zonari);
 
 // Bytes of CatBuffer that hold this catalogue: CatSectors of the loaded
 // header, never more than the sectors the table let LoadCatalogue read nor
 // than the zonari holds, so no slot past the catalogue (or stale bytes of
 // another) is ever taken.
-uint32_t CatalogueBytes(const AppState& s, int zonari);
+uint32_t CatalogueBytes(const Volume& v, int zonari);
+
+// The slots of the catalogue of zonari in CatBuffer.
+CatalogueSlots LoadedSlots(const Volume& v, int zonari);
 
 }  // namespace zxft

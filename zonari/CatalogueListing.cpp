@@ -4,6 +4,9 @@
 
 #include "common/AppState.h"
 #include "common/FormatTraits.h"
+#include "zonari/Catalogue.h"
+#include "zonari/CatalogueSlots.h"
+#include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 
 namespace zxft {
@@ -30,6 +33,10 @@ std::string ZonariLine(const uint8_t* table, uint32_t entrySize, int index, int3
     return line;
 }
 
+std::string ZonariLine(const Volume& v, int index, int32_t imageFormat) {
+    return ZonariLine(v.SectorBuffer.data(), v.EntrySize(), index, imageFormat);
+}
+
 std::string CatalogueLine(const uint8_t* entry) {
     const CatEntry e = ReadCatEntry(entry);
     std::string field(kLineField, ' ');
@@ -47,12 +54,13 @@ std::string CatalogueLine(const uint8_t* entry) {
 std::vector<std::string> CatalogueLines(const uint8_t* catalogue, uint32_t catalogueBytes,
                                         uint32_t sectorSize) {
     std::vector<std::string> lines;
-    for (uint64_t p = sectorSize; p + kCatEntrySize <= catalogueBytes; p += kCatEntrySize) {
-        const uint8_t* entry = catalogue + p;
-        if (entry[cat_entry::Name] == 0) break;
-        lines.push_back(CatalogueLine(entry));
-    }
+    const CatalogueSlots slots(catalogue, catalogueBytes, sectorSize);
+    for (uint32_t k = 0, used = slots.Used(); k < used; ++k) lines.push_back(CatalogueLine(slots.At(k)));
     return lines;
+}
+
+std::vector<std::string> CatalogueLines(const Volume& v, int zonari) {
+    return CatalogueLines(v.CatBuffer.data(), CatalogueBytes(v, zonari), v.SectorSize());
 }
 
 CatalogueUsage UsageOf(const uint8_t* catalogue, int32_t imageFormat) {

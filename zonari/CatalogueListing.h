@@ -7,6 +7,8 @@
 
 namespace zxft {
 
+class Volume;
+
 // Sectors to KB: halves on a 512-byte volume, quarters on an 8-bit one.
 int KbDivisor(int32_t imageFormat);
 
@@ -14,6 +16,8 @@ int KbDivisor(int32_t imageFormat);
 // two spaces, SizeSectors in KB and " KB". The table holds 36 entries of
 // entrySize bytes.
 std::string ZonariLine(const uint8_t* table, uint32_t entrySize, int index, int32_t imageFormat);
+// The same from the volume's table.
+std::string ZonariLine(const Volume& v, int index, int32_t imageFormat);
 
 // Line of the 32-byte catalogue entry: 15 name bytes as they stand, two
 // spaces, "B" or "C", a space, Param1 padded to column 24, "," and Length.
@@ -24,6 +28,8 @@ std::string CatalogueLine(const uint8_t* entry);
 // Nothing at or past catalogueBytes is read.
 std::vector<std::string> CatalogueLines(const uint8_t* catalogue, uint32_t catalogueBytes,
                                         uint32_t sectorSize);
+// The lines of the catalogue of zonari in the volume's CatBuffer.
+std::vector<std::string> CatalogueLines(const Volume& v, int zonari);
 
 // Used and free space from the header at the start of the catalogue. The
 // 16-bit fields are taken as ints, so a NextFree below CatSectors or above

@@ -18,11 +18,11 @@ std::string LetterText(uint8_t c) {
 
 }  // namespace
 
-std::optional<CatalogueMismatch> CheckCatalogueHeader(const AppState& s, int zonari) {
-    const ZonariEntry e = TableEntry(s, zonari);
+std::optional<CatalogueMismatch> CheckCatalogueHeader(const Volume& v, int zonari) {
+    const ZonariEntry e = TableEntry(v, zonari);
     // No catalogue, or one of no cylinders (its place is the next zonari's).
     if (e.CatSectors == 0 || e.SizeSectors == 0) return std::nullopt;
-    const CatHeader h = ReadCatHeader(s.Browser.CatBuffer.data());
+    const CatHeader h = ReadCatHeader(v.CatBuffer.data());
     if (h.Letter == e.Letter && h.StartCylinder == e.StartCylinder) return std::nullopt;
     return CatalogueMismatch{e.Letter, e.StartCylinder, h.Letter, h.StartCylinder};
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/AppState.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 
@@ -17,10 +17,10 @@ struct CatalogueMismatch {
     uint16_t headerCylinder = 0;
 };
 
-// With the table in SectorBuffer and the catalogue of zonari index in
-// CatBuffer: nothing when the header names the table's letter and start
-// cylinder (or the table gives the zonari no catalogue), else both.
-std::optional<CatalogueMismatch> CheckCatalogueHeader(const AppState& s, int zonari);
+// With the catalogue of zonari index in the volume's CatBuffer: nothing
+// when the header names the table's letter and start cylinder (or the table
+// gives the zonari no catalogue), else both.
+std::optional<CatalogueMismatch> CheckCatalogueHeader(const Volume& v, int zonari);
 
 // "zonari A: its catalogue header reads letter 0x00 at cylinder 0, not A at
 // cylinder 1"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/AppState.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 
@@ -20,14 +21,15 @@ enum class EraseOutcome {
 struct EraseStep {
     EraseOutcome outcome = EraseOutcome::NotInCatalogue;
     std::string name;   // the entry's 15-character Name as it stands (up to a zero byte)
-    std::string fault;  // Damaged: what is wrong, "zonari A: ..." 
+    std::string fault;  // Damaged: what is wrong, "zonari A: ..."
+    std::string cause;  // ReadFailed, WriteFailed: the system's words for the failure
 };
 
 // Loads the catalogue of the pick's zonari into CatBuffer and erases the
 // file in the pick's slot when it is the catalogue's last. The slot is
 // cleared on the medium before NextFree steps back, so a crash between the
 // two leaves the file's space unused, never a listed file over free space.
-EraseStep EraseCatalogueFile(AppState& s, const SelectionItem& pick);
+EraseStep EraseCatalogueFile(Volume& v, const CylinderGeometry& g, const SelectionItem& pick);
 
 // "N files erased."
 std::string ErasedStatusText(int erased);

@@ -60,25 +60,25 @@ std::string ExportBaseName(const CatEntry& e) {
     return std::string(reinterpret_cast<const char*>(e.Name.data()), n);
 }
 
-ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
-                             bool plain, const AskReplace& ask) {
+ExportResult ExportSelection(Volume& v, const AppState& s, StorageProvider& storage,
+                             const std::string& folder, bool plain, const AskReplace& ask) {
     const int count = std::clamp(s.Browser.SelectionCount, 0, kMaxSelection);
     const std::vector<SelectionItem> picks(s.Browser.Selection.begin(),
                                            s.Browser.Selection.begin() + count);
-    return ExportPicks(s, storage, picks, folder, plain, ask);
+    return ExportPicks(v, GeometryOf(s), storage, picks, s.Browser.CurrentZonari, folder, plain, ask);
 }
 
-ExportResult ExportPicks(AppState& s, StorageProvider& storage,
-                         const std::vector<SelectionItem>& picks, const std::string& folder,
-                         bool plain, const AskReplace& ask) {
+ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& storage,
+                         const std::vector<SelectionItem>& picks, int shownZonari,
+                         const std::string& folder, bool plain, const AskReplace& ask) {
     ExportResult r;
     r.folder = storage.FolderName(folder);
     OutFile tap;
     std::string tapPath;
     bool tapKept = false;     // the TAP file exists and stays: tape files are not saved
     bool replaceAll = false;
-    uint8_t* data = s.Browser.DataBuffer.data();
-    const uint32_t ss = s.Volume.SectorSize;
+    uint8_t* data = v.DataBuffer.data();
+    const uint32_t ss = v.SectorSize();
 
     // Whether path may be written: it is new, or the user lets it be replaced.
     auto mayWrite = [&](const std::string& path) {
@@ -89,13 +89,14 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
         return a != ReplaceAnswer::Skip;
     };
     auto create = [&](const std::string& path, OutFile& f) {
-        f.storage = storage.Open(path, OpenMode::Create);
+        OpenResult opened = storage.Open(path, OpenMode::Create);
+        f.storage = opened.Take();
         f.pos = 0;
         f.ok = true;
         if (!f.storage) {
             r.createFailed = true;
             r.failedPath = path;
-            r.cause = storage.openFailure;
+            r.cause = opened.Cause();
         }
         return static_cast<bool>(f.storage);
     };
@@ -106,35 +107,33 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
     };
     auto stopOnVolumeFailure = [&]() {
         r.failure = Msg::VolumeReadFailed;
-        r.cause = s.Volume.FailureCause;
+        r.cause = v.FailureCause;
     };
 
     for (std::size_t i = 0; i < picks.size() && !r.createFailed && !r.failure; ++i) {
         const SelectionItem item = picks[i];
         if (item.zonari >= kZonariCount || item.slot < 0) continue;
         // What the volume did not give is not saved as if it were the file.
-        if (!LoadCatalogue(s, item.zonari)) {
+        if (!LoadCatalogue(v, g, item.zonari)) {
             stopOnVolumeFailure();
             break;
         }
-        const uint64_t at = ss + static_cast<uint64_t>(kCatEntrySize) * item.slot;
+        const CatalogueSlots slots = LoadedSlots(v, item.zonari);
         // A pick made before the catalogue changed may point past its end.
-        if (at + kCatEntrySize > CatalogueBytes(s, item.zonari)) continue;
-        const CatEntry e = ReadCatEntry(s.Browser.CatBuffer.data() + at);
+        if (!slots.Holds(static_cast<uint32_t>(item.slot))) continue;
+        const CatEntry e = slots.Entry(static_cast<uint32_t>(item.slot));
         // Sectors outside the zonari are another zonari's, the table's or
         // nothing at all: they are not this file, whatever the entry says.
-        if (!FileInsideZonari(s, item.zonari, e)) {
-            r.outside.push_back(std::string("zonari ") + ZonariLetter(item.zonari) + ": file " +
-                                ExportBaseName(e) + " lies outside the zonari (sectors " +
-                                std::to_string(e.FileStart) + " to " +
-                                std::to_string(e.FileStart + e.FileSectors - 1) + " of " +
-                                std::to_string(TableEntry(s, item.zonari).SizeSectors) + ")");
+        if (!FileInsideZonari(v, item.zonari, e)) {
+            r.outside.push_back(ExportResult::Outside{
+                item.zonari, ExportBaseName(e), e.FileStart,
+                static_cast<uint32_t>(e.FileStart + e.FileSectors - 1),
+                TableEntry(v, item.zonari).SizeSectors});
             continue;
         }
 
         const std::size_t got = static_cast<std::size_t>(e.FileSectors) * ss;
-        if (!ReadVolumeSectors(s.Volume,
-                               ZonariFirstSector(s, TableEntry(s, item.zonari)) + e.FileStart,
+        if (!ReadVolumeSectors(v, ZonariFirstSector(g, TableEntry(v, item.zonari)) + e.FileStart,
                                e.FileSectors, data)) {
             stopOnVolumeFailure();
             break;
@@ -204,8 +203,8 @@ ExportResult ExportPicks(AppState& s, StorageProvider& storage,
             stopOnWriteFailure(tapPath, tap);
         }
     }
-    if (s.Browser.CurrentZonari >= 0 && s.Browser.CurrentZonari < kZonariCount)
-        LoadCatalogue(s, s.Browser.CurrentZonari);
+    // The catalogue shown is what the buffer holds after the export.
+    if (shownZonari >= 0 && shownZonari < kZonariCount) LoadCatalogue(v, g, shownZonari);
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "platform/Storage.h"
+#include "zonari/Volume.h"
 #include "zonari/VolumeFormat.h"
 
 namespace zxft {
@@ -28,9 +29,16 @@ struct ExportResult {
     std::vector<std::string> saved;   // paths of the files saved, in order
     std::vector<std::string> kept;    // existing PC files that were not replaced
     std::string folder;               // where the files went, as the system names it
-    // Files passed over because their sectors lie outside their zonari
-    // ("zonari A: file NAME lies outside the zonari"); the export goes on.
-    std::vector<std::string> outside;
+    // Files passed over because their sectors lie outside their zonari;
+    // the export goes on.
+    struct Outside {
+        int zonari = 0;
+        std::string name;             // ExportBaseName of the entry
+        uint32_t firstSector = 0;     // FileStart
+        uint32_t lastSector = 0;      // FileStart + FileSectors - 1
+        uint32_t zonariSectors = 0;   // SizeSectors of the table entry
+    };
+    std::vector<Outside> outside;
 };
 
 // What to do with a PC file that already exists.
@@ -42,17 +50,20 @@ using AskReplace = std::function<ReplaceAnswer(const std::string& path)>;
 // the extension.
 std::string ExportBaseName(const CatEntry& e);
 
-// Writes every file of Selection into folder ("" for the current folder)
-// and loads the catalogue of CurrentZonari again at the end. A PC file that
-// exists already is never replaced unasked: ask decides (ReplaceAll answers
-// for the rest of the export); without ask it is kept.
-ExportResult ExportSelection(AppState& s, StorageProvider& storage, const std::string& folder,
-                             bool plain, const AskReplace& ask = {});
-// The same for any number of picks (the command line is not bound to the
-// browser's 32).
-ExportResult ExportPicks(AppState& s, StorageProvider& storage,
-                         const std::vector<SelectionItem>& picks, const std::string& folder,
-                         bool plain, const AskReplace& ask = {});
+// Writes every file of the picks into folder ("" for the current folder),
+// each read from the volume under geometry g, and loads the catalogue of
+// shownZonari (the one the front end shows; kNoZonari for none) again at
+// the end. A PC file that exists already is
+// never replaced unasked: ask decides (ReplaceAll answers for the rest of
+// the export); without ask it is kept. Any number of picks: the command
+// line is not bound to the browser's 32.
+ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& storage,
+                         const std::vector<SelectionItem>& picks, int shownZonari,
+                         const std::string& folder, bool plain, const AskReplace& ask = {});
+// The same for the browser's Selection, under the geometry of s, with its
+// CurrentZonari shown.
+ExportResult ExportSelection(Volume& v, const AppState& s, StorageProvider& storage,
+                             const std::string& folder, bool plain, const AskReplace& ask = {});
 
 // "N TAP, M Z80/bin file saved. Folder: F", with ", K not replaced"
 // before the stop when existing files were kept.

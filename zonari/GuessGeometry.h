@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/AppState.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 
@@ -17,17 +18,18 @@ struct GuessResult {
     bool found = false;
     uint32_t product = 0;
     bool readFailed = false;   // a sector inside the medium could not be read
+    std::string cause;         // the system's words for that read
 };
 
-// Tries P = 32 to 4095 on the open volume (table in SectorBuffer); onCandidate,
+// Tries P = 32 to 4095 on the open volume; onCandidate,
 // when given, hears of each P before it is tried.
-GuessResult FindCylinderProduct(AppState& s,
+GuessResult FindCylinderProduct(Volume& v,
                                 const std::function<void(uint32_t)>& onCandidate = {});
 
 // Whether the CatHeaders of zonaris A, B and C lie at StartCylinder x P.
 // A sector past the end of the medium (mediumBytes) simply does not match;
 // one inside it that cannot be read sets readFailed.
-bool ProductMatches(AppState& s, uint32_t product, uint64_t mediumBytes = UINT64_MAX,
+bool ProductMatches(Volume& v, uint32_t product, uint64_t mediumBytes = UINT64_MAX,
                     bool* readFailed = nullptr);
 
 // Sets SectorsPerTrack and Heads from P: 17 x P/17 when 17 divides it (tested

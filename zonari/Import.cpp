@@ -7,6 +7,7 @@
 #include "common/Bytes.h"
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
+#include "zonari/CatalogueSlots.h"
 #include "zonari/SnaSnapshot.h"
 #include "zonari/Tap.h"
 #include "zonari/TapeBlocks.h"
@@ -26,9 +27,6 @@ uint32_t SectorsFor(uint32_t bytes, uint32_t sectorSize) {
     return (bytes + sectorSize - 1) / sectorSize;
 }
 
-CatEntry LoadNewEntry(const AppState& s) { return ReadCatEntry(s.NewEntry.data()); }
-void SaveNewEntry(AppState& s, const CatEntry& e) { WriteCatEntry(s.NewEntry.data(), e); }
-
 void SetName(CatEntry& e, const std::string& name15) {
     e.Name.fill(' ');
     std::memcpy(e.Name.data(), name15.data(), std::min<std::size_t>(name15.size(), kNameLength));
@@ -45,27 +43,45 @@ std::string GeneratedName(const std::string& prefix, uint8_t counter, const std:
     return n;
 }
 
+// One import into one volume: where it stores, by which geometry, the
+// names it makes, and what it reports.
+struct ImportRun {
+    Volume& v;
+    const CylinderGeometry& g;
+    Renames& names;
+    ImportResult& r;
+};
+
 // Reads the whole PC file into DataBuffer; false when it did not all come
 // (the system's words for why go into r).
-bool ReadWhole(AppState& s, Storage& file, uint64_t size, ImportResult& r) {
-    if (size > s.Browser.DataBuffer.size()) return false;
+bool ReadWhole(ImportRun& run, Storage& file, uint64_t size) {
+    if (size > run.v.DataBuffer.size()) return false;
     const std::size_t n = static_cast<std::size_t>(size);
-    const IoResult read = file.ReadAt(0, s.Browser.DataBuffer.data(), n);
-    r.cause = CauseOf(read);
+    const IoResult read = file.ReadAt(0, run.v.DataBuffer.data(), n);
+    run.r.cause = CauseOf(read);
     return read.Ok();
 }
 
 // The stored sectors behind the file's data hold zeros, not bytes of the
 // file imported before.
-void ClearTail(AppState& s, std::size_t dataEnd, uint32_t fileSectors) {
-    const std::size_t end = static_cast<std::size_t>(fileSectors) * s.Volume.SectorSize;
-    if (dataEnd < end) std::memset(s.ImportBuffer.data() + dataEnd, 0, end - dataEnd);
+void ClearTail(ImportRun& run, std::size_t dataEnd, uint32_t fileSectors) {
+    const std::size_t end = static_cast<std::size_t>(fileSectors) * run.v.SectorSize();
+    if (dataEnd < end) std::memset(run.v.ImportBuffer.data() + dataEnd, 0, end - dataEnd);
 }
 
-void Refuse(ImportResult& r, Msg code, const std::string& caption = {}) {
-    r.refusal = code;
-    r.caption = caption;
-    if (code == Msg::VolumeReadFailed || code == Msg::VolumeWriteFailed) r.mediumFailed = true;
+// The sectors of a new entry, from the front of ImportBuffer.
+std::span<const uint8_t> StoredSectors(const Volume& v, const CatEntry& e) {
+    return std::span<const uint8_t>(v.ImportBuffer).first(static_cast<std::size_t>(e.FileSectors) *
+                                                          v.SectorSize());
+}
+
+void Refuse(ImportResult& r, Msg code) { r.refusal = code; }
+
+// The volume did not read or write: the import of this command ends.
+void RefuseVolume(const Volume& v, ImportResult& r, Msg code) {
+    Refuse(r, code);
+    r.mediumFailed = true;
+    r.volumeCause = v.FailureCause;
 }
 
 // A PC file whose bytes are there but could not be read: that file ends,
@@ -108,87 +124,86 @@ int TargetZonari(char c) {
     return i >= 0 ? i : 35;
 }
 
-bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseName,
+bool StoreNewFile(Volume& v, const CylinderGeometry& g, const CatEntry& entry,
+                  std::span<const uint8_t> data, const NewFilePlace& place, Renames& renames,
                   ImportResult& r) {
-    CatEntry e = LoadNewEntry(s);
+    CatEntry e = entry;
     const std::string cameAs = NameOf(e);
     bool renamed = false;
-    const uint32_t ss = s.Volume.SectorSize;
+    char c = place.zonari;
+    const uint32_t ss = v.SectorSize();
+    // Nothing past the bytes handed over is ever written as the file's.
+    if (data.size() < static_cast<std::size_t>(e.FileSectors) * ss) {
+        v.NewEntry = e;
+        Refuse(r, Msg::FileLoadError);
+        return false;
+    }
     for (;;) {
         const int target = TargetZonari(c);
         const bool named = ZonariIndexIgnoringCase(c) >= 0;
         e.Name[0] = static_cast<uint8_t>(named ? c : '9');
         for (uint8_t& b : e.Name)
             if (b < 0x20 || b >= 0x80) b = '?';
+        v.NewEntry = e;
 
         // A zonari of no cylinders, as a plan may lay out, holds nothing;
         // its catalogue's place is the next zonari's.
-        if (TableEntry(s, target).SizeSectors == 0) {
-            SaveNewEntry(s, e);
+        if (TableEntry(v, target).SizeSectors == 0) {
             Refuse(r, Msg::NoPlaceInZonari);
             return false;
         }
-        if (const auto fault = TableFault(s, target)) {
-            SaveNewEntry(s, e);
+        if (const auto fault = TableFault(v, g, target)) {
             Refuse(r, Msg::ZonariDamaged);
-            r.text = *fault;
+            r.fault = *fault;
             return false;
         }
         // A catalogue that did not read whole would be written back with
         // zeros where its entries were.
-        if (!LoadCatalogue(s, target)) {
-            Refuse(r, Msg::VolumeReadFailed);
+        if (!LoadCatalogue(v, g, target)) {
+            RefuseVolume(v, r, Msg::VolumeReadFailed);
             return false;
         }
-        if (const auto fault = CatalogueFault(s, target)) {
-            SaveNewEntry(s, e);
+        if (const auto fault = CatalogueFault(v, target)) {
             Refuse(r, Msg::ZonariDamaged);
-            r.text = *fault;
+            r.fault = *fault;
             return false;
         }
-        uint8_t* cat = s.Browser.CatBuffer.data();
+        uint8_t* cat = v.CatBuffer.data();
         CatHeader h = ReadCatHeader(cat);
         if (static_cast<uint32_t>(h.NextFree) + e.FileSectors > h.SizeSectors) {
             Refuse(r, Msg::NoPlaceInZonari);
             return false;
         }
-        const uint32_t end = CatalogueBytes(s, target);
-        uint32_t p = ss;
+        const CatalogueSlots slots = LoadedSlots(v, target);
+        const uint32_t used = slots.Used();
         bool clash = false;
-        for (; p + kCatEntrySize <= end; p += kCatEntrySize) {
-            const uint8_t* slot = cat + p;
-            if (slot[cat_entry::Name] == 0) break;
-            if (std::memcmp(slot + cat_entry::Name, e.Name.data(), kNameLength) == 0) {
-                clash = true;
-                break;
-            }
-        }
+        for (uint32_t k = 0; k < used && !clash; ++k)
+            clash = std::memcmp(slots.At(k) + cat_entry::Name, e.Name.data(), kNameLength) == 0;
         if (clash) {
-            if (mayRename && !renamed) {
+            if (place.mayRename && !renamed) {
                 renamed = true;
-                ++s.RenameCounter;
-                SetName(e, GeneratedName(s.RenamePrefix, s.RenameCounter, baseName));
+                ++renames.RenameCounter;
+                SetName(e, GeneratedName(renames.RenamePrefix, renames.RenameCounter, place.baseName));
                 c = static_cast<char>(e.Name[0]);
-                SaveNewEntry(s, e);
                 continue;
             }
-            SaveNewEntry(s, e);
-            r.status = NameOf(e);
-            Refuse(r, Msg::NameExists, NameOf(e));
+            r.existingName = NameOf(e);
+            Refuse(r, Msg::NameExists);
             return false;
         }
-        if (p + kCatEntrySize > end) {
-            SaveNewEntry(s, e);
+        // The new entry goes into the first free slot, which must lie
+        // inside the catalogue.
+        if (!slots.Holds(used)) {
             Refuse(r, Msg::NoPlaceInCat);
             return false;
         }
+        const uint64_t p = slots.Offset(used);
 
         e.FileStart = h.NextFree;
-        SaveNewEntry(s, e);
-        const uint64_t first = ZonariFirstSector(s, TableEntry(s, target));
-        if (e.FileSectors > 0 &&
-            !WriteVolumeSectors(s.Volume, first + h.NextFree, e.FileSectors, s.ImportBuffer.data())) {
-            Refuse(r, Msg::VolumeWriteFailed);
+        v.NewEntry = e;
+        const uint64_t first = ZonariFirstSector(g, TableEntry(v, target));
+        if (e.FileSectors > 0 && !WriteVolumeSectors(v, first + h.NextFree, e.FileSectors, data.data())) {
+            RefuseVolume(v, r, Msg::VolumeWriteFailed);
             return false;
         }
         // NextFree moves past the data before the slot names it: a crash
@@ -197,11 +212,10 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
         WriteCatEntry(cat + p, e);
         h.NextFree = static_cast<uint16_t>(h.NextFree + e.FileSectors);
         WriteCatHeader(cat, h);
-        const uint32_t slotSector = p / ss;
-        if (!WriteVolumeSector(s.Volume, first, cat) || !FlushVolume(s.Volume) ||
-            !WriteVolumeSector(s.Volume, first + slotSector, cat + static_cast<std::size_t>(slotSector) * ss) ||
-            !FlushVolume(s.Volume)) {
-            Refuse(r, Msg::VolumeWriteFailed);
+        const uint64_t slotSector = p / ss;
+        if (!WriteVolumeSector(v, first, cat) || !FlushVolume(v) ||
+            !WriteVolumeSector(v, first + slotSector, cat + slotSector * ss) || !FlushVolume(v)) {
+            RefuseVolume(v, r, Msg::VolumeWriteFailed);
             return false;
         }
         r.stored.push_back(NameOf(e));
@@ -210,40 +224,52 @@ bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseNa
     }
 }
 
-void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
-    if (size != kScrSize) return Refuse(r, Msg::IncorrectScr);
-    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
-    std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), kScrSize);
-    std::memset(s.ImportBuffer.data() + kScrSize, 0, 7168 - kScrSize);
+namespace {
+
+// The file's first character names its zonari; a name that is too short
+// for a base name still picks one.
+NewFilePlace PlaceOfPcFile(const std::string& name) {
+    return NewFilePlace{name.empty() ? '\0' : name[0], false, BaseName(name)};
+}
+
+// Stores the entry made by a reader from the sectors it left in ImportBuffer.
+bool Store(ImportRun& run, const CatEntry& e, const NewFilePlace& place) {
+    return StoreNewFile(run.v, run.g, e, StoredSectors(run.v, e), place, run.names, run.r);
+}
+
+void ImportScr(ImportRun& run, Storage& file, uint64_t size, const std::string& name) {
+    if (size != kScrSize) return Refuse(run.r, Msg::IncorrectScr);
+    if (!ReadWhole(run, file, size)) return RefuseReadFailure(run.r);
+    std::memcpy(run.v.ImportBuffer.data(), run.v.DataBuffer.data(), kScrSize);
     CatEntry e;
     e.Type = 3;
     SetName(e, BaseName(name));
     e.Length = kScrSize;
     e.Param1 = 16384;
-    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).ScreenSectors);
-    ClearTail(s, 7168, e.FileSectors);
-    SaveNewEntry(s, e);
-    StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
+    // A screen takes the sectors the format gives it, zeros behind the picture.
+    e.FileSectors = static_cast<uint8_t>(run.v.Traits->ScreenSectors);
+    ClearTail(run, kScrSize, e.FileSectors);
+    Store(run, e, PlaceOfPcFile(name));
 }
 
-void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r) {
-    if (size > kRamSize) return Refuse(r, Msg::TooLongFile);
-    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
+void ImportBin(ImportRun& run, Storage& file, uint64_t size, const std::string& name) {
+    if (size > kRamSize) return Refuse(run.r, Msg::TooLongFile);
+    if (!ReadWhole(run, file, size)) return RefuseReadFailure(run.r);
     const std::size_t n = static_cast<std::size_t>(size);
-    std::memcpy(s.ImportBuffer.data(), s.Browser.DataBuffer.data(), n);
+    std::memcpy(run.v.ImportBuffer.data(), run.v.DataBuffer.data(), n);
     CatEntry e;
     e.Type = 3;
     SetName(e, BaseName(name));
     e.Length = static_cast<uint16_t>(n);
     e.Param1 = 25000;
-    e.FileSectors = static_cast<uint8_t>(SectorsFor(static_cast<uint32_t>(n), s.Volume.SectorSize));
-    ClearTail(s, n, e.FileSectors);
-    SaveNewEntry(s, e);
-    StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
+    e.FileSectors = static_cast<uint8_t>(SectorsFor(static_cast<uint32_t>(n), run.v.SectorSize()));
+    ClearTail(run, n, e.FileSectors);
+    Store(run, e, PlaceOfPcFile(name));
 }
 
-void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string& name,
-                    ImportKind kind, ImportResult& r) {
+void ImportSnapshot(ImportRun& run, Storage& file, uint64_t size, const std::string& name,
+                    ImportKind kind) {
+    ImportResult& r = run.r;
     const bool z80 = kind == ImportKind::Z80;
     // The size tests come before the file is read, as the readers' first step.
     if (z80 && size > kZ80MaxFileSize) {
@@ -256,26 +282,23 @@ void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string
     }
     if (!z80 && IsSna128Size(static_cast<std::size_t>(size))) return Refuse(r, Msg::Only48K);
     if (!z80 && size != kSnaFileSize) return Refuse(r, Msg::IncorrectSna);
-    if (!ReadWhole(s, file, size, r)) return RefuseReadFailure(r);
+    if (!ReadWhole(run, file, size)) return RefuseReadFailure(r);
     uint16_t registerAddress = 0;
     const std::size_t n = static_cast<std::size_t>(size);
-    const auto refusal = z80 ? ReadZ80Snapshot(s.Browser.DataBuffer.data(), n, s.ImportBuffer.data(),
-                                               registerAddress)
-                             : ReadSnaSnapshot(s.Browser.DataBuffer.data(), n, s.ImportBuffer.data(),
-                                               registerAddress);
+    uint8_t* in = run.v.DataBuffer.data();
+    uint8_t* out = run.v.ImportBuffer.data();
+    const auto refusal = z80 ? ReadZ80Snapshot(in, n, out, registerAddress)
+                             : ReadSnaSnapshot(in, n, out, registerAddress);
     if (refusal) return Refuse(r, *refusal);
     CatEntry e;
     e.Type = 3;
     SetName(e, BaseName(name));
     e.Length = static_cast<uint16_t>(kRamSize);
     e.Param1 = 16384;
-    e.FileSectors = static_cast<uint8_t>(VolumeTraits(s.Volume).SnapshotSectors);
+    e.FileSectors = static_cast<uint8_t>(run.v.Traits->SnapshotSectors);
     e.RegisterAddress = registerAddress;
-    SaveNewEntry(s, e);
-    StoreNewFile(s, name.empty() ? '\0' : name[0], false, BaseName(name), r);
+    Store(run, e, PlaceOfPcFile(name));
 }
-
-namespace {
 
 // Why a tape's walk stopped at a block, as the refusal of the rest of it.
 void RefuseTape(ImportResult& r, const TapeBlocks& tape, TapeBlocks::Step step) {
@@ -285,7 +308,7 @@ void RefuseTape(ImportResult& r, const TapeBlocks& tape, TapeBlocks::Step step) 
         case TapeBlocks::Step::Refused: {
             const TapeBlocks::Refusal why = tape.Refused();
             Refuse(r, why.code);
-            r.text = why.text;
+            r.fault = why.text;
             return;
         }
         default: return RefuseFaultyTape(r);
@@ -295,10 +318,11 @@ void RefuseTape(ImportResult& r, const TapeBlocks& tape, TapeBlocks::Step step) 
 // Every tape file (a header and the block behind it) and every headerless
 // block of a tape, each stored as soon as it is read: when the tape fails
 // half way, what came before it stays stored.
-void ImportTapeBlocks(AppState& s, TapeBlocks& tape, const std::string& baseName, ImportResult& r) {
-    uint8_t* block = s.Browser.DataBuffer.data();
-    uint8_t* out = s.ImportBuffer.data();
-    const uint32_t ss = s.Volume.SectorSize;
+void ImportTapeBlocks(ImportRun& run, TapeBlocks& tape, const std::string& baseName) {
+    ImportResult& r = run.r;
+    uint8_t* block = run.v.DataBuffer.data();
+    uint8_t* out = run.v.ImportBuffer.data();
+    const uint32_t ss = run.v.SectorSize();
     for (;;) {
         uint16_t len = 0;
         TapeBlocks::Step step = tape.Next(block, len);
@@ -328,71 +352,69 @@ void ImportTapeBlocks(AppState& s, TapeBlocks& tape, const std::string& baseName
             // file longer than 255 sectors.
             if (sectors > 255) return Refuse(r, Msg::TapeTooLongFor8Bit);
             e.FileSectors = static_cast<uint8_t>(sectors);
-            ClearTail(s, used, e.FileSectors);
+            ClearTail(run, used, e.FileSectors);
         } else if (len == kTapHeaderBlockLength) {
             e.Type = 3;
-            ++s.HeaderlessCounter;
-            SetName(e, GeneratedName(s.HeaderlessPrefix, s.HeaderlessCounter, baseName));
+            ++run.names.HeaderlessCounter;
+            SetName(e, GeneratedName(run.names.HeaderlessPrefix, run.names.HeaderlessCounter, baseName));
             e.Length = 17;
             e.Param1 = 32768;
             std::memcpy(out, block + 1, 17);
             e.FileSectors = 1;
-            ClearTail(s, 17, e.FileSectors);
+            ClearTail(run, 17, e.FileSectors);
         } else {
             e.Type = 3;
-            ++s.HeaderlessCounter;
-            SetName(e, GeneratedName(s.HeaderlessPrefix, s.HeaderlessCounter, baseName));
+            ++run.names.HeaderlessCounter;
+            SetName(e, GeneratedName(run.names.HeaderlessPrefix, run.names.HeaderlessCounter, baseName));
             e.Length = static_cast<uint16_t>(len - 2);
             e.Param1 = 16384;
             std::memcpy(out, block + 1, len - 2u);
             e.FileSectors = static_cast<uint8_t>(SectorsFor(e.Length, ss));
-            ClearTail(s, e.Length, e.FileSectors);
+            ClearTail(run, e.Length, e.FileSectors);
         }
-        SaveNewEntry(s, e);
-        if (!StoreNewFile(s, static_cast<char>(e.Name[0]), true, baseName, r)) return;
+        if (!Store(run, e, NewFilePlace{static_cast<char>(e.Name[0]), true, baseName})) return;
     }
+}
+
+void ImportTap(ImportRun& run, Storage& file, uint64_t size, const std::string& baseName) {
+    // An empty file holds no block.
+    if (size == 0) return RefuseFaultyTape(run.r);
+    TapBlocks tape(file, size);
+    ImportTapeBlocks(run, tape, baseName);
+}
+
+void ImportTzx(ImportRun& run, Storage& file, uint64_t size, const std::string& baseName) {
+    TzxReader tape(file, size);
+    const TapeBlocks::Step start = tape.Start();
+    if (start != TapeBlocks::Step::Ok) return RefuseTape(run.r, tape, start);
+    ImportTapeBlocks(run, tape, baseName);
+    run.r.passedOver = tape.Passed();
+    if (!run.r.refusal && tape.DataBlocks() == 0 && tape.Passed().empty()) Refuse(run.r, Msg::TzxNoData);
 }
 
 }  // namespace
 
-void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
-               ImportResult& r) {
-    // An empty file holds no block.
-    if (size == 0) return RefuseFaultyTape(r);
-    TapBlocks tape(file, size);
-    ImportTapeBlocks(s, tape, baseName, r);
-}
-
-void ImportTzx(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
-               ImportResult& r) {
-    TzxReader tape(file, size);
-    const TapeBlocks::Step start = tape.Start();
-    if (start != TapeBlocks::Step::Ok) return RefuseTape(r, tape, start);
-    ImportTapeBlocks(s, tape, baseName, r);
-    for (const TzxReader::PassedOver& p : tape.Passed())
-        r.notStored.push_back(MessageText(Msg::TzxBlockNotStored, {std::to_string(p.block), p.kind}));
-    if (!r.refusal && tape.DataBlocks() == 0 && tape.Passed().empty()) Refuse(r, Msg::TzxNoData);
-}
-
-ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::string& fullPath,
+ImportResult ImportOneFile(Volume& v, const CylinderGeometry& g, Renames& renames,
+                           StorageProvider& storage, const std::string& fullPath,
                            const std::string& name) {
     ImportResult r;
-    std::unique_ptr<Storage> file = storage.Open(fullPath, OpenMode::Read);
+    OpenResult file = storage.Open(fullPath, OpenMode::Read);
     const IoResult sized = file ? file->Size() : IoResult::Refused(0, "");
     if (!sized.Ok()) {
-        r.cause = file ? sized.cause : storage.openFailure;
+        r.cause = file ? sized.cause : file.Cause();
         Refuse(r, Msg::FileLoadError);
         return r;
     }
     const uint64_t size = sized.bytes;
     const std::string base = BaseName(name);
+    ImportRun run{v, g, renames, r};
     switch (ImportKindOf(name)) {
-        case ImportKind::Scr: ImportScr(s, *file, size, name, r); break;
-        case ImportKind::Bin: ImportBin(s, *file, size, name, r); break;
-        case ImportKind::Tap: ImportTap(s, *file, size, base, r); break;
-        case ImportKind::Tzx: ImportTzx(s, *file, size, base, r); break;
+        case ImportKind::Scr: ImportScr(run, *file, size, name); break;
+        case ImportKind::Bin: ImportBin(run, *file, size, name); break;
+        case ImportKind::Tap: ImportTap(run, *file, size, base); break;
+        case ImportKind::Tzx: ImportTzx(run, *file, size, base); break;
         case ImportKind::Sna:
-        case ImportKind::Z80: ImportSnapshot(s, *file, size, name, ImportKindOf(name), r); break;
+        case ImportKind::Z80: ImportSnapshot(run, *file, size, name, ImportKindOf(name)); break;
         case ImportKind::None: break;
     }
     return r;

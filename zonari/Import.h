@@ -4,12 +4,15 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/AppState.h"
 #include "common/Messages.h"
 #include "platform/Storage.h"
+#include "zonari/Tzx.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 
@@ -40,38 +43,43 @@ struct ImportResult {
     std::vector<std::string> stored;   // the 15-character Name of each file stored
     std::vector<PlacedFile> placed;    // the same files: where each went
     std::optional<Msg> refusal;        // why the rest of the file was not stored
-    std::string caption;               // replaces the table's caption when set
-    std::string text;                  // replaces the table's text when set
-    // Blocks of a tape that were passed over, each a line such as
-    // "block 12: direct recording, not stored"; the rest was imported.
-    std::vector<std::string> notStored;
-    std::optional<std::string> status; // a new StatusLine text, when the import sets one
+    // NameExists: the 15-character name the zonari holds already.
+    std::string existingName;
+    // ZonariDamaged, or a tape image refused for itself: what is wrong, in
+    // the user's words ("zonari A: next free sector 1 lies in the catalogue").
+    std::string fault;
+    // Blocks of a tape that were passed over (their number and kind); the
+    // rest was imported.
+    std::vector<TzxReader::PassedOver> passedOver;
     std::string cause;                 // the system's words when the PC file could not be read
+    std::string volumeCause;           // the system's words when the volume failed
     // The volume failed to read or write: nothing more is imported in this
     // command, since the volume can no longer be trusted.
     bool mediumFailed = false;
 };
 
-// One picked file: open, BaseName, the reader of its kind. The failure of
-// the file ends that file only; files stored before it stay.
-ImportResult ImportOneFile(AppState& s, StorageProvider& storage, const std::string& fullPath,
+// One picked file into volume v, its zonaris placed by geometry g: open,
+// BaseName, the reader of its kind. The failure of the file ends that file
+// only; files stored before it stay. Headerless blocks and renamed clashes
+// take their names from renames, whose counters move on.
+ImportResult ImportOneFile(Volume& v, const CylinderGeometry& g, Renames& renames,
+                           StorageProvider& storage, const std::string& fullPath,
                            const std::string& name);
 
-// The readers; each takes the open PC file and its size.
-void ImportScr(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r);
-void ImportBin(AppState& s, Storage& file, uint64_t size, const std::string& name, ImportResult& r);
-void ImportTap(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
-               ImportResult& r);
-void ImportTzx(AppState& s, Storage& file, uint64_t size, const std::string& baseName,
-               ImportResult& r);
-void ImportSnapshot(AppState& s, Storage& file, uint64_t size, const std::string& name,
-                    ImportKind kind, ImportResult& r);
+// Where a new file goes and what it may become on a clash.
+struct NewFilePlace {
+    char zonari = '\0';       // the character that names its zonari (TargetZonari)
+    bool mayRename = false;    // one new name on a clash (tape blocks)
+    std::string baseName;      // what that new name is made from
+};
 
-// Stores NewEntry and its FileSectors sectors of ImportBuffer into the
-// zonari that c names. mayRename allows one new name on a clash (tape
-// blocks). Every test comes before the first write, and the data is on the
-// volume before the catalogue names it. True when stored.
-bool StoreNewFile(AppState& s, char c, bool mayRename, const std::string& baseName,
+// Stores entry and its FileSectors sectors from data (which must hold them)
+// into the zonari that place names, as the last file of its catalogue; the
+// entry as named and placed is left in NewEntry. Every test comes before the
+// first write, and the data is on the volume before the catalogue names
+// it. True when stored.
+bool StoreNewFile(Volume& v, const CylinderGeometry& g, const CatEntry& entry,
+                  std::span<const uint8_t> data, const NewFilePlace& place, Renames& renames,
                   ImportResult& r);
 
 // The zonari index that c names: letters of either case and digits; any

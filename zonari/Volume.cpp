@@ -1,7 +1,6 @@
 #include "zonari/Volume.h"
 
 #include <cstring>
-#include <vector>
 
 #include "common/FormatTraits.h"
 #include "drives/ImageLayout.h"
@@ -14,23 +13,33 @@ namespace {
 
 // Whether the call moved every byte; the first cause of one that did not is
 // kept for the error line.
-bool Note(VolumeAccess& v, const IoResult& r) {
+bool Note(Volume& v, const IoResult& r) {
     if (r.Ok()) return true;
     if (v.FailureCause.empty()) v.FailureCause = CauseOf(r);
     return false;
 }
 
-}  // namespace
-
-void SetVolumeAccess(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat) {
-    const FormatTraits& t = SourceTraits(sourceIndex, imageFormat);
-    v.SectorSize = t.SectorSize;
-    v.EntrySize = t.TableEntrySize;
-    v.ImageOffset = sourceIndex == kSourceImage ? t.HeaderLength : 0;
-    v.EightBitDrive = t.EvenBytePacked;
+// A write of sectors [first, first + count) that does not come from
+// CatBuffer and lands on the loaded catalogue makes CatBuffer stale.
+void ForgetOverwrittenCatalogue(Volume& v, uint64_t first, uint32_t count, const uint8_t* src) {
+    if (v.CatZonari == kNoZonari || count == 0) return;
+    const uint8_t* cat = v.CatBuffer.data();
+    if (src >= cat && src < cat + v.CatBuffer.size()) return;
+    const uint64_t end = first + count;
+    const uint64_t catEnd = v.CatFirstSector + v.CatSectorsHeld;
+    if (first < catEnd && v.CatFirstSector < end) v.CatZonari = kNoZonari;
 }
 
-DataStartRead SetVolumeAccessFromHeader(VolumeAccess& v, int32_t sourceIndex, int32_t imageFormat,
+}  // namespace
+
+void SetVolumeAccess(Volume& v, int32_t sourceIndex, int32_t imageFormat) {
+    const FormatTraits& t = SourceTraits(sourceIndex, imageFormat);
+    v.Traits = &t;
+    v.OnDrive = IsDriveSource(sourceIndex);
+    v.ImageOffset = sourceIndex == kSourceImage ? t.HeaderLength : 0;
+}
+
+DataStartRead SetVolumeAccessFromHeader(Volume& v, int32_t sourceIndex, int32_t imageFormat,
                                         std::string* refusal) {
     SetVolumeAccess(v, sourceIndex, imageFormat);
     if (sourceIndex != kSourceImage || !ImageTraits(imageFormat).HasHeader()) return DataStartRead::Taken;
@@ -46,22 +55,28 @@ DataStartRead SetVolumeAccessFromHeader(VolumeAccess& v, int32_t sourceIndex, in
     return DataStartRead::Taken;
 }
 
-uint64_t VolumeBytePosition(const VolumeAccess& v, uint64_t sector) {
-    const uint64_t unit = v.EightBitDrive ? format_traits::kEightBitDrive.StoredSectorSize : v.SectorSize;
-    const uint64_t base = v.EightBitDrive ? 0 : v.ImageOffset;
+uint64_t VolumeBytePosition(const Volume& v, uint64_t sector) {
+    const uint64_t unit = v.Traits->StoredSectorSize;
+    const uint64_t base = v.EightBitDrive() ? 0 : v.ImageOffset;
     // A product that does not fit must not wrap onto sectors that exist:
     // a write there would land on another part of the disk.
     if (unit != 0 && sector > (kNoVolumePosition - base) / unit) return kNoVolumePosition;
     return base + sector * unit;
 }
 
-bool ReadVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, uint8_t* dst) {
-    const std::size_t want = static_cast<std::size_t>(count) * v.SectorSize;
+uint64_t SectorsInBytes(const Volume& v, uint64_t bytes) {
+    if (v.OnDrive) return bytes / 512;
+    if (v.SectorSize() == 0) return 0;
+    return bytes > v.ImageOffset ? (bytes - v.ImageOffset) / v.SectorSize() : 0;
+}
+
+bool ReadVolumeSectors(Volume& v, uint64_t first, uint32_t count, uint8_t* dst) {
+    const std::size_t want = static_cast<std::size_t>(count) * v.SectorSize();
     if (!v.VolumeHandle) {
         std::memset(dst, 0, want);
         return count == 0;
     }
-    if (!v.EightBitDrive) {
+    if (!v.EightBitDrive()) {
         const IoResult got = v.VolumeHandle->ReadAt(VolumeBytePosition(v, first), dst, want);
         if (got.bytes < want) std::memset(dst + got.bytes, 0, want - got.bytes);
         return Note(v, got);
@@ -79,14 +94,15 @@ bool ReadVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, uint8_t*
     return whole;
 }
 
-bool WriteVolumeSector(VolumeAccess& v, uint64_t sector, const uint8_t* src) {
+bool WriteVolumeSector(Volume& v, uint64_t sector, const uint8_t* src) {
     return WriteVolumeSectors(v, sector, 1, src);
 }
 
-bool WriteVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, const uint8_t* src) {
+bool WriteVolumeSectors(Volume& v, uint64_t first, uint32_t count, const uint8_t* src) {
     if (!v.VolumeHandle) return count == 0;
-    if (!v.EightBitDrive) {
-        const std::size_t want = static_cast<std::size_t>(count) * v.SectorSize;
+    ForgetOverwrittenCatalogue(v, first, count, src);
+    if (!v.EightBitDrive()) {
+        const std::size_t want = static_cast<std::size_t>(count) * v.SectorSize();
         return Note(v, v.VolumeHandle->WriteAt(VolumeBytePosition(v, first), src, want));
     }
     bool whole = true;
@@ -99,16 +115,17 @@ bool WriteVolumeSectors(VolumeAccess& v, uint64_t first, uint32_t count, const u
     return whole;
 }
 
-bool FlushVolume(VolumeAccess& v) { return !v.VolumeHandle || Note(v, v.VolumeHandle->Flush()); }
+bool FlushVolume(Volume& v) { return !v.VolumeHandle || Note(v, v.VolumeHandle->Flush()); }
 
-bool ReadZonariTable(VolumeAccess& v, uint8_t* dst512) {
-    if (v.EightBitDrive) return ReadVolumeSectors(v, 0, 1, dst512);
+bool ReadZonariTable(Volume& v) {
+    uint8_t* dst = v.SectorBuffer.data();
+    if (v.EightBitDrive()) return ReadVolumeSectors(v, 0, 1, dst);
     if (!v.VolumeHandle) {
-        std::memset(dst512, 0, 512);
+        std::memset(dst, 0, kTableBytes);
         return false;
     }
-    const IoResult got = v.VolumeHandle->ReadAt(v.ImageOffset, dst512, 512);
-    if (got.bytes < 512) std::memset(dst512 + got.bytes, 0, 512 - got.bytes);
+    const IoResult got = v.VolumeHandle->ReadAt(v.ImageOffset, dst, kTableBytes);
+    if (got.bytes < kTableBytes) std::memset(dst + got.bytes, 0, kTableBytes - got.bytes);
     return Note(v, got);
 }
 

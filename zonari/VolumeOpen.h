@@ -1,23 +1,43 @@
-// Opening the current source as a zonari volume.
+// Opening the current source as a zonari volume: the one way the browser,
+// the initialisation and the command line open a drive or an image file.
 #pragma once
 #include <string>
 
 #include "common/AppState.h"
 #include "platform/Services.h"
+#include "zonari/Volume.h"
 
 namespace zxft {
 
-// Opens the source for reading and writing, as the browser does (or for
-// reading only, for a front end that only looks: a write-protected card
-// can then still be listed), the drive of SourceIndex, whose path is
-// copied into SourcePath, or SourcePath itself; fills VolumeAccess
-// for SourceIndex and ImageFormat, and reads the zonari table into the
-// first 512 bytes of SectorBuffer. An HDF image's data starts where its
-// header says. False, with nothing open, when the source cannot be opened
-// or its header puts the data where there can be none (refusal, where
-// given, then says why); tableComplete tells whether the table read (and
-// the header's) brought every byte.
-bool OpenVolumeAccess(AppState& s, Services& svc, bool* tableComplete = nullptr,
-                      OpenMode mode = OpenMode::ReadWrite, std::string* refusal = nullptr);
+struct VolumeOpenRequest {
+    // For reading and writing, as the browser and init open it; for reading
+    // only, for a front end that only looks (a write-protected card can then
+    // still be listed).
+    OpenMode mode = OpenMode::ReadWrite;
+    // Set to whether the table read (and the header's) brought every byte.
+    bool* tableComplete = nullptr;
+    // Set, when the source is refused for where its header puts the data, to why.
+    std::string* refusal = nullptr;
+    // Set to what came of reading an HDF image's header (Taken for a drive
+    // or a RAW image): a writer that lays out a volume needs the data offset.
+    DataStartRead* dataStart = nullptr;
+    // A drive or an image must be selected; otherwise the browser opens
+    // whatever SourcePath names, as a RAW image.
+    bool sourceRequired = false;
+    // The zonari table is read into SectorBuffer; a writer that lays out a
+    // new one has no use for the old.
+    bool readTable = true;
+};
+
+// Opens the source of SourceIndex into v: the drive of SourceIndex, whose
+// path is copied into SourcePath, or the image in SourcePath; addresses it
+// for SourceIndex and ImageFormat (an HDF image's data starts where its
+// header says) and reads the zonari table into SectorBuffer (unless the
+// request says not). False, with
+// nothing open, when the source cannot be opened (or none is selected and
+// the request requires one) or its header puts the data where there can be
+// none; FailureCause then holds the system's words for a source that could
+// not be opened (empty where it gave none).
+bool OpenVolume(Volume& v, AppState& s, Services& svc, const VolumeOpenRequest& request = {});
 
 }  // namespace zxft

@@ -25,41 +25,33 @@ std::string ShownName(const CatEntry& e) {
 
 }  // namespace
 
-std::optional<uint64_t> VolumeSectors(const AppState& s) {
-    if (!s.Volume.VolumeHandle) return std::nullopt;
-    const IoResult size = s.Volume.VolumeHandle->Size();
+std::optional<uint64_t> VolumeSectors(const Volume& v) {
+    if (!v.VolumeHandle) return std::nullopt;
+    const IoResult size = v.VolumeHandle->Size();
     if (!size.Ok()) return std::nullopt;
-    const uint64_t bytes = size.bytes;
-    // On a drive every logical sector is one 512-byte device sector, also on
-    // an 8-bit drive; an image holds its sectors after its header.
-    if (IsDriveSource(s.SourceIndex)) {
-        const uint64_t unit = s.Volume.EightBitDrive ? 512 : s.Volume.SectorSize;
-        return bytes / unit;
-    }
-    if (s.Volume.SectorSize == 0) return std::nullopt;
-    return bytes > s.Volume.ImageOffset ? (bytes - s.Volume.ImageOffset) / s.Volume.SectorSize : 0;
+    return SectorsInBytes(v, size.bytes);
 }
 
-std::optional<std::string> TableFault(const AppState& s, int z) {
-    const ZonariEntry e = TableEntry(s, z);
+std::optional<std::string> TableFault(const Volume& v, const CylinderGeometry& g, int z) {
+    const ZonariEntry e = TableEntry(v, z);
     if (e.CatSectors == 0) return Zonari(z) + "the table gives it no catalogue sector";
     if (e.SizeSectors < e.CatSectors)
         return Zonari(z) + "its catalogue of " + Num(e.CatSectors) +
                " sectors is larger than the zonari (" + Num(e.SizeSectors) + " sectors)";
-    const uint64_t first = ZonariFirstSector(s, e);
+    const uint64_t first = ZonariFirstSector(g, e);
     if (first < kTableSectors)
         return Zonari(z) + "its catalogue lies on the zonari table (start cylinder " +
                Num(e.StartCylinder) + ")";
     const uint64_t end = first + e.SizeSectors;
-    if (const auto sectors = VolumeSectors(s); sectors && end > *sectors)
+    if (const auto sectors = VolumeSectors(v); sectors && end > *sectors)
         return Zonari(z) + "it reaches past the end of the " +
-               (IsDriveSource(s.SourceIndex) ? "drive" : "image") + " (sector " + Num(end - 1) +
+               (v.OnDrive ? "drive" : "image") + " (sector " + Num(end - 1) +
                " of " + Num(*sectors) + ")";
     for (int o = 0; o < kZonariCount; ++o) {
         if (o == z) continue;
-        const ZonariEntry other = TableEntry(s, o);
+        const ZonariEntry other = TableEntry(v, o);
         if (other.SizeSectors == 0) continue;   // holds no sector (a zonari of no cylinders)
-        const uint64_t ofirst = ZonariFirstSector(s, other);
+        const uint64_t ofirst = ZonariFirstSector(g, other);
         if (ofirst == first) return Zonari(z) + "it shares its catalogue with zonari " + ZonariLetter(o);
         if (first < ofirst + other.SizeSectors && ofirst < end)
             return Zonari(z) + "it overlaps zonari " + ZonariLetter(o);
@@ -67,9 +59,9 @@ std::optional<std::string> TableFault(const AppState& s, int z) {
     return std::nullopt;
 }
 
-std::optional<std::string> CatalogueFault(const AppState& s, int z) {
-    const ZonariEntry t = TableEntry(s, z);
-    const uint8_t* cat = s.Browser.CatBuffer.data();
+std::optional<std::string> CatalogueFault(const Volume& v, int z) {
+    const ZonariEntry t = TableEntry(v, z);
+    const uint8_t* cat = v.CatBuffer.data();
     const CatHeader h = ReadCatHeader(cat);
     // A header that is not this zonari's is most often another place on
     // the disk read under the wrong geometry: nothing there may be trusted.
@@ -95,10 +87,9 @@ std::optional<std::string> CatalogueFault(const AppState& s, int z) {
         std::string name;
     };
     std::vector<Run> runs;
-    const uint32_t end = CatalogueBytes(s, z);
-    for (uint32_t p = s.Volume.SectorSize; p + kCatEntrySize <= end; p += kCatEntrySize) {
-        if (cat[p + cat_entry::Name] == 0) break;
-        const CatEntry e = ReadCatEntry(cat + p);
+    const CatalogueSlots slots = LoadedSlots(v, z);
+    for (uint32_t k = 0, used = slots.Used(); k < used; ++k) {
+        const CatEntry e = slots.Entry(k);
         if (e.FileSectors == 0) continue;
         const uint32_t fileEnd = static_cast<uint32_t>(e.FileStart) + e.FileSectors;
         if (e.FileStart < t.CatSectors)
@@ -116,9 +107,9 @@ std::optional<std::string> CatalogueFault(const AppState& s, int z) {
     return std::nullopt;
 }
 
-bool FileInsideZonari(const AppState& s, int z, const CatEntry& e) {
+bool FileInsideZonari(const Volume& v, int z, const CatEntry& e) {
     if (e.FileSectors == 0) return true;
-    const ZonariEntry t = TableEntry(s, z);
+    const ZonariEntry t = TableEntry(v, z);
     return e.FileStart >= t.CatSectors &&
            static_cast<uint32_t>(e.FileStart) + e.FileSectors <= t.SizeSectors;
 }

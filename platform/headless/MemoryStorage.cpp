@@ -7,6 +7,10 @@ namespace zxft {
 
 namespace {
 
+// The words a POSIX system gives for the refusals this medium knows.
+constexpr const char* kNoSuchFile = "No such file or directory";
+constexpr const char* kPermissionDenied = "Permission denied";
+
 class MemoryStorage : public Storage {
 public:
     MemoryStorage(std::shared_ptr<MemoryStorageProvider::File> f, bool canRead, bool canWrite,
@@ -174,30 +178,28 @@ int MemoryStorageProvider::HeldLocks(const std::string& path) const {
     return it == locks_->end() ? 0 : it->second;
 }
 
-std::unique_ptr<Storage> MemoryStorageProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult MemoryStorageProvider::Open(const std::string& path, OpenMode mode) {
     opened.push_back(path);
     auto it = files_.find(path);
     switch (mode) {
         case OpenMode::Read:
-            if (it == files_.end()) return nullptr;
+            if (it == files_.end()) return OpenResult::Refused(kNoSuchFile);
             return std::make_unique<MemoryStorage>(it->second, true, false, *this, path);
         case OpenMode::ReadWrite:
         case OpenMode::Write:
-            if (it == files_.end() || it->second->readOnly) return nullptr;
+            if (it == files_.end()) return OpenResult::Refused(kNoSuchFile);
+            if (it->second->readOnly) return OpenResult::Refused(kPermissionDenied);
             return std::make_unique<MemoryStorage>(it->second, mode == OpenMode::ReadWrite, true,
                                                    *this, path);
         case OpenMode::Create: {
-            if (refuseCreate) {
-                openFailure = "Permission denied";
-                return nullptr;
-            }
-            if (it != files_.end() && it->second->readOnly) return nullptr;
+            if (refuseCreate || (it != files_.end() && it->second->readOnly))
+                return OpenResult::Refused(kPermissionDenied);
             auto f = std::make_shared<File>();
             files_[path] = f;
             return std::make_unique<MemoryStorage>(f, true, true, *this, path);
         }
     }
-    return nullptr;
+    return OpenResult::Refused(kNoSuchFile);
 }
 
 std::shared_ptr<MemoryStorageProvider::File> MemoryStorageProvider::Put(const std::string& path,

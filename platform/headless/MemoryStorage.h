@@ -60,7 +60,7 @@ public:
         bool fixedSize = false;     // a drive: writes past its end are refused
     };
 
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     // A path put here is File (BlockDevice when fixedSize); kinds overrides.
     TargetKind KindOf(const std::string& path) override;
     std::string FolderName(const std::string& folder) override {

@@ -167,7 +167,7 @@ std::unique_ptr<TargetClaim> PosixStorageProvider::Claim(const std::string& path
     return std::make_unique<PosixClaim>(fd);
 }
 
-std::unique_ptr<Storage> PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
         case OpenMode::Read: flags |= O_RDONLY; break;
@@ -176,16 +176,15 @@ std::unique_ptr<Storage> PosixStorageProvider::Open(const std::string& path, Ope
         case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
     const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        openFailure = std::strerror(errno);
-        return nullptr;
-    }
+    if (fd < 0) return OpenResult::Refused(std::strerror(errno));
     if (mode != OpenMode::Create) {
         struct stat st {};
         // A folder opens on Linux but is no file or drive.
-        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const bool known = ::fstat(fd, &st) == 0;
+        const int why = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+        if (why != 0) {
             ::close(fd);
-            return nullptr;
+            return OpenResult::Refused(std::strerror(why));
         }
     }
     return std::make_unique<PosixStorage>(fd);

@@ -6,7 +6,7 @@ namespace zxft {
 
 class PosixStorageProvider : public FilesystemStorageProvider {
 public:
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     TargetKind KindOf(const std::string& path) override;
     std::string FolderName(const std::string& folder) override;
     // flock on the file or device node; for writing a block device also

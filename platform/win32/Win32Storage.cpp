@@ -1,5 +1,6 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 #include "platform/win32/Win32Storage.h"
+#include "platform/win32/Win32Texts.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -221,9 +222,9 @@ TargetKind Win32StorageProvider::KindOf(const std::string& path) {
 
 std::string Win32StorageProvider::FolderName(const std::string& folder) {
     const std::string name = folder.empty() ? "." : folder;
-    char full[MAX_PATH];
-    const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
-    return n > 0 && n < MAX_PATH ? std::string(full, n) : name;
+    std::vector<char> full(win32::kLongestPathBytes);
+    const DWORD n = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    return n > 0 && n < full.size() ? std::string(full.data(), n) : name;
 }
 
 std::unique_ptr<TargetClaim> Win32StorageProvider::Claim(const std::string& path, ClaimMode mode,
@@ -271,7 +272,7 @@ std::unique_ptr<TargetClaim> Win32StorageProvider::Claim(const std::string& path
     return claim;
 }
 
-std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult Win32StorageProvider::Open(const std::string& path, OpenMode mode) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
     switch (mode) {
@@ -285,10 +286,7 @@ std::unique_ptr<Storage> Win32StorageProvider::Open(const std::string& path, Ope
     }
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        openFailure = ErrorText(GetLastError());
-        return nullptr;
-    }
+    if (h == INVALID_HANDLE_VALUE) return OpenResult::Refused(ErrorText(GetLastError()));
     return std::make_unique<Win32Storage>(h, path);
 }
 

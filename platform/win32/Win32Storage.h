@@ -6,7 +6,7 @@ namespace zxft {
 
 class Win32StorageProvider : public FilesystemStorageProvider {
 public:
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     // \\.\PhysicalDriveN is a drive; other device names (NUL, CON, COM1)
     // and pipes are named as such.
     TargetKind KindOf(const std::string& path) override;

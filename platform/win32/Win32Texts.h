@@ -13,6 +13,11 @@
 
 namespace zxft::win32 {
 
+// The longest path Windows takes where long paths are allowed (32767 UTF-16
+// units), in the UTF-8 bytes the "A" calls give it as: up to three a unit,
+// and the zero.
+inline constexpr std::size_t kLongestPathBytes = 32767 * 3 + 1;
+
 // Offsets in STORAGE_DEVICE_DESCRIPTOR (winioctl.h): Version and Size (4
 // bytes each), DeviceType, DeviceTypeModifier, RemovableMedia and
 // CommandQueueing (1 byte each), then VendorIdOffset and ProductIdOffset.

@@ -26,6 +26,7 @@
 
 #include "desktop/MainWindow.h"
 #include "desktop/MainWindowIds.h"
+#include "drives/PageAlignedBuffer.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/posix/PosixDrives.h"
 #include "platform/posix/PosixStorage.h"
@@ -40,18 +41,15 @@ using namespace zxft;
 class DirectStorage : public Storage {
 public:
     explicit DirectStorage(int fd) : fd_(fd) {}
-    ~DirectStorage() override {
-        std::free(bounce_);
-        ::close(fd_);
-    }
+    ~DirectStorage() override { ::close(fd_); }
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         if (Aligned(offset, buffer, n)) return Result(Loop(offset, buffer, n, false), n);
         const uint64_t from = offset / kGrain * kGrain;
         const std::size_t span = Round(offset + n - from);
         if (!Bounce(span)) return IoResult::Refused(0, "out of memory");
-        const std::size_t got = Loop(from, bounce_, span, false);
+        const std::size_t got = Loop(from, bounce_.data(), span, false);
         const std::size_t usable = got <= offset - from ? 0 : std::min<std::size_t>(n, got - (offset - from));
-        if (usable > 0) std::memcpy(buffer, bounce_ + (offset - from), usable);
+        if (usable > 0) std::memcpy(buffer, bounce_.data() + (offset - from), usable);
         return Result(usable, n);
     }
     IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
@@ -59,10 +57,10 @@ public:
         const uint64_t from = offset / kGrain * kGrain;
         const std::size_t span = Round(offset + n - from);
         if (!Bounce(span)) return IoResult::Refused(0, "out of memory");
-        std::memset(bounce_, 0, span);
-        Loop(from, bounce_, span, false);  // what the grains hold around the bytes
-        std::memcpy(bounce_ + (offset - from), buffer, n);
-        return Result(Loop(from, bounce_, span, true) < span ? 0 : n, n);
+        std::memset(bounce_.data(), 0, span);
+        Loop(from, bounce_.data(), span, false);  // what the grains hold around the bytes
+        std::memcpy(bounce_.data() + (offset - from), buffer, n);
+        return Result(Loop(from, bounce_.data(), span, true) < span ? 0 : n, n);
     }
     IoResult Size() override {
         struct stat st {};
@@ -77,8 +75,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kGrain = 4096;
-    static std::size_t Round(uint64_t n) { return static_cast<std::size_t>((n + kGrain - 1) / kGrain * kGrain); }
+    static constexpr std::size_t kGrain = PageAlignedBuffer::kPage;
+    static std::size_t Round(uint64_t n) { return PageAlignedBuffer::RoundUp(static_cast<std::size_t>(n)); }
     static IoResult Result(std::size_t moved, std::size_t asked) {
         return moved == asked ? IoResult::Moved(moved) : IoResult::Refused(moved, std::strerror(errno));
     }
@@ -87,11 +85,8 @@ private:
                reinterpret_cast<std::uintptr_t>(buffer) % kGrain == 0;
     }
     bool Bounce(std::size_t span) {
-        if (span <= bounceSize_) return true;
-        std::free(bounce_);
-        bounce_ = static_cast<uint8_t*>(std::aligned_alloc(kGrain, span));
-        bounceSize_ = bounce_ ? span : 0;
-        return bounce_ != nullptr;
+        if (span > bounce_.size()) bounce_ = PageAlignedBuffer(span);
+        return true;
     }
     std::size_t Loop(uint64_t offset, void* buffer, std::size_t n, bool write) {
         std::size_t done = 0;
@@ -105,20 +100,19 @@ private:
         return done;
     }
     int fd_;
-    uint8_t* bounce_ = nullptr;
-    std::size_t bounceSize_ = 0;
+    PageAlignedBuffer bounce_;
 };
 
 // The platform's storage, but the drive's path opened with O_DIRECT.
 class DirectDriveProvider : public StorageProvider {
 public:
     DirectDriveProvider(StorageProvider& inner, std::string drive) : inner_(inner), drive_(std::move(drive)) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override {
+    OpenResult Open(const std::string& path, OpenMode mode) override {
         if (path != drive_) return inner_.Open(path, mode);
         const int flags = (mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR) |
                           O_DIRECT | O_CLOEXEC;
         const int fd = ::open(path.c_str(), flags);
-        if (fd < 0) return nullptr;
+        if (fd < 0) return OpenResult::Refused(std::strerror(errno));
         return std::make_unique<DirectStorage>(fd);
     }
 

@@ -34,7 +34,7 @@ head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
 # its end byte, and a true HDF under a RAW name: files read replaces.
 { printf 'RS-IDE!'; head -c 4089 /dev/zero; } > near.img
 createhdf -v 1.1 2 2 16 header.img >/dev/null
-mkdir pcdir
+mkdir pcdir folder.tap
 truncate -s 10G big.raw   # past 65535 cylinders of 8 heads x 32 sectors (sparse)
 mkfifo pipe.fifo
 V="--format raw --chs $VOL_CHS"
@@ -122,6 +122,9 @@ done <<'TABLE'
 1|err|zxft write: compact.hdf is an HDF256 image, not a drive|write card.hdf compact.hdf --yes
 1|err|zxft convert: disk.bin is RAW and converts to HDF, but the name copy.img says RAW|convert disk.bin copy.img
 0|out||create new.hdf --chs 2/2/32 -q
+# A new image that cannot be made: the line says why.
+1|err|zxft create: cannot create nodir/new.hdf: No such file or directory|create nodir/new.hdf --chs 2/2/32 -q
+1|err|zxft read: cannot create nodir/tail.raw: No such file or directory|read disk.bin nodir/tail.raw --start 2000
 0|out|Format: HDF|info new.hdf
 # Selections: exact, then without regard to case; slots; whole zonaris.
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel $V
@@ -137,6 +140,8 @@ done <<'TABLE'
 0|out|upper.tap: program ROCKET -> R:ROCKET|import vol.img upper.tap $V
 # A file that is not stored is named, with the system's words for why.
 1|err|zxft import: cannot read nosuch.tap: No such file or directory|import vol.img nosuch.tap $V
+# Each file's own cause: a folder after a missing file is no missing file.
+1|err|zxft import: cannot read folder.tap: Is a directory|import vol.img nosuch.tap folder.tap $V
 1|err|zxft import: cut.tap was not imported|import vol.img cut.tap $V
 1|err|zxft import: skipped pcdir/: not a tape|import vol.img pcdir/ $V
 # A target of no usable kind: the line names the command, the path and the kind.

@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     test::FuzzMedium w(data[0], data[1], data[2]);
     AppState& s = w.s;
+    Volume& v = w.v;
     MemoryStorageProvider& storage = w.storage;
     const uint8_t eraseZonari = data[3] % 36;
     s.SourceIndex = kSourceImage;
@@ -60,19 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage.Put("abc.tap", Tape());
     storage.Put("screen.scr", std::vector<uint8_t>(6912, 0x38));
     storage.Put("b.bin", std::vector<uint8_t>(700, 0x42));
-    if (!OpenVolumeAccess(s, w.services)) return 0;
-    const test::MediumLayout m = test::MediumLayout::Of(s);
+    if (!OpenVolume(v, s, w.services)) return 0;
+    const test::MediumLayout m = test::MediumLayout::Of(v, s);
     storage.journaling = true;
     for (const char* name : {"abc.tap", "screen.scr", "b.bin", "abc.tap"}) {
         const std::vector<uint8_t> before = storage.Get(s.SourcePath)->bytes;
         storage.journal.clear();
-        ImportOneFile(s, storage, name, name);
+        ImportOneFile(v, GeometryOf(s), s.Names, storage, name, name);
         CheckWrites(before, m, storage.journal);
     }
     for (int slot = 40; slot >= 0; --slot) {
         const std::vector<uint8_t> before = storage.Get(s.SourcePath)->bytes;
         storage.journal.clear();
-        const EraseStep step = EraseCatalogueFile(s, SelectionItem{slot, eraseZonari});
+        const EraseStep step = EraseCatalogueFile(v, GeometryOf(s), SelectionItem{slot, eraseZonari});
         CheckWrites(before, m, storage.journal);
         if (step.outcome == EraseOutcome::Erased) {
             const test::ZonariPlace p = test::ZonariPlaces(before, m)[eraseZonari];

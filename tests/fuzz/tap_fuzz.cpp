@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!world) world = new zxft::test::FilesWorld(zxft::test::Layout::Raw, 1, 2, 16);
     world->Open();   // a fresh volume for every input
     world->storage.Put("t.tap", std::vector<uint8_t>(data, data + size));
-    const zxft::ImportResult r = zxft::ImportOneFile(*world->state, world->storage, "t.tap", "t.tap");
+    const zxft::ImportResult r = zxft::ImportOneFile(world->volume, world->Geometry(), world->state->Names, world->storage, "t.tap", "t.tap");
     (void)r;
     return 0;
 }

@@ -42,11 +42,11 @@ private:
 class BoundedFiles : public StorageProvider {
 public:
     explicit BoundedFiles(MemoryStorageProvider& inner) : inner_(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override {
-        std::unique_ptr<Storage> s = inner_.Open(path, mode);
+    OpenResult Open(const std::string& path, OpenMode mode) override {
+        OpenResult s = inner_.Open(path, mode);
         const IoResult size = s ? s->Size() : IoResult::Refused(0, "");
         if (!size.Ok()) return s;
-        return std::make_unique<BoundedFile>(std::move(s), size.bytes);
+        return std::make_unique<BoundedFile>(s.Take(), size.bytes);
     }
 
 private:
@@ -61,20 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world->Open();   // a fresh volume for every input
     world->storage.Put("t.tzx", std::vector<uint8_t>(data, data + size));
     BoundedFiles files(world->storage);
-    const ImportResult r = ImportOneFile(*world->state, files, "t.tzx", "t.tzx");
+    const ImportResult r = ImportOneFile(world->volume, world->Geometry(), world->state->Names, files, "t.tzx", "t.tzx");
 
     std::size_t named = 0;
     for (int z = 0; z < 36; ++z) {
         const CatHeader h = world->Header(z);
         Check(h.NextFree <= h.SizeSectors);
-        const uint8_t* cat = world->state->Browser.CatBuffer.data();
-        const uint32_t end = CatalogueBytes(*world->state, z);
-        for (uint32_t p = world->state->Volume.SectorSize; p + kCatEntrySize <= end; p += kCatEntrySize)
+        const uint8_t* cat = world->volume.CatBuffer.data();
+        const uint32_t end = CatalogueBytes(world->volume, z);
+        for (uint32_t p = world->volume.SectorSize(); p + kCatEntrySize <= end; p += kCatEntrySize)
             if (cat[p + cat_entry::Name] != 0) ++named;
     }
     Check(named == r.stored.size());
     // A refusal, or something passed over, is always said; a tape that
     // stored nothing without a word would be a silent loss.
-    Check(!r.stored.empty() || r.refusal || !r.notStored.empty());
+    Check(!r.stored.empty() || r.refusal || !r.passedOver.empty());
     return 0;
 }

@@ -26,6 +26,10 @@ protected:
         b.AddZonari(2, 9, 3, 1000);
         for (int i = 0; i < 3; ++i) b.AddFile(0, "f" + std::to_string(i), 3, std::vector<uint8_t>(600, 7));
         ASSERT_TRUE(rig.OpenBuilt(b, Layout::Raw));
+        // The browser opens its own volume on it, through a host of its own
+        // so that the lists of `host` start empty.
+        HeadlessHost opener(&browser);
+        ASSERT_TRUE(opener.Init());
     }
     void Select(std::initializer_list<SelectionItem> picks) {
         int n = 0;

@@ -16,6 +16,7 @@ struct ExportWorld : test::FilesWorld {
         builder.AddFile(0, "first", 3, Bytes(10, 1));
         builder.AddFile(0, "snap", 3, Bytes(kRamSize, 2), 16384, 0, 0x8000, 96);
         Open();
+        host.Init();   // the browser opens its own volume
         state->Browser.Selection[0] = {0, 0};
         state->Browser.Selection[1] = {1, 0};
         state->Browser.SelectionCount = 2;
@@ -80,7 +81,7 @@ TEST(BrowserExport, AFileThatCannotBeCreatedIsToldAndEndsTheBrowser) {
     w.storage.refuseCreate = true;
     w.host.Press(kSaveSel);
     EXPECT_EQ(w.host.endResult, 1);
-    EXPECT_FALSE(w.state->Volume.VolumeHandle);
+    EXPECT_FALSE(w.browser.OpenedVolume());
     // Not without a word: the file's name, in a warning box owned by the browser.
     ASSERT_EQ(w.host.boxes.size(), 1u);
     EXPECT_EQ(w.host.boxes[0].text.rfind("cannot create first.tap", 0), 0u) << w.host.boxes[0].text;
@@ -96,6 +97,7 @@ TEST(BrowserExport, NamesWindowsCannotCreateAreMadeSafe) {
     w.Open();
     Browser browser(*w.state, w.services);
     HeadlessHost host(&browser);
+    host.Init();
     for (int k = 0; k < 3; ++k) w.state->Browser.Selection[k] = {k, 0};
     w.state->Browser.SelectionCount = 3;
     host.SetChecked(kSaveBin, true);

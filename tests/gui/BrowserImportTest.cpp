@@ -17,6 +17,7 @@ using test::Pad;
 
 struct BrowserWorld : FilesWorld {
     BrowserWorld() : browser(*state, services), host(&browser) {
+        host.Init();   // the browser opens its own volume
         host.SetText(kHeaderlessPrefix, "hl");
         host.SetText(kRenamePrefix, "re");
     }
@@ -47,8 +48,8 @@ TEST(BrowserImport, DialogAndCancel) {
     EXPECT_EQ(d.filters[1].first, "All Files (*.*)");
     EXPECT_EQ(d.filters[1].second, "*.*");
     // The prefixes are taken even when the dialog is cancelled; nothing else changes.
-    EXPECT_EQ(w.state->HeaderlessPrefix, "xy");
-    EXPECT_EQ(w.state->RenamePrefix, "q");
+    EXPECT_EQ(w.state->Names.HeaderlessPrefix, "xy");
+    EXPECT_EQ(w.state->Names.RenamePrefix, "q");
     EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{"kept"});
     EXPECT_EQ(w.state->Browser.SelectionCount, 2);
     EXPECT_EQ(w.host.repaints, 0);
@@ -107,7 +108,7 @@ TEST(BrowserImport, The256thHeaderlessBlockIsNumberedZero) {
     BrowserWorld w;
     w.storage.Put("C:\\zx\\b.tap", test::TapBlock(0xFF, {7}));
     // The counter goes on through every import: 255 blocks, then the 256th.
-    for (int i = 0; i < 255; ++i) w.state->HeaderlessCounter++;
+    for (int i = 0; i < 255; ++i) w.state->Names.HeaderlessCounter++;
     w.Pick({"b.tap"});
     EXPECT_EQ(w.host.items(kSelectedList), std::vector<std::string>{Pad("hl0b")});
     w.Pick({"b.tap"});

@@ -42,6 +42,8 @@ protected:
         return host->Init();
     }
     AppState& s() { return *mount.state; }
+    // The volume the open browser holds.
+    const Volume& vol() { return *browser->OpenedVolume(); }
     std::vector<std::string>& items(int id) { return host->items(id); }
     void PickZonari(int line) { host->PickListItem(kZonariList, line); }
     void PickFile(int line) { host->PickListItem(kCatalogueList, line); }
@@ -54,7 +56,7 @@ protected:
 
 TEST_F(BrowserTest, OpeningListsTheZonarisAndShowsThePrefixes) {
     Mount(*StandardVolume(Layout::Hdf));
-    s().HeaderlessPrefix = "xy";
+    s().Names.HeaderlessPrefix = "xy";
     s().Browser.SelectionCount = 5;
     s().Browser.ClearOnNextPick = true;
     ASSERT_TRUE(Open());
@@ -71,8 +73,8 @@ TEST_F(BrowserTest, OpeningListsTheZonarisAndShowsThePrefixes) {
     EXPECT_TRUE(items(kSelectedList).empty());
     EXPECT_EQ(s().Browser.SelectionCount, 0);
     EXPECT_FALSE(s().Browser.ClearOnNextPick);
-    EXPECT_NE(s().Volume.VolumeHandle, nullptr);
-    EXPECT_EQ(s().Volume.ImageOffset, 128u);
+    EXPECT_NE(browser->OpenedVolume(), nullptr);
+    EXPECT_EQ(vol().ImageOffset, 128u);
     EXPECT_TRUE(host->boxes.empty());
     EXPECT_FALSE(host->endResult);
 }
@@ -88,7 +90,7 @@ TEST_F(BrowserTest, SourceThatCannotBeOpenedEndsTheDialog) {
     EXPECT_FALSE(host->boxes[0].okCancel);
     EXPECT_EQ(host->endResult, 1);
     EXPECT_TRUE(items(kZonariList).empty());
-    EXPECT_EQ(s().Volume.VolumeHandle, nullptr);
+    EXPECT_EQ(browser->OpenedVolume(), nullptr);
 }
 
 TEST_F(BrowserTest, NothingSelectedOpensWhatSourcePathHeldWithoutHeaderOrDrivePacking) {
@@ -103,8 +105,8 @@ TEST_F(BrowserTest, NothingSelectedOpensWhatSourcePathHeldWithoutHeaderOrDrivePa
     s().SectorsPerTrack = 4;
     ASSERT_TRUE(Open());
     EXPECT_EQ(mount.storage.opened.back(), "earlier.img");
-    EXPECT_EQ(s().Volume.ImageOffset, 0u);
-    EXPECT_FALSE(s().Volume.EightBitDrive);
+    EXPECT_EQ(vol().ImageOffset, 0u);
+    EXPECT_FALSE(vol().EightBitDrive());
     EXPECT_EQ(items(kZonariList)[0], "A:  8 KB");
     PickZonari(0);
     EXPECT_EQ(items(kCatalogueList).size(), 3u);
@@ -146,7 +148,7 @@ TEST_F(BrowserTest, PickingAZonariListsItsCatalogueAndUsage) {
 TEST_F(BrowserTest, EightBitDriveShowsQuarterKbAndItsCatalogue) {
     Mount(*StandardVolume(Layout::EightBitDrive));
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(s().Volume.EightBitDrive);
+    EXPECT_TRUE(vol().EightBitDrive());
     EXPECT_EQ(s().SourcePath, mount.path);
     EXPECT_EQ(items(kZonariList)[0], "A:  4 KB");
     PickZonari(0);
@@ -256,9 +258,9 @@ TEST_F(BrowserTest, CurrentZonariAndPrefixesSurviveClosingButNotTheSelection) {
     PickFile(0);
     EXPECT_TRUE(host->Press(kExit));
     EXPECT_EQ(host->endResult, 1);
-    EXPECT_EQ(s().Volume.VolumeHandle, nullptr);
+    EXPECT_EQ(browser->OpenedVolume(), nullptr);
 
-    s().RenamePrefix = "q";
+    s().Names.RenamePrefix = "q";
     ASSERT_TRUE(Open());
     EXPECT_EQ(s().Browser.CurrentZonari, 26);
     EXPECT_EQ(s().Browser.SelectionCount, 0);
@@ -270,7 +272,7 @@ TEST_F(BrowserTest, CurrentZonariAndPrefixesSurviveClosingButNotTheSelection) {
     EXPECT_EQ(items(kCatalogueList), std::vector<std::string>{"zero             C 32768,10"});
     // Escape and the close box close as Exit does.
     EXPECT_TRUE(host->Press(kIdCancel));
-    EXPECT_EQ(s().Volume.VolumeHandle, nullptr);
+    EXPECT_EQ(browser->OpenedVolume(), nullptr);
 }
 
 TEST_F(BrowserTest, RefreshReadsTheCatalogueAgainFromTheVolume) {

@@ -8,41 +8,56 @@
 
 namespace zxft::test {
 
-FilesWorld::FilesWorld(Layout layout, uint16_t cylinders, uint8_t catSectors,
-                       uint32_t sectorsPerTrack)
-    : builder(layout, 0, 1, sectorsPerTrack) {
+namespace {
+
+void BuildWorld(VolumeBuilder& builder, uint16_t cylinders, uint8_t catSectors,
+                uint32_t sectorsPerTrack) {
     builder.AddAllZonaris(cylinders, catSectors);
     builder.Logical((1u + 36u * cylinders) * sectorsPerTrack - 1);  // the whole last zonari exists
+}
+
+}  // namespace
+
+FilesWorld::FilesWorld(Layout layout, uint16_t cylinders, uint8_t catSectors,
+                       uint32_t sectorsPerTrack)
+    : builder(layout, 0, 1, sectorsPerTrack), storage(own) {
+    BuildWorld(builder, cylinders, catSectors, sectorsPerTrack);
+    Open();
+}
+
+FilesWorld::FilesWorld(std::string name, MemoryStorageProvider& shared, Layout layout)
+    : builder(layout, 0, 1, 64), file(std::move(name)), storage(shared) {
+    BuildWorld(builder, 4, 4, 64);
     Open();
 }
 
 void FilesWorld::Open() {
     const bool drive = builder.IsDrive();
-    storage.Put("vol", builder.Bytes(), drive);
+    storage.Put(file, builder.Bytes(), drive);
     AppState& s = *state;
     s.SourceIndex = drive ? 3 : kSourceImage;
-    s.DrivePath = "vol";
-    s.SourcePath = "vol";
+    s.DrivePath = file;
+    s.SourcePath = file;
     s.ImageFormat = builder.ImageFormat();
     s.Heads = builder.heads;
     s.SectorsPerTrack = builder.sectorsPerTrack;
-    OpenVolumeAccess(s, services);
-    if (drive) s.SourcePath = "vol";
+    OpenVolume(volume, s, services);
+    if (drive) s.SourcePath = file;
 }
 
 CatEntry FilesWorld::Entry(int zonari, int slot) {
-    LoadCatalogue(*state, zonari);
-    return ReadCatEntry(state->Browser.CatBuffer.data() + state->Volume.SectorSize + 32 * slot);
+    LoadCatalogue(volume, Geometry(), zonari);
+    return ReadCatEntry(volume.CatBuffer.data() + CatSlotOffset(volume.SectorSize(), slot));
 }
 
 CatHeader FilesWorld::Header(int zonari) {
-    LoadCatalogue(*state, zonari);
-    return ReadCatHeader(state->Browser.CatBuffer.data());
+    LoadCatalogue(volume, Geometry(), zonari);
+    return ReadCatHeader(volume.CatBuffer.data());
 }
 
 Bytes FilesWorld::Sectors(int zonari, uint32_t relative, uint32_t count) {
-    Bytes out(static_cast<std::size_t>(count) * state->Volume.SectorSize);
-    ReadVolumeSectors(state->Volume, ZonariFirstSector(*state, TableEntry(*state, zonari)) + relative,
+    Bytes out(static_cast<std::size_t>(count) * volume.SectorSize());
+    ReadVolumeSectors(volume, ZonariFirstSector(Geometry(), TableEntry(volume, zonari)) + relative,
                       count, out.data());
     return out;
 }
@@ -96,7 +111,7 @@ Bytes Le(uint32_t v, int bytes) {
 
 ImportResult Import(FilesWorld& w, const std::string& name, const Bytes& bytes) {
     w.storage.Put("pc/" + name, bytes);
-    return ImportOneFile(*w.state, w.storage, "pc/" + name, name);
+    return ImportOneFile(w.volume, w.Geometry(), w.state->Names, w.storage, "pc/" + name, name);
 }
 
 Bytes Pattern(std::size_t n, uint8_t seed) {

@@ -11,6 +11,7 @@
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/VolumeBuilder.h"
 #include "zonari/Import.h"
+#include "zonari/Volume.h"
 
 namespace zxft::test {
 
@@ -18,22 +19,29 @@ using Bytes = std::vector<uint8_t>;
 
 // AppState with a volume of all 36 zonaris (each `cylinders` cylinders of
 // one head and sectorsPerTrack sectors, catSectors of them catalogue) opened
-// from the MemoryStorageProvider as the browser opens it. The volume file is "vol".
+// into `volume` from the MemoryStorageProvider as the browser opens it. The
+// volume file is "vol" (or another name, for a second world on one provider).
 struct FilesWorld {
     explicit FilesWorld(Layout layout = Layout::Raw, uint16_t cylinders = 4, uint8_t catSectors = 4,
                         uint32_t sectorsPerTrack = 64);
+    // A world whose volume file is `file` on a provider it shares.
+    FilesWorld(std::string file, MemoryStorageProvider& shared, Layout layout = Layout::Raw);
     // Builds the volume from `builder` again and opens it.
     void Open();
     CatEntry Entry(int zonari, int slot);
     CatHeader Header(int zonari);
     Bytes Sectors(int zonari, uint32_t relative, uint32_t count);  // logical bytes
-    Bytes VolumeBytes() const { return storage.Get("vol")->bytes; }
+    Bytes VolumeBytes() const { return storage.Get(file)->bytes; }
+    CylinderGeometry Geometry() const { return GeometryOf(*state); }
 
     VolumeBuilder builder;
-    MemoryStorageProvider storage;
+    std::string file = "vol";
+    MemoryStorageProvider own;
+    MemoryStorageProvider& storage;
     MemoryDriveProber drives;
     Services services{storage, drives};
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    Volume volume;
 };
 
 // Imports bytes as the PC file pc/NAME into the world's volume.

@@ -26,15 +26,15 @@ bool LayoutRig::OpenBuilt(const VolumeBuilder& b, Layout layout) {
     std::vector<uint8_t> bytes = b.Bytes();
     Select(layout, std::move(bytes), 0, b.heads, b.sectorsPerTrack);
     s.Cylinders = static_cast<uint32_t>(Bytes().size() / 512 / (perCylinder ? perCylinder : 1));
-    return OpenVolumeAccess(s, svc);
+    return OpenVolume(volume, s, svc);
 }
 
-int StoreFileDirect(AppState& s, int zonari, const std::string& name,
+int StoreFileDirect(Volume& v, const AppState& s, int zonari, const std::string& name,
                     const std::vector<uint8_t>& data, uint16_t param1) {
-    LoadCatalogue(s, zonari);
-    uint8_t* cat = s.Browser.CatBuffer.data();
-    const uint32_t ss = s.Volume.SectorSize;
-    const uint32_t end = CatalogueBytes(s, zonari);
+    LoadCatalogue(v, GeometryOf(s), zonari);
+    uint8_t* cat = v.CatBuffer.data();
+    const uint32_t ss = v.SectorSize();
+    const uint32_t end = CatalogueBytes(v, zonari);
     int slot = 0;
     while (ss + 32u * slot + 32 <= end && cat[ss + 32 * slot + cat_entry::Name] != 0) ++slot;
     if (ss + 32u * slot + 32 > end) return -1;
@@ -50,15 +50,15 @@ int StoreFileDirect(AppState& s, int zonari, const std::string& name,
     e.FileSectors = static_cast<uint8_t>(sectors);
     const uint32_t p = ss + 32 * slot;
     WriteCatEntry(cat + p, e);
-    const uint64_t first = ZonariFirstSector(s, TableEntry(s, zonari));
+    const uint64_t first = ZonariFirstSector(GeometryOf(s), TableEntry(v, zonari));
     std::vector<uint8_t> padded(static_cast<std::size_t>(sectors) * ss, 0);
     std::memcpy(padded.data(), data.data(), data.size());
     for (uint32_t i = 0; i < sectors; ++i)
-        WriteVolumeSector(s.Volume, first + h.NextFree + i, padded.data() + i * ss);
+        WriteVolumeSector(v, first + h.NextFree + i, padded.data() + i * ss);
     h.NextFree = static_cast<uint16_t>(h.NextFree + sectors);
     WriteCatHeader(cat, h);
-    WriteVolumeSector(s.Volume, first + p / ss, cat + (p / ss) * ss);
-    WriteVolumeSector(s.Volume, first, cat);
+    WriteVolumeSector(v, first + p / ss, cat + (p / ss) * ss);
+    WriteVolumeSector(v, first, cat);
     return slot;
 }
 

@@ -33,11 +33,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Storage> CountingStorageProvider::Open(const std::string& path, OpenMode mode) {
+OpenResult CountingStorageProvider::Open(const std::string& path, OpenMode mode) {
     opens.emplace_back(path, mode);
     auto s = inner_.Open(path, mode);
-    if (!s) return nullptr;
-    return std::make_unique<CountedStorage>(std::move(s), *this, path);
+    if (!s) return s;
+    return std::make_unique<CountedStorage>(s.Take(), *this, path);
 }
 
 std::vector<uint8_t> PatternedSectors(uint32_t count, uint32_t sectorSize, uint8_t seed) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "outcomes/Outcomes.h"
 #include "drives/Transfer.h"
 #include "platform/ForwardingStorage.h"
 #include "platform/Services.h"
@@ -20,7 +21,7 @@ namespace zxft::test {
 class CountingStorageProvider : public ForwardingStorageProvider {
 public:
     explicit CountingStorageProvider(MemoryStorageProvider& inner) : ForwardingStorageProvider(inner) {}
-    std::unique_ptr<Storage> Open(const std::string& path, OpenMode mode) override;
+    OpenResult Open(const std::string& path, OpenMode mode) override;
     int open = 0;
     std::vector<std::pair<std::string, OpenMode>> opens;
     std::vector<std::pair<std::string, std::size_t>> writes;  // path, bytes asked
@@ -49,7 +50,7 @@ struct TransferWorld {
 // Records what a transfer showed; stops when asked before step stopAtPump.
 class RecordingFeedback : public TransferFeedback {
 public:
-    void SetStatus(const std::string& text) override { statuses.push_back(text); }
+    void Started(TransferKind kind) override { statuses.push_back(TransferStartText(kind)); }
     void Repaint() override { ++repaints; }
     void WaitCursor() override { ++waitCursors; }
     void ProgressSetPos(int pos) override { positions.push_back(pos); steps = 0; }

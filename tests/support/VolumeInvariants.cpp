@@ -19,12 +19,12 @@ uint64_t MediumSectors(const std::vector<uint8_t>& medium, const MediumLayout& m
 
 }  // namespace
 
-MediumLayout MediumLayout::Of(const AppState& s) {
+MediumLayout MediumLayout::Of(const Volume& v, const AppState& s) {
     MediumLayout m;
-    m.sectorSize = s.Volume.SectorSize;
-    m.entrySize = s.Volume.EntrySize;
-    m.imageOffset = s.Volume.ImageOffset;
-    m.eightBitDrive = s.Volume.EightBitDrive;
+    m.sectorSize = v.SectorSize();
+    m.entrySize = v.EntrySize();
+    m.imageOffset = v.ImageOffset;
+    m.eightBitDrive = v.EightBitDrive();
     m.sectorsPerCylinder = static_cast<uint64_t>(s.SectorsPerTrack) * s.Heads;
     m.drive = IsDriveSource(s.SourceIndex);
     return m;

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "zonari/Volume.h"
 #include "platform/headless/MemoryStorage.h"
 
 namespace zxft::test {
 
-// How a medium's bytes are laid out: the fields of VolumeAccess and the
+// How a medium's bytes are laid out: the addressing of its Volume and the
 // geometry that places the zonaris.
 struct MediumLayout {
     uint32_t sectorSize = 512;
@@ -22,7 +23,7 @@ struct MediumLayout {
     bool eightBitDrive = false;
     uint64_t sectorsPerCylinder = 256;
     bool drive = false;                    // a medium that does not grow
-    static MediumLayout Of(const AppState& s);
+    static MediumLayout Of(const Volume& v, const AppState& s);
 };
 
 // One logical sector of the medium (zeros where the medium ends).

@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/VolumeBuilder.h"
+#include "zonari/Volume.h"
 
 namespace zxft::test {
 
@@ -29,6 +30,8 @@ struct VolumeMount {
     MemoryDriveProber drives;
     Services services{storage, drives};
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    // Where a test opens the mounted volume.
+    Volume volume;
 
     // Puts the volume's bytes in place and sets SourceIndex, SourcePath,
     // ImageFormat and the builder's geometry. Returns the file.

@@ -41,17 +41,18 @@ TEST(ZonariFirstSectorTest, CylinderTimesSectorsPerTrackTimesHeads) {
         s.Heads = r.heads;
         ZonariEntry e;
         e.StartCylinder = r.cylinder;
-        EXPECT_EQ(ZonariFirstSector(s, e), r.expected)
+        EXPECT_EQ(ZonariFirstSector(GeometryOf(s), e), r.expected)
             << r.cylinder << " x " << r.sectorsPerTrack << " x " << r.heads;
     }
     // Adding a file's start to an unreachable zonari must not wrap either.
-    VolumeAccess v;
+    Volume v;
     EXPECT_EQ(VolumeBytePosition(v, kUnreachableSector + 65535 + 255), kNoVolumePosition);
 }
 
 class CatalogueLayoutTest : public testing::TestWithParam<Layout> {
 protected:
     AppState& s() { return *mount.state; }
+    Volume& v() { return mount.volume; }
     VolumeMount mount;
 };
 
@@ -65,32 +66,32 @@ TEST_P(CatalogueLayoutTest, LoadsTheTablesCatSectorsFromTheZonarisFirstSector) {
     // A marker just behind 9's catalogue, which must not be loaded.
     b.Logical(b.FirstSector(35) + 2)[0] = 0x5A;
     mount.Mount(b);
-    ASSERT_TRUE(OpenVolumeAccess(s(), mount.services));
-    s().Browser.CatBuffer.fill(0xAA);
-    ASSERT_TRUE(LoadCatalogue(s(), 35));
+    ASSERT_TRUE(OpenVolume(v(), s(), mount.services));
+    std::fill(v().CatBuffer.begin(), v().CatBuffer.end(), 0xAA);
+    ASSERT_TRUE(LoadCatalogue(v(), GeometryOf(s()), 35));
     const uint8_t* want = b.Logical(b.FirstSector(35));
-    EXPECT_EQ(std::memcmp(s().Browser.CatBuffer.data(), want, 2 * ss), 0);
-    EXPECT_EQ(s().Browser.CatBuffer[2 * ss], 0xAA);
-    EXPECT_EQ(CatalogueBytes(s(), 35), 2 * ss);
-    const CatHeader h = ReadCatHeader(s().Browser.CatBuffer.data());
+    EXPECT_EQ(std::memcmp(v().CatBuffer.data(), want, 2 * ss), 0);
+    EXPECT_EQ(v().CatBuffer[2 * ss], 0xAA);
+    EXPECT_EQ(CatalogueBytes(v(), 35), 2 * ss);
+    const CatHeader h = ReadCatHeader(v().CatBuffer.data());
     EXPECT_EQ(h.Letter, '9');
     EXPECT_EQ(h.StartCylinder, 5);
     EXPECT_EQ(h.NextFree, 2 + ss / 32);
 
     // Another geometry moves every zonari at once: cylinder 5 is now sector 5 x 4.
     s().Heads = 1;
-    ASSERT_TRUE(LoadCatalogue(s(), 35));
-    EXPECT_EQ(std::memcmp(s().Browser.CatBuffer.data(), b.Logical(20), ss), 0);
+    ASSERT_TRUE(LoadCatalogue(v(), GeometryOf(s()), 35));
+    EXPECT_EQ(std::memcmp(v().CatBuffer.data(), b.Logical(20), ss), 0);
 }
 
 TEST_P(CatalogueLayoutTest, LargestCatalogueFillsTheBufferExactly) {
     VolumeBuilder b(GetParam(), 300, 1, 1);
     b.AddZonari(0, 1, 255, 300);
     mount.Mount(b);
-    ASSERT_TRUE(OpenVolumeAccess(s(), mount.services));
-    ASSERT_TRUE(LoadCatalogue(s(), 0));
-    EXPECT_EQ(CatalogueBytes(s(), 0), 255 * b.SectorSize());
-    EXPECT_LE(CatalogueBytes(s(), 0), s().Browser.CatBuffer.size());
+    ASSERT_TRUE(OpenVolume(v(), s(), mount.services));
+    ASSERT_TRUE(LoadCatalogue(v(), GeometryOf(s()), 0));
+    EXPECT_EQ(CatalogueBytes(v(), 0), 255 * b.SectorSize());
+    EXPECT_LE(CatalogueBytes(v(), 0), v().CatBuffer.size());
 }
 
 TEST_P(CatalogueLayoutTest, ZonariBeyondTheEndLeavesNoBytesOfTheCatalogueBefore) {
@@ -105,12 +106,12 @@ TEST_P(CatalogueLayoutTest, ZonariBeyondTheEndLeavesNoBytesOfTheCatalogueBefore)
     e.SizeSectors = 64;
     WriteZonariEntry(b.Logical(0), b.EntrySize(), 1, e);
     mount.Mount(b);
-    ASSERT_TRUE(OpenVolumeAccess(s(), mount.services));
-    ASSERT_TRUE(LoadCatalogue(s(), 0));
-    EXPECT_FALSE(LoadCatalogue(s(), 1));
+    ASSERT_TRUE(OpenVolume(v(), s(), mount.services));
+    ASSERT_TRUE(LoadCatalogue(v(), GeometryOf(s()), 0));
+    EXPECT_FALSE(LoadCatalogue(v(), GeometryOf(s()), 1));
     for (uint32_t i = 0; i < 4 * b.SectorSize(); ++i)
-        ASSERT_EQ(s().Browser.CatBuffer[i], 0) << "byte " << i << " of A's catalogue is left";
-    EXPECT_EQ(CatalogueBytes(s(), 1), 0u);
+        ASSERT_EQ(v().CatBuffer[i], 0) << "byte " << i << " of A's catalogue is left";
+    EXPECT_EQ(CatalogueBytes(v(), 1), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, CatalogueLayoutTest, test::EveryLayout(), test::LayoutName);
@@ -135,9 +136,9 @@ TEST(CatalogueBytesTest, SmallerOfTableAndHeader) {
         b.SetHeader(0, h);
         VolumeMount m;
         m.Mount(b);
-        ASSERT_TRUE(OpenVolumeAccess(*m.state, m.services));
-        LoadCatalogue(*m.state, 0);
-        EXPECT_EQ(CatalogueBytes(*m.state, 0), r.expected)
+        ASSERT_TRUE(OpenVolume(m.volume, *m.state, m.services));
+        LoadCatalogue(m.volume, GeometryOf(*m.state), 0);
+        EXPECT_EQ(CatalogueBytes(m.volume, 0), r.expected)
             << int(r.table) << "/" << int(r.header) << " of " << r.sectorSize;
     }
 }
@@ -153,11 +154,11 @@ TEST(CatalogueBytesTest, TableWithNoCatalogueSectorShowsAZeroHeader) {
     VolumeMount m;
     m.Mount(b);
     AppState& s = *m.state;
-    ASSERT_TRUE(OpenVolumeAccess(s, m.services));
-    ASSERT_TRUE(LoadCatalogue(s, 0));
-    EXPECT_FALSE(LoadCatalogue(s, 1));
-    EXPECT_EQ(CatalogueBytes(s, 1), 0u);
-    const CatHeader h = ReadCatHeader(s.Browser.CatBuffer.data());
+    ASSERT_TRUE(OpenVolume(m.volume, s, m.services));
+    ASSERT_TRUE(LoadCatalogue(m.volume, GeometryOf(s), 0));
+    EXPECT_FALSE(LoadCatalogue(m.volume, GeometryOf(s), 1));
+    EXPECT_EQ(CatalogueBytes(m.volume, 1), 0u);
+    const CatHeader h = ReadCatHeader(m.volume.CatBuffer.data());
     EXPECT_EQ(h.NextFree, 0);
     EXPECT_EQ(h.SizeSectors, 0);
     EXPECT_EQ(h.CatSectors, 0);

@@ -169,7 +169,7 @@ TEST(CorruptVolumeSweep, NoWriteOrReadLeavesTheZonariOrWrapsNextFree) {
     w.builder.AddFile(kH, "hotel", 3, Pattern(600, 4));
     w.builder.AddFile(kR, "romeo", 0, Pattern(900, 5));
     w.Open();
-    const MediumLayout m = MediumLayout::Of(*w.state);
+    const MediumLayout m = MediumLayout::Of(w.volume, *w.state);
     const Bytes base = w.VolumeBytes();
 
     w.storage.Put("abin.bin", Pattern(700, 9));
@@ -187,6 +187,7 @@ TEST(CorruptVolumeSweep, NoWriteOrReadLeavesTheZonariOrWrapsNextFree) {
     std::mt19937 rng(11);
     Figures f;
     AppState& s = *w.state;
+    Volume& v = w.volume;
     for (int trial = 0; trial < 800; ++trial) {
         Bytes vol = base;
         const int damages = 1 + rng() % 3;
@@ -201,13 +202,13 @@ TEST(CorruptVolumeSweep, NoWriteOrReadLeavesTheZonariOrWrapsNextFree) {
         s.ImageFormat = kFormatRaw;
         s.Heads = 1;
         s.SectorsPerTrack = 64;
-        ASSERT_TRUE(OpenVolumeAccess(s, w.services));
+        ASSERT_TRUE(OpenVolume(v, s, w.services));
         w.storage.journaling = true;
 
         for (const auto& [name, targets] : imports) {
             const Bytes before = w.storage.Get("vol")->bytes;
             w.storage.journal.clear();
-            const ImportResult r = ImportOneFile(s, w.storage, name, name);
+            const ImportResult r = ImportOneFile(v, GeometryOf(s), s.Names, w.storage, name, name);
             ++f.imports;
             if (r.stored.empty()) ++f.refused;
             else ++f.stored;
@@ -225,7 +226,7 @@ TEST(CorruptVolumeSweep, NoWriteOrReadLeavesTheZonariOrWrapsNextFree) {
             }
             if (last >= 0) {
                 w.storage.journal.clear();
-                const EraseStep step = EraseCatalogueFile(s, SelectionItem{last, kA});
+                const EraseStep step = EraseCatalogueFile(v, GeometryOf(s), SelectionItem{last, kA});
                 ++f.erases;
                 bool outside = false;
                 for (const StorageRecord& r : w.storage.journal) {
@@ -250,7 +251,7 @@ TEST(CorruptVolumeSweep, NoWriteOrReadLeavesTheZonariOrWrapsNextFree) {
             s.Browser.SelectionCount = 4;
             for (int k = 0; k < 4; ++k) s.Browser.Selection[k] = SelectionItem{k, kA};
             w.storage.journal.clear();
-            ExportSelection(s, w.storage, "out", false);
+            ExportSelection(v, s, w.storage, "out", false);
             ++f.exports;
             bool outside = false;
             for (const StorageRecord& r : w.storage.journal) {

@@ -43,6 +43,8 @@ struct Medium {
     MemoryDriveProber drives;
     Services services{storage, drives};
     std::unique_ptr<AppState> state = std::make_unique<AppState>();
+    Volume volume;
+    CylinderGeometry Geometry() const { return GeometryOf(*state); }
 
     void Open(const Bytes& bytes, Layout layout, uint32_t spt) {
         const bool drive = IsDriveLayout(layout);
@@ -55,7 +57,7 @@ struct Medium {
         s.ImageFormat = ImageFormatOf(layout);
         s.Heads = 1;
         s.SectorsPerTrack = spt;
-        OpenVolumeAccess(s, services);
+        OpenVolume(volume, s, services);
     }
     Bytes& Bytes_() { return storage.Get("vol")->bytes; }
 };
@@ -163,7 +165,7 @@ std::string CheckFiles(Medium& after, const Bytes& medium, Layout layout, uint32
 
     after.Open(medium, layout, spt);
     after.storage.Put("apres.bin", Pattern(1000, 77));
-    const ImportResult imp = ImportOneFile(*after.state, after.storage, "apres.bin", "apres.bin");
+    const ImportResult imp = ImportOneFile(after.volume, after.Geometry(), after.state->Names, after.storage, "apres.bin", "apres.bin");
     if (imp.stored.empty()) return "a further import was refused";
     const test::VolumeReport again = test::CheckVolume(after.Bytes_(), m);
     if (!again.faults.empty()) return "after a further import: " + again.faults.front();
@@ -195,7 +197,7 @@ TEST_P(CrashSweep, ImportAndEraseLoseAtMostTheFileAtHand) {
     {   // import: a plain file, a screen and a tape of a header, its data and a loose block
         test::FilesWorld w(layout, 4, 3, 64);
         Populate(w);
-        const MediumLayout m = MediumLayout::Of(*w.state);
+        const MediumLayout m = MediumLayout::Of(w.volume, *w.state);
         const Bytes original = w.VolumeBytes();
         Bytes tape = test::TapHeader(3, "anchor", 1200, 32768, 0);
         for (const Bytes& b : {test::TapBlock(0xFF, Pattern(1200, 5)), test::TapBlock(0xFF, Pattern(600, 6))})
@@ -205,7 +207,7 @@ TEST_P(CrashSweep, ImportAndEraseLoseAtMostTheFileAtHand) {
         w.storage.Put("atape.tap", tape);
         w.storage.journaling = true;
         for (const char* name : {"apple.bin", "ascreen.scr", "atape.tap"}) {
-            const ImportResult r = ImportOneFile(*w.state, w.storage, name, name);
+            const ImportResult r = ImportOneFile(w.volume, w.Geometry(), w.state->Names, w.storage, name, name);
             ASSERT_FALSE(r.refusal) << name;
         }
         const Journal j(w.storage.journal);
@@ -220,11 +222,11 @@ TEST_P(CrashSweep, ImportAndEraseLoseAtMostTheFileAtHand) {
     {   // erase: the last file of A, then the one before it
         test::FilesWorld w(layout, 4, 3, 64);
         Populate(w);
-        const MediumLayout m = MediumLayout::Of(*w.state);
+        const MediumLayout m = MediumLayout::Of(w.volume, *w.state);
         const Bytes original = w.VolumeBytes();
         w.storage.journaling = true;
-        ASSERT_EQ(EraseCatalogueFile(*w.state, SelectionItem{2, kA}).outcome, EraseOutcome::Erased);
-        ASSERT_EQ(EraseCatalogueFile(*w.state, SelectionItem{1, kA}).outcome, EraseOutcome::Erased);
+        ASSERT_EQ(EraseCatalogueFile(w.volume, w.Geometry(), SelectionItem{2, kA}).outcome, EraseOutcome::Erased);
+        ASSERT_EQ(EraseCatalogueFile(w.volume, w.Geometry(), SelectionItem{1, kA}).outcome, EraseOutcome::Erased);
         const Journal j(w.storage.journal);
         const std::map<std::string, Bytes> known = FilesOf(original, m);
         std::map<std::string, Bytes> must = FilesOf(w.VolumeBytes(), m);
@@ -249,19 +251,20 @@ TEST_P(CrashSweep, InitLeavesTheOldLayoutOrAMediumNotInitialised) {
     test::FilesWorld w(layout, 4, 3, 64);
     Populate(w);
     const Bytes original = w.VolumeBytes();
-    const MediumLayout oldM = MediumLayout::Of(*w.state);
+    const MediumLayout oldM = MediumLayout::Of(w.volume, *w.state);
     const std::map<std::string, Bytes> oldFiles = FilesOf(original, oldM);
     const Bytes oldTable = test::LogicalSector(original, oldM, 0);
 
     AppState& s = *w.state;
+    Volume& v = w.volume;
     s.Heads = 8;
     s.SectorsPerTrack = 8;
     s.Cylinders = static_cast<uint32_t>(original.size() / 512 / 64);   // a logical sector per 512 bytes
     InitState st = MakeInitState(s.Heads, s.SectorsPerTrack, s.Cylinders, s.ImageFormat);
     PlanLayout(st);
-    ASSERT_TRUE(OpenInitTarget(s, w.services));
+    ASSERT_TRUE(OpenInitTarget(v, s, w.services));
     w.storage.journaling = true;
-    const InitWriteReport r = WriteLayout(s, st);
+    const InitWriteReport r = WriteLayout(v, s, st);
     ASSERT_TRUE(r.Complete());
     const Journal j(w.storage.journal);
     MediumLayout newM = oldM;

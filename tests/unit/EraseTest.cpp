@@ -25,21 +25,21 @@ VolumeBuilder ThreeFiles(Layout layout) {
     return b;
 }
 
-CatHeader HeaderOnMedium(AppState& s, int zonari) {
-    LoadCatalogue(s, zonari);
-    return ReadCatHeader(s.Browser.CatBuffer.data());
+CatHeader HeaderOnMedium(Volume& v, const AppState& s, int zonari) {
+    LoadCatalogue(v, GeometryOf(s), zonari);
+    return ReadCatHeader(v.CatBuffer.data());
 }
 
-uint8_t SlotNameByte(AppState& s, int zonari, int slot) {
-    LoadCatalogue(s, zonari);
-    return s.Browser.CatBuffer[s.Volume.SectorSize + 32 * slot + 1];
+uint8_t SlotNameByte(Volume& v, const AppState& s, int zonari, int slot) {
+    LoadCatalogue(v, GeometryOf(s), zonari);
+    return v.CatBuffer[v.SectorSize() + 32 * slot + 1];
 }
 
 class EraseLayouts : public ::testing::TestWithParam<Layout> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(rig.OpenBuilt(ThreeFiles(GetParam()), GetParam()));
-        fileSectors = static_cast<uint16_t>((600 + rig.s.Volume.SectorSize - 1) / rig.s.Volume.SectorSize);
+        fileSectors = static_cast<uint16_t>((600 + rig.volume.SectorSize() - 1) / rig.volume.SectorSize());
     }
     LayoutRig rig;
     uint16_t fileSectors = 0;
@@ -47,13 +47,14 @@ protected:
 
 TEST_P(EraseLayouts, LastFirstErasesBothOtherOrderOnlyTheLast) {
     AppState& s = rig.s;
+    Volume& v = rig.volume;
     const auto before = rig.Bytes();
-    EXPECT_EQ(EraseCatalogueFile(s, {2, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(EraseCatalogueFile(s, {1, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(HeaderOnMedium(s, 0).NextFree, 3 + fileSectors);
-    EXPECT_NE(SlotNameByte(s, 0, 0), 0);
-    EXPECT_EQ(SlotNameByte(s, 0, 1), 0);
-    EXPECT_EQ(SlotNameByte(s, 0, 2), 0);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {2, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {1, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(HeaderOnMedium(v, s, 0).NextFree, 3 + fileSectors);
+    EXPECT_NE(SlotNameByte(v, s, 0, 0), 0);
+    EXPECT_EQ(SlotNameByte(v, s, 0, 1), 0);
+    EXPECT_EQ(SlotNameByte(v, s, 0, 2), 0);
     // The data of the erased files stays where it was.
     const auto& after = rig.Bytes();
     ASSERT_EQ(after.size(), before.size());
@@ -64,40 +65,43 @@ TEST_P(EraseLayouts, LastFirstErasesBothOtherOrderOnlyTheLast) {
     // The other order: f1 is refused with its name, f2 still goes.
     LayoutRig fresh;
     ASSERT_TRUE(fresh.OpenBuilt(ThreeFiles(GetParam()), GetParam()));
-    const EraseStep first = EraseCatalogueFile(fresh.s, {1, 0});
+    const EraseStep first = EraseCatalogueFile(fresh.volume, GeometryOf(fresh.s), {1, 0});
     EXPECT_EQ(first.outcome, EraseOutcome::NotLast);
     EXPECT_EQ(first.name, "f1             ");
-    EXPECT_EQ(EraseCatalogueFile(fresh.s, {2, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_NE(SlotNameByte(fresh.s, 0, 1), 0);
+    EXPECT_EQ(EraseCatalogueFile(fresh.volume, GeometryOf(fresh.s), {2, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_NE(SlotNameByte(fresh.volume, fresh.s, 0, 1), 0);
 }
 
 TEST_P(EraseLayouts, OnlyFileAndLastSlotOfAFullCatalogue) {
     AppState& s = rig.s;
+    Volume& v = rig.volume;
     for (int slot = 2; slot >= 0; --slot)
-        ASSERT_EQ(EraseCatalogueFile(s, {slot, 0}).outcome, EraseOutcome::Erased) << slot;
-    EXPECT_EQ(HeaderOnMedium(s, 0).NextFree, 3);   // back to CatSectors: nothing used
+        ASSERT_EQ(EraseCatalogueFile(v, GeometryOf(s), {slot, 0}).outcome, EraseOutcome::Erased) << slot;
+    EXPECT_EQ(HeaderOnMedium(v, s, 0).NextFree, 3);   // back to CatSectors: nothing used
 
-    const int last = static_cast<int>(s.Volume.SectorSize / 32) - 1;
-    EXPECT_EQ(EraseCatalogueFile(s, {last - 1, 1}).outcome, EraseOutcome::NotLast);
-    EXPECT_EQ(EraseCatalogueFile(s, {last, 1}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(SlotNameByte(s, 1, last), 0);
+    const int last = static_cast<int>(v.SectorSize() / 32) - 1;
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {last - 1, 1}).outcome, EraseOutcome::NotLast);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {last, 1}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(SlotNameByte(v, s, 1, last), 0);
 }
 
 TEST_P(EraseLayouts, SlotPickedTwiceCountsTwiceAndSubtractsOnce) {
     AppState& s = rig.s;
-    const uint16_t before = HeaderOnMedium(s, 0).NextFree;
-    EXPECT_EQ(EraseCatalogueFile(s, {2, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(EraseCatalogueFile(s, {2, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(HeaderOnMedium(s, 0).NextFree, before - fileSectors);
+    Volume& v = rig.volume;
+    const uint16_t before = HeaderOnMedium(v, s, 0).NextFree;
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {2, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {2, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(HeaderOnMedium(v, s, 0).NextFree, before - fileSectors);
 }
 
 TEST_P(EraseLayouts, SlotPastTheCatalogueIsLeftAlone) {
     AppState& s = rig.s;
+    Volume& v = rig.volume;
     const auto before = rig.Bytes();
     // Slot 40 of a 2-entry-sector catalogue would lie in the zonari's data.
-    EXPECT_EQ(EraseCatalogueFile(s, {40, 0}).outcome, EraseOutcome::NotInCatalogue);
-    EXPECT_EQ(EraseCatalogueFile(s, {-1, 0}).outcome, EraseOutcome::NotInCatalogue);
-    EXPECT_EQ(EraseCatalogueFile(s, {0, 36}).outcome, EraseOutcome::NotInCatalogue);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {40, 0}).outcome, EraseOutcome::NotInCatalogue);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {-1, 0}).outcome, EraseOutcome::NotInCatalogue);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {0, 36}).outcome, EraseOutcome::NotInCatalogue);
     EXPECT_EQ(rig.Bytes(), before);
 }
 
@@ -110,15 +114,15 @@ TEST_P(EraseLayouts, FileInALaterCatalogueSectorIsClearedInThatSector) {
     for (int i = 0; i <= perSector; ++i) b.AddFile(0, "g" + std::to_string(i), 3, {1, 2, 3});
     LayoutRig r;
     ASSERT_TRUE(r.OpenBuilt(b, GetParam()));
-    const uint16_t nextFree = HeaderOnMedium(r.s, 0).NextFree;
-    EXPECT_EQ(EraseCatalogueFile(r.s, {perSector - 1, 0}).outcome, EraseOutcome::NotLast);
-    EXPECT_EQ(EraseCatalogueFile(r.s, {perSector, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(SlotNameByte(r.s, 0, perSector), 0);
-    EXPECT_NE(SlotNameByte(r.s, 0, perSector - 1), 0);
-    EXPECT_EQ(HeaderOnMedium(r.s, 0).NextFree, nextFree - 1);
+    const uint16_t nextFree = HeaderOnMedium(r.volume, r.s, 0).NextFree;
+    EXPECT_EQ(EraseCatalogueFile(r.volume, GeometryOf(r.s), {perSector - 1, 0}).outcome, EraseOutcome::NotLast);
+    EXPECT_EQ(EraseCatalogueFile(r.volume, GeometryOf(r.s), {perSector, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(SlotNameByte(r.volume, r.s, 0, perSector), 0);
+    EXPECT_NE(SlotNameByte(r.volume, r.s, 0, perSector - 1), 0);
+    EXPECT_EQ(HeaderOnMedium(r.volume, r.s, 0).NextFree, nextFree - 1);
     // Now the last of the first entry sector goes.
-    EXPECT_EQ(EraseCatalogueFile(r.s, {perSector - 1, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(SlotNameByte(r.s, 0, perSector - 1), 0);
+    EXPECT_EQ(EraseCatalogueFile(r.volume, GeometryOf(r.s), {perSector - 1, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(SlotNameByte(r.volume, r.s, 0, perSector - 1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EraseLayouts,
@@ -136,13 +140,13 @@ TEST(Erase, MediumFailuresChangeNothingThatWouldMislead) {
     for (const Case& c : cases) {
         LayoutRig rig;
         ASSERT_TRUE(rig.OpenBuilt(ThreeFiles(Layout::Raw), Layout::Raw));
-        const uint16_t nextFree = HeaderOnMedium(rig.s, 0).NextFree;
+        const uint16_t nextFree = HeaderOnMedium(rig.volume, rig.s, 0).NextFree;
         rig.storage.faults.failAt = rig.storage.faults.calls + c.callAfterLoad;
-        EXPECT_EQ(EraseCatalogueFile(rig.s, {2, 0}).outcome, c.outcome) << c.name;
+        EXPECT_EQ(EraseCatalogueFile(rig.volume, GeometryOf(rig.s), {2, 0}).outcome, c.outcome) << c.name;
         rig.storage.faults = {};
         // NextFree never moves back over a file that is still listed.
-        EXPECT_EQ(HeaderOnMedium(rig.s, 0).NextFree, nextFree) << c.name;
-        EXPECT_EQ(SlotNameByte(rig.s, 0, 2) == 0, c.entryGone) << c.name;
+        EXPECT_EQ(HeaderOnMedium(rig.volume, rig.s, 0).NextFree, nextFree) << c.name;
+        EXPECT_EQ(SlotNameByte(rig.volume, rig.s, 0, 2) == 0, c.entryGone) << c.name;
     }
 }
 

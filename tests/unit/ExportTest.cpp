@@ -29,7 +29,7 @@ Bytes File(FilesWorld& w, const std::string& path) {
 TEST(Export, EmptySelection) {
     FilesWorld w;
     Select(w, {});
-    const ExportResult r = ExportSelection(*w.state, w.storage, "out", false);
+    const ExportResult r = ExportSelection(w.volume, *w.state, w.storage, "out", false);
     EXPECT_EQ(ExportStatusText(r), "0 TAP, 0 Z80/bin file saved. Folder: out");
     EXPECT_TRUE(r.saved.empty());
 }
@@ -72,7 +72,7 @@ TEST(Export, AnExistingPcFileIsReplacedOnlyWhenTheAnswerSaysSo) {
                                                     : ReplaceAnswer::Skip;
         };
         const ExportResult r =
-            ExportSelection(*w.state, w.storage, "out", false, c.noAsk ? AskReplace{} : ask);
+            ExportSelection(w.volume, *w.state, w.storage, "out", false, c.noAsk ? AskReplace{} : ask);
         // Each existing file is asked about once, until "replace all".
         EXPECT_EQ(asked.size(), c.answers.size());
         for (int i = 0; i < 3; ++i) EXPECT_EQ(File(w, files[i]) != old, c.replaced[i]) << files[i];
@@ -116,7 +116,7 @@ TEST(Export, TapeFilesGoIntoOneTapAndSnapshotsIntoZ80) {
     w.Open();
     Select(w, {{0, 0}, {1, 0}, {0, 1}, {0, 2}});   // (slot, zonari)
     w.state->Browser.CurrentZonari = 5;
-    const ExportResult r = ExportSelection(*w.state, w.storage, "out/", false);
+    const ExportResult r = ExportSelection(w.volume, *w.state, w.storage, "out/", false);
     EXPECT_EQ(ExportStatusText(r), "1 TAP, 1 Z80/bin file saved. Folder: out/");
     EXPECT_EQ(r.saved, (std::vector<std::string>{"out/snap.z80", "out/alpha.tap"}));
 
@@ -139,7 +139,7 @@ TEST(Export, TapeFilesGoIntoOneTapAndSnapshotsIntoZ80) {
     EXPECT_EQ(z80[29], 1);                 // I 0x3F: mode 1
     EXPECT_TRUE(std::equal(ram.begin(), ram.end(), z80.begin() + 30));
     // The catalogue of the shown zonari is loaded again at the end.
-    EXPECT_EQ(ReadCatHeader(w.state->Browser.CatBuffer.data()).Letter, 'F');
+    EXPECT_EQ(ReadCatHeader(w.volume.CatBuffer.data()).Letter, 'F');
 }
 
 TEST(Export, PlainFilesAndNames) {
@@ -153,7 +153,7 @@ TEST(Export, PlainFilesAndNames) {
     w.Open();
     Select(w, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 0}});
     // The second "twice" finds the first: replacing it is asked for.
-    const ExportResult r = ExportSelection(*w.state, w.storage, "", true,
+    const ExportResult r = ExportSelection(w.volume, *w.state, w.storage, "", true,
                                            [](const std::string&) { return ReplaceAnswer::Replace; });
     EXPECT_EQ(ExportStatusText(r), "0 TAP, 7 Z80/bin file saved. Folder: .");
     EXPECT_EQ(File(w, "snap.bin"), Bytes(kRamSize, 0x22));   // no header with "Save bin."
@@ -172,15 +172,15 @@ TEST(Export, CorruptEntriesReadNothingStale) {
     w.builder.AddFile(0, "rom", 3, Pattern(10), 0, 0, 0x0100, 1);
     w.builder.AddFile(0, "huge", 3, Pattern(512), 0, 0, 0, 1);
     w.Open();
-    LoadCatalogue(*w.state, 0);
-    uint8_t* cat = w.state->Browser.CatBuffer.data();
+    LoadCatalogue(w.volume, w.Geometry(), 0);
+    uint8_t* cat = w.volume.CatBuffer.data();
     PutLe16(cat + 512 + cat_entry::Length, 600);
     PutLe16(cat + 512 + 64 + cat_entry::Length, 65535);
-    WriteVolumeSector(w.state->Volume, ZonariFirstSector(*w.state, TableEntry(*w.state, 0)) + 1,
+    WriteVolumeSector(w.volume, ZonariFirstSector(w.Geometry(), TableEntry(w.volume, 0)) + 1,
                       cat + 512);
-    w.state->Browser.DataBuffer.fill(0xEE);   // left from an earlier read
+    std::fill(w.volume.DataBuffer.begin(), w.volume.DataBuffer.end(), 0xEE);   // left from an earlier read
     Select(w, {{0, 0}, {1, 0}, {2, 0}});
-    const ExportResult r = ExportSelection(*w.state, w.storage, "", false);
+    const ExportResult r = ExportSelection(w.volume, *w.state, w.storage, "", false);
     EXPECT_EQ(ExportStatusText(r), "1 TAP, 2 Z80/bin file saved. Folder: .");
     const Bytes tap = File(w, "long.tap");
     ASSERT_EQ(tap.size(), 24u + 600 + 1);
@@ -201,7 +201,7 @@ TEST(Export, FailuresStopTheExport) {
     w.Open();
     Select(w, {{0, 0}, {1, 0}});
     w.storage.refuseCreate = true;
-    ExportResult r = ExportSelection(*w.state, w.storage, "", true);
+    ExportResult r = ExportSelection(w.volume, *w.state, w.storage, "", true);
     EXPECT_TRUE(r.createFailed);
     EXPECT_EQ(r.failedPath, "one.bin");
     EXPECT_EQ(r.otherFiles, 0);
@@ -209,7 +209,7 @@ TEST(Export, FailuresStopTheExport) {
     w.storage.refuseCreate = false;
     // Calls: catalogue 1, file data 2, the write of one.bin 3.
     w.storage.faults.failAt = w.storage.faults.calls + 3;
-    r = ExportSelection(*w.state, w.storage, "", true);
+    r = ExportSelection(w.volume, *w.state, w.storage, "", true);
     EXPECT_EQ(r.failure, Msg::PcFileWriteFailed);
     EXPECT_EQ(r.otherFiles, 0);
     EXPECT_TRUE(r.saved.empty());

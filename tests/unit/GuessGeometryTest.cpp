@@ -29,10 +29,11 @@ TEST_P(GuessVolumes, FindsTheProductTheVolumeWasMadeWith) {
     LayoutRig rig;
     ASSERT_TRUE(rig.OpenBuilt(b, c.layout));
     AppState& s = rig.s;
+    Volume& v = rig.volume;
     s.Heads = 16;   // the geometry the user had, which is wrong
     s.SectorsPerTrack = 63;
     std::vector<uint32_t> tried;
-    const GuessResult r = FindCylinderProduct(s, [&](uint32_t p) { tried.push_back(p); });
+    const GuessResult r = FindCylinderProduct(v, [&](uint32_t p) { tried.push_back(p); });
     EXPECT_EQ(r.found, c.found);
     ASSERT_FALSE(tried.empty());
     EXPECT_EQ(tried.front(), 32u);
@@ -85,8 +86,8 @@ TEST(GuessGeometry, ReadsThatFailNeverMatch) {
     LayoutRig rig;
     ASSERT_TRUE(rig.OpenBuilt(b, Layout::Raw));
     rig.Bytes().resize(1024);
-    rig.s.Browser.CatBuffer[5] = 'A';
-    EXPECT_FALSE(FindCylinderProduct(rig.s).found);
+    rig.volume.CatBuffer[5] = 'A';
+    EXPECT_FALSE(FindCylinderProduct(rig.volume).found);
 }
 
 // zxft guess in this process, on a memory image whose failAt-th storage

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/Bytes.h"
+#include "outcomes/Outcomes.h"
 #include "tests/support/FilesFixture.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeFormat.h"
@@ -75,7 +76,7 @@ TEST(Import, ScreenAndPlainFiles) {
     const Bytes tail = w.Sectors(kJ, 100, 1);
     EXPECT_TRUE(std::all_of(tail.begin() + 10, tail.end(), [](uint8_t b) { return b == 0; }));
 
-    EXPECT_EQ(ImportOneFile(*w.state, w.storage, "pc/none.bin", "none.bin").refusal,
+    EXPECT_EQ(ImportOneFile(w.volume, w.Geometry(), w.state->Names, w.storage, "pc/none.bin", "none.bin").refusal,
               Msg::FileLoadError);
     r = Import(w, "x.doc", Pattern(10));
     EXPECT_TRUE(r.stored.empty());
@@ -104,8 +105,8 @@ TEST(Import, SpaceSlotsAndClash) {
     const Bytes before = w.VolumeBytes();
     const ImportResult r = Import(w, "same.bin", Pattern(5));
     EXPECT_EQ(r.refusal, Msg::NameExists);
-    EXPECT_EQ(r.caption, Pad("same"));
-    EXPECT_EQ(r.status, Pad("same"));
+    EXPECT_EQ(r.existingName, Pad("same"));
+    EXPECT_EQ(ImportOutcome(*w.state, r, "pc/same.bin").status, Pad("same"));
     EXPECT_EQ(w.VolumeBytes(), before);   // a refused file writes nothing
 }
 
@@ -211,17 +212,17 @@ TEST(Import, RenameOnceIntoTheRenamePrefixZonari) {
     FilesWorld w;
     const Bytes tape = Cat({TapHeader(3, "Rocket", 3, 0, 0), TapBlock(0xFF, Pattern(3))});
     ASSERT_EQ(Import(w, "ship.tap", tape).stored.size(), 1u);
-    w.state->RenamePrefix = "Je";
+    w.state->Names.RenamePrefix = "Je";
     ImportResult r = Import(w, "ship.tap", tape);
     ASSERT_EQ(r.stored, std::vector<std::string>{Pad("Je1ship")});
     EXPECT_EQ(Name(w.Entry(kJ, 0)), Pad("Je1ship"));
     // A new counter value each time, so the second rename is free too.
     EXPECT_EQ(Import(w, "ship.tap", tape).stored, std::vector<std::string>{Pad("Je2ship")});
     // With the counter back on a taken name, the one rename is used up.
-    w.state->RenameCounter = 0;
+    w.state->Names.RenameCounter = 0;
     r = Import(w, "ship.tap", tape);
     EXPECT_EQ(r.refusal, Msg::NameExists);
-    EXPECT_EQ(r.caption, Pad("Je1ship"));
+    EXPECT_EQ(r.existingName, Pad("Je1ship"));
     // Plain files are never renamed.
     Import(w, "same.bin", Pattern(2));
     EXPECT_EQ(Import(w, "same.bin", Pattern(2)).refusal, Msg::NameExists);
@@ -229,8 +230,8 @@ TEST(Import, RenameOnceIntoTheRenamePrefixZonari) {
 
 TEST(Import, HeaderlessCounterWraps) {
     FilesWorld w(test::Layout::Raw, 4, 4);
-    w.state->HeaderlessCounter = 254;
-    w.state->HeaderlessPrefix = "";
+    w.state->Names.HeaderlessCounter = 254;
+    w.state->Names.HeaderlessPrefix = "";
     const Bytes tape = Cat({TapBlock(0xFF, {1}), TapBlock(0xFF, {2}), TapBlock(0xFF, {3})});
     EXPECT_EQ(Import(w, "s.tap", tape).stored,
               (std::vector<std::string>{Pad("255s"), Pad("0s"), Pad("1s")}));
@@ -260,14 +261,14 @@ TEST(Import, VolumeFailuresAreReportedAndNothingIsListed) {
     w.storage.Put("pc/a.bin", Pattern(600));
     // Calls: open + size take none; read of the PC file is 1, catalogue 2, data write 3.
     w.storage.faults.failAt = w.storage.faults.calls + 3;
-    ImportResult r = ImportOneFile(*w.state, w.storage, "pc/a.bin", "a.bin");
+    ImportResult r = ImportOneFile(w.volume, w.Geometry(), w.state->Names, w.storage, "pc/a.bin", "a.bin");
     EXPECT_EQ(r.refusal, Msg::VolumeWriteFailed);
     EXPECT_TRUE(r.stored.empty());
 
     FilesWorld v;
     v.storage.Put("pc/b.bin", Pattern(600));
     v.storage.faults.shortAt = v.storage.faults.calls + 2;   // the catalogue read comes short
-    r = ImportOneFile(*v.state, v.storage, "pc/b.bin", "b.bin");
+    r = ImportOneFile(v.volume, v.Geometry(), v.state->Names, v.storage, "pc/b.bin", "b.bin");
     EXPECT_EQ(r.refusal, Msg::VolumeReadFailed);
     EXPECT_TRUE(r.stored.empty());
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/Letters.h"
+#include "outcomes/Outcomes.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "tests/support/LayoutFixture.h"
@@ -27,8 +28,8 @@ InitState DefaultPlan(const AppState& s) {
 }
 
 InitWriteReport Init(LayoutRig& rig, const InitState& st) {
-    EXPECT_TRUE(OpenInitTarget(rig.s, rig.svc));
-    return WriteLayout(rig.s, st);
+    EXPECT_TRUE(OpenInitTarget(rig.volume, rig.s, rig.svc));
+    return WriteLayout(rig.volume, rig.s, st);
 }
 
 // Where the layouts put things, as file or device offsets.
@@ -52,7 +53,7 @@ TEST_P(LayoutVariants, DefaultPlanOf980x8x32LandsAtItsOffsets) {
     const InitWriteReport r = Init(rig, st);
     EXPECT_TRUE(r.Complete());
     EXPECT_EQ(r.sectorsWritten, LayoutSectorWrites(st));
-    EXPECT_EQ(rig.s.Volume.VolumeHandle, nullptr);  // closed at the end
+    EXPECT_EQ(rig.volume.VolumeHandle, nullptr);  // closed at the end
 
     const auto& b = rig.Bytes();
     auto at = [&](std::size_t base, std::size_t logical) { return b[base + logical * v.step]; };
@@ -109,28 +110,29 @@ TEST(LayoutWriter, RowsAtTheirLimits) {
     EXPECT_EQ(r.sectorsWritten, LayoutSectorWrites(st));
 
     AppState& s = rig.s;
-    ASSERT_TRUE(OpenVolumeAccess(s, rig.svc));
-    const ZonariEntry a = TableEntry(s, 0), b = TableEntry(s, 1), c = TableEntry(s, 2),
-                      d = TableEntry(s, 3);
+    Volume& v = rig.volume;
+    ASSERT_TRUE(OpenVolume(v, s, rig.svc));
+    const ZonariEntry a = TableEntry(v, 0), b = TableEntry(v, 1), c = TableEntry(v, 2),
+                      d = TableEntry(v, 3);
     EXPECT_EQ(a.SizeSectors, 0xFFFF);
-    ASSERT_TRUE(LoadCatalogue(s, 0));
-    EXPECT_EQ(ReadCatHeader(s.Browser.CatBuffer.data()).SizeSectors, 0xFFFF);
+    ASSERT_TRUE(LoadCatalogue(v, GeometryOf(s), 0));
+    EXPECT_EQ(ReadCatHeader(v.CatBuffer.data()).SizeSectors, 0xFFFF);
 
     EXPECT_EQ(b.StartCylinder, 257);
     EXPECT_EQ(b.CatSectors, 1);
-    ASSERT_TRUE(LoadCatalogue(s, 1));
-    const CatHeader hb = ReadCatHeader(s.Browser.CatBuffer.data());
+    ASSERT_TRUE(LoadCatalogue(v, GeometryOf(s), 1));
+    const CatHeader hb = ReadCatHeader(v.CatBuffer.data());
     EXPECT_EQ(hb.NextFree, 1);
     EXPECT_EQ(hb.CatSectors, 1);
     // Only B's header was written: the sector after it holds what it held.
-    EXPECT_EQ(rig.Bytes()[(ZonariFirstSector(s, b) + 1) * 512], kFill);
+    EXPECT_EQ(rig.Bytes()[(ZonariFirstSector(GeometryOf(s), b) + 1) * 512], kFill);
     EXPECT_EQ(c.SizeSectors, 0);
     EXPECT_EQ(c.StartCylinder, d.StartCylinder);
     // C's header was written first and then overwritten by D's.
-    EXPECT_EQ(ReadCatHeader(rig.Bytes().data() + ZonariFirstSector(s, c) * 512).Letter, 'D');
+    EXPECT_EQ(ReadCatHeader(rig.Bytes().data() + ZonariFirstSector(GeometryOf(s), c) * 512).Letter, 'D');
     // C itself holds nothing: its catalogue loads empty, not as D's.
-    ASSERT_TRUE(LoadCatalogue(s, 2));
-    EXPECT_EQ(ReadCatHeader(s.Browser.CatBuffer.data()).Letter, 0);
+    ASSERT_TRUE(LoadCatalogue(v, GeometryOf(s), 2));
+    EXPECT_EQ(ReadCatHeader(v.CatBuffer.data()).Letter, 0);
 }
 
 TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {
@@ -170,9 +172,9 @@ TEST(LayoutWriter, PlansThatCannotBeWrittenAreRecognised) {
         rig.Select(f.layout, std::vector<uint8_t>(f.cylinders * kCyl, kFill), 980, 8, 32);
         InitState plan = DefaultPlan(rig.s);
         ++plan.ZonariPlan[0].PlanCylinders;   // the plan now fills all 979 cylinders after cylinder 0
-        ASSERT_TRUE(OpenInitTarget(rig.s, rig.svc));
+        ASSERT_TRUE(OpenInitTarget(rig.volume, rig.s, rig.svc));
         uint64_t holds = 0;
-        EXPECT_EQ(CheckPlanFitsTarget(rig.s, plan, f.mayGrow, &holds), f.check)
+        EXPECT_EQ(CheckPlanFitsTarget(rig.volume, rig.s, plan, f.mayGrow, &holds), f.check)
             << static_cast<int>(f.layout) << " " << f.cylinders << " " << f.mayGrow;
         EXPECT_EQ(holds, f.holds);
     }
@@ -238,13 +240,13 @@ TEST(LayoutWriter, NoSourceOpensNothing) {
     LayoutRig rig;
     rig.Select(Layout::Raw, std::vector<uint8_t>(1024, kFill), 980, 8, 32);
     rig.s.SourceIndex = kSourceNone;   // SourcePath still names the old image
-    EXPECT_FALSE(OpenInitTarget(rig.s, rig.svc));
+    EXPECT_FALSE(OpenInitTarget(rig.volume, rig.s, rig.svc));
     EXPECT_TRUE(rig.storage.opened.empty());
 
     LayoutRig drive;
     drive.Select(Layout::Drive512, std::vector<uint8_t>(1024, kFill), 1, 1, 2);
     drive.s.DrivePath = "\\\\.\\PhysicalDrive0";
-    EXPECT_TRUE(OpenInitTarget(drive.s, drive.svc));
+    EXPECT_TRUE(OpenInitTarget(drive.volume, drive.s, drive.svc));
     EXPECT_EQ(drive.s.SourcePath, test::kRigDrivePath);
 }
 
@@ -260,34 +262,35 @@ TEST_P(RoundTrip, InitStoreListReadEraseGuess) {
     ASSERT_TRUE(Init(rig, st).Complete());
 
     AppState& s = rig.s;
-    ASSERT_TRUE(OpenVolumeAccess(s, rig.svc));
+    Volume& v = rig.volume;
+    ASSERT_TRUE(OpenVolume(v, s, rig.svc));
     const std::vector<uint8_t> one(700, 0x11), two(300, 0x22);
-    ASSERT_EQ(test::StoreFileDirect(s, 0, "one", one), 0);
-    ASSERT_EQ(test::StoreFileDirect(s, 0, "two", two), 1);
+    ASSERT_EQ(test::StoreFileDirect(v, s, 0, "one", one), 0);
+    ASSERT_EQ(test::StoreFileDirect(v, s, 0, "two", two), 1);
 
     // The catalogue lists both, and the data reads back.
-    ASSERT_TRUE(LoadCatalogue(s, 0));
-    const uint8_t* cat = s.Browser.CatBuffer.data();
-    const CatEntry e1 = ReadCatEntry(cat + s.Volume.SectorSize);
+    ASSERT_TRUE(LoadCatalogue(v, GeometryOf(s), 0));
+    const uint8_t* cat = v.CatBuffer.data();
+    const CatEntry e1 = ReadCatEntry(cat + v.SectorSize());
     EXPECT_EQ(e1.Name, test::PaddedName("one"));
-    EXPECT_EQ(cat[s.Volume.SectorSize + 64 + cat_entry::Name], 0);
-    std::vector<uint8_t> back(e1.FileSectors * s.Volume.SectorSize);
-    ASSERT_TRUE(ReadVolumeSectors(s.Volume, ZonariFirstSector(s, TableEntry(s, 0)) + e1.FileStart,
+    EXPECT_EQ(cat[v.SectorSize() + 64 + cat_entry::Name], 0);
+    std::vector<uint8_t> back(e1.FileSectors * v.SectorSize());
+    ASSERT_TRUE(ReadVolumeSectors(v, ZonariFirstSector(GeometryOf(s), TableEntry(v, 0)) + e1.FileStart,
                                   e1.FileSectors, back.data()));
     EXPECT_TRUE(std::equal(one.begin(), one.end(), back.begin()));
 
     // Erase: the first is not the last; the second goes, then the first.
-    EXPECT_EQ(EraseCatalogueFile(s, {0, 0}).outcome, EraseOutcome::NotLast);
-    EXPECT_EQ(EraseCatalogueFile(s, {1, 0}).outcome, EraseOutcome::Erased);
-    EXPECT_EQ(EraseCatalogueFile(s, {0, 0}).outcome, EraseOutcome::Erased);
-    ASSERT_TRUE(LoadCatalogue(s, 0));
-    const CatHeader h = ReadCatHeader(s.Browser.CatBuffer.data());
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {0, 0}).outcome, EraseOutcome::NotLast);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {1, 0}).outcome, EraseOutcome::Erased);
+    EXPECT_EQ(EraseCatalogueFile(v, GeometryOf(s), {0, 0}).outcome, EraseOutcome::Erased);
+    ASSERT_TRUE(LoadCatalogue(v, GeometryOf(s), 0));
+    const CatHeader h = ReadCatHeader(v.CatBuffer.data());
     EXPECT_EQ(h.NextFree, h.CatSectors);
 
     // Guess under a wrong geometry finds 17 x 4.
     s.SectorsPerTrack = 32;
     s.Heads = 8;
-    const GuessResult g = FindCylinderProduct(s);
+    const GuessResult g = FindCylinderProduct(v);
     ASSERT_TRUE(g.found);
     EXPECT_EQ(g.product, 68u);
     ApplyCylinderProduct(s, g.product);

@@ -84,7 +84,9 @@ TEST(Outcomes, TransfersShowTheBoxesOfTheDesktopAndTheLinesOfTheCommandLine) {
         SCOPED_TRACE(c.name);
         TransferResult r;
         r.end = c.end;
-        r.targetShort = c.targetShort;
+        // A target that ended the transfer says so by its end; one that was
+        // short while the transfer went on (a drive) says so beside it.
+        r.wentOnPastRefusal = c.targetShort && c.end != E::TargetShort;
         r.sectors = 3;
         r.requested = 10;
         const Outcome o = TransferOutcome(c.kind, r, "s.img", "t.img");
@@ -111,10 +113,10 @@ TEST(Outcomes, DataLossQuestionsInTheOrderTheyAreAsked) {
 TEST(Outcomes, VolumeFailuresNameTheVolumeAndTheCause) {
     AppState s;
     s.SourcePath = "card.hdf";
-    s.Volume.FailureCause = "Input/output error";
     const SelectionItem pick{7, 2};
     EraseStep step;
     step.outcome = EraseOutcome::WriteFailed;
+    step.cause = "Input/output error";
     Outcome o = EraseStepOutcome(s, step, pick);
     ASSERT_EQ(o.notices.size(), 1u);
     EXPECT_EQ(o.notices[0].code, Msg::VolumeWriteFailed);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/CompressedStorage.h"
 #include "platform/headless/MemoryStorage.h"
 #if !defined(_WIN32)
 #include "platform/posix/PosixStorage.h"
@@ -84,8 +85,75 @@ TEST(StorageResult, MemoryIdentityFollowsTheFileNotTheName) {
     EXPECT_FALSE(SameFile(p, "missing.hdf", "missing.hdf"));
 }
 
+// Every refused open carries its own words, whatever an open before it said.
+struct OpenCase {
+    const char* path;
+    OpenMode mode;
+    const char* cause;   // "" for an open that is granted
+};
+
+void ExpectCauses(StorageProvider& p, const std::vector<OpenCase>& cases) {
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " mode " + std::to_string(static_cast<int>(c.mode)));
+        const OpenResult r = p.Open(c.path, c.mode);
+        EXPECT_EQ(static_cast<bool>(r), *c.cause == '\0');
+        EXPECT_EQ(r.Cause(), c.cause);
+    }
+}
+
+TEST(StorageResult, MemoryOpenRefusalsSayWhy) {
+    MemoryStorageProvider p;
+    p.Put("card.img", std::vector<uint8_t>(512));
+    p.Put("locked.img", std::vector<uint8_t>(512))->readOnly = true;
+    ExpectCauses(p, {
+        {"missing.img", OpenMode::Read, "No such file or directory"},
+        {"missing.img", OpenMode::Write, "No such file or directory"},
+        {"locked.img", OpenMode::ReadWrite, "Permission denied"},
+        {"locked.img", OpenMode::Create, "Permission denied"},
+        {"locked.img", OpenMode::Read, ""},
+        {"card.img", OpenMode::ReadWrite, ""},
+    });
+    p.refuseCreate = true;
+    ExpectCauses(p, {{"new.img", OpenMode::Create, "Permission denied"}});
+}
+
+// A compressed image that is not there is told so; one that is there but
+// cannot be a stream in that mode says why.
+TEST(StorageResult, CompressedOpenRefusalsSayWhy) {
+    if (!CompressionBuiltIn(".gz")) GTEST_SKIP() << "this build has no zlib";
+    MemoryStorageProvider memory;
+    CompressingProvider p(memory);
+    memory.Put("card.img.gz", std::vector<uint8_t>(512));
+    ExpectCauses(p, {
+        {"missing.img.gz", OpenMode::Read, "No such file or directory"},
+        {"missing.img.gz", OpenMode::Write, "No such file or directory"},
+        {"card.img.gz", OpenMode::Write, "a compressed image cannot be changed in place"},
+        {"card.img.gz", OpenMode::ReadWrite, "a compressed image cannot be changed in place"},
+    });
+}
+
 #if !defined(_WIN32)
 namespace fs = std::filesystem;
+
+// A folder opens on Linux; the provider refuses it, and says so, also right
+// after an open that failed for another reason.
+TEST(StorageResult, PosixOpenRefusalsSayWhy) {
+    PosixStorageProvider p;
+    const fs::path dir = fs::temp_directory_path() / ("zxft-open-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "a.raw") << "x";
+    const std::string folder = (dir / "folder").string(), missing = (dir / "none.raw").string(),
+                      file = (dir / "a.raw").string();
+    ExpectCauses(p, {
+        {missing.c_str(), OpenMode::Read, "No such file or directory"},
+        {folder.c_str(), OpenMode::Read, "Is a directory"},
+        {missing.c_str(), OpenMode::ReadWrite, "No such file or directory"},
+        {folder.c_str(), OpenMode::ReadWrite, "Is a directory"},
+        {folder.c_str(), OpenMode::Create, "Is a directory"},
+        {file.c_str(), OpenMode::Read, ""},
+    });
+    fs::remove_all(dir);
+}
 
 TEST(StorageResult, PosixNamesTheSystemsCause) {
     PosixStorageProvider p;

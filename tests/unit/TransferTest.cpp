@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "outcomes/Outcomes.h"
 #include "drives/HdfHeader.h"
+#include "drives/ImageLayout.h"
 #include "drives/Packing.h"
 #include "drives/Transfer.h"
 #include "drives/TransferBuffers.h"
@@ -106,13 +108,44 @@ TEST(SizeFromChs, WrapsLikeTheCountFieldAndSaysSo) {
     }
 }
 
+// The layout every transfer reads from an image: a file of n zero bytes
+// carries no header's signature, so its data starts where this program
+// writes it.
+ImageLayout LayoutOfZeros(int32_t format, uint64_t n) {
+    MemoryStorageProvider mem;
+    mem.Put("img", std::vector<uint8_t>(n));
+    ImageLayout layout;
+    EXPECT_TRUE(ReadImageLayout(*mem.Open("img", OpenMode::Read), format, layout).Ok());
+    return layout;
+}
+
 TEST(ImageSectors, ShortAndRaggedFiles) {
-    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf, 100), 0u);     // shorter than its header
-    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf256, 128), 0u);
-    EXPECT_EQ(ImageSectorsOfSize(kFormatHdf256, 128 + 256 * 1000), 1000u);
-    EXPECT_EQ(ImageSectorsOfSize(kFormatRaw, 1000), 1u);
-    EXPECT_EQ(ImageTailBytes(kFormatRaw, 1000), 488u);
-    EXPECT_EQ(ImageTailBytes(kFormatHdf, 100), 0u);
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf, 100).Sectors(), 0u);     // shorter than its header
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf256, 128).Sectors(), 0u);
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf256, 128 + 256 * 1000).Sectors(), 1000u);
+    EXPECT_EQ(LayoutOfZeros(kFormatRaw, 1000).Sectors(), 1u);
+    EXPECT_EQ(LayoutOfZeros(kFormatRaw, 1000).TailBytes(), 488u);
+    EXPECT_EQ(LayoutOfZeros(kFormatHdf, 100).TailBytes(), 0u);
+}
+
+// Every buffer a transfer hands the seam starts at a page, also after it
+// was moved (the bench's bounce buffer grows so).
+TEST(PageAlignedBuffer, StartsAtAPageWhateverItsSize) {
+    for (std::size_t n : {std::size_t{1}, std::size_t{512}, std::size_t{4097}, std::size_t{1} << 20}) {
+        PageAlignedBuffer b(n);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % PageAlignedBuffer::kPage, 0u) << n;
+        std::memset(b.data(), 0x5A, n);
+        PageAlignedBuffer moved = std::move(b);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(moved.data()) % PageAlignedBuffer::kPage, 0u) << n;
+        EXPECT_EQ(moved.data()[n - 1], 0x5A) << n;
+    }
+    AppState s;
+    transfer_detail::StreamBuffers streams(3 * 512, 5 * 256);
+    for (const uint8_t* p : {streams.In(), streams.Out()})
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % PageAlignedBuffer::kPage, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(transfer_detail::BlockBuffers(s, 8).Device()) %
+                  PageAlignedBuffer::kPage,
+              0u);
 }
 
 // The word-at-a-time packing of big blocks agrees with the sector rule.
@@ -188,7 +221,7 @@ TEST_F(TransferCore, ReadThatFailsOrComesShortAtEachCall) {
                 EXPECT_TRUE(std::equal(file.begin() + 128, file.end(), drive.begin()));
                 EXPECT_EQ(r.bytes, file.size() - 128);
                 EXPECT_EQ(r.sectors, r.bytes / 512);
-                EXPECT_EQ(r.targetShort, r.end == TransferEnd::TargetShort);
+                EXPECT_EQ(r.TargetShort(), r.end == TransferEnd::TargetShort);
                 if (r.end == TransferEnd::Complete) EXPECT_EQ(r.sectors, 6u);
                 if (r.end == TransferEnd::ReadFailed) EXPECT_EQ(file.size() % 512, 128u);
             }
@@ -223,7 +256,7 @@ TEST_F(TransferCore, ReadStopsAtTheSectorThatFails) {
             const auto r = ReadDriveToImage(s, svc, "out", fb);
             EXPECT_EQ(r.sectors, i);
             EXPECT_EQ(r.end, c.onDrive ? TransferEnd::ReadFailed : TransferEnd::TargetShort);
-            EXPECT_EQ(r.targetShort, !c.onDrive);
+            EXPECT_EQ(r.TargetShort(), !c.onDrive);
             const auto file = File("out");
             ASSERT_EQ(file.size(), 128 + i * 512 + c.into);
             EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
@@ -389,15 +422,15 @@ TEST_F(TransferCore, WriteGoesOnPastARefusedSectorAndCountsOnlyWhatWent) {
             if (c.imageRead) {
                 EXPECT_EQ(r.end, TransferEnd::ReadFailed);
                 EXPECT_EQ(r.sectors, i);
-                EXPECT_FALSE(r.targetShort);
+                EXPECT_FALSE(r.TargetShort());
                 EXPECT_EQ(Slice(d, i * 512, (6 - i) * 512), std::vector<uint8_t>((6 - i) * 512, 0xEE));
             } else if (c.gone) {
                 EXPECT_EQ(r.sectors, i);
-                EXPECT_TRUE(r.targetShort);
+                EXPECT_TRUE(r.TargetShort());
             } else {
                 EXPECT_EQ(r.end, TransferEnd::Complete);
                 EXPECT_EQ(r.sectors, 5u);
-                EXPECT_TRUE(r.targetShort);
+                EXPECT_TRUE(r.TargetShort());
                 EXPECT_EQ(WriteEndText(r), "2560 bytes (5 sectors ) written to drive.");
                 EXPECT_EQ(Slice(d, i * 512, 512), untouched);  // the refused one
                 EXPECT_EQ(Slice(d, (i + 1) * 512, (5 - i) * 512), Slice(data, (i + 1) * 512, (5 - i) * 512));
@@ -436,7 +469,7 @@ TEST_F(TransferCore, WriteCountsWhatReachedTheDriveAtEachFailingCall) {
             }
             EXPECT_EQ(r.sectors, reached);
             EXPECT_EQ(r.bytes, reached * 512ull);
-            EXPECT_EQ(r.targetShort, r.end != TransferEnd::ReadFailed && reached < 6);
+            EXPECT_EQ(r.TargetShort(), r.end != TransferEnd::ReadFailed && reached < 6);
         }
     }
 }
@@ -452,6 +485,55 @@ TEST_F(TransferCore, WriteRefusals) {
     // The drive is opened for writing only, as the desktop opens a physical drive.
     EXPECT_EQ(counted.opens.back().second, OpenMode::Read);
     EXPECT_EQ(counted.opens[counted.opens.size() - 2].second, OpenMode::Write);
+}
+
+// A file or drive that does not open ends the transfer with the system's
+// words for why, for the command line's line.
+TEST_F(TransferCore, AnOpenThatFailsNamesTheSystemsCause) {
+    enum class Fault { NoDrive, LockedDrive, NoImage, NoCreate };
+    struct Case {
+        const char* name;
+        TransferKind kind;
+        Fault fault;
+        TransferEnd end;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"read from a drive that is gone", TransferKind::Read, Fault::NoDrive,
+         TransferEnd::DriveOpenFailed, "No such file or directory"},
+        {"read into a file not to be made", TransferKind::Read, Fault::NoCreate,
+         TransferEnd::ImageCreateFailed, "Permission denied"},
+        {"write onto a read-only drive", TransferKind::Write, Fault::LockedDrive,
+         TransferEnd::DriveOpenFailed, "Permission denied"},
+        {"write from an image that is gone", TransferKind::Write, Fault::NoImage,
+         TransferEnd::ImageOpenFailed, "No such file or directory"},
+        {"convert from an image that is gone", TransferKind::Convert, Fault::NoImage,
+         TransferEnd::ImageOpenFailed, "No such file or directory"},
+        {"convert into a file not to be made", TransferKind::Convert, Fault::NoCreate,
+         TransferEnd::ImageCreateFailed, "Permission denied"},
+        {"create a file not to be made", TransferKind::Create, Fault::NoCreate,
+         TransferEnd::ImageCreateFailed, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mem.refuseCreate = c.fault == Fault::NoCreate;
+        mem.Remove(kDrive);
+        if (c.fault != Fault::NoDrive) PutDrive(PatternedSectors(8));
+        if (c.fault == Fault::LockedDrive) mem.Get(kDrive)->readOnly = true;
+        mem.Remove("img");
+        if (c.fault != Fault::NoImage) mem.Put("img", PatternedSectors(8));
+        s.ImageFormat = kFormatRaw, s.SectorCount = 8, s.StartSector = 0;
+        s.SourcePath = "img";
+        TransferResult r;
+        switch (c.kind) {
+            case TransferKind::Read: r = ReadDriveToImage(s, svc, "out", fb); break;
+            case TransferKind::Write: r = WriteImageToDrive(s, svc, "img", fb); break;
+            case TransferKind::Convert: r = ConvertImage(s, svc, "out", fb); break;
+            case TransferKind::Create: r = CreateBlankImage(s, svc, "out", fb); break;
+        }
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(r.cause, c.cause);
+    }
 }
 
 TEST_F(TransferCore, VerifyFindsTheFirstDifferentSector) {
@@ -531,7 +613,9 @@ TEST_F(TransferCore, ConvertFromStartSector) {
         {"src256.hdf", kFormatHdf256, 2, 2, "dst.raw", Slice(packed, 2 * 256, 4 * 256),
          TransferEnd::Complete},
         {"src.hdf", kFormatHdf, 8, 5, "dst.raw", Slice(raw, 8 * 512, 2 * 512), TransferEnd::SourceEnded},
-        {"src.hdf", kFormatHdf, 12, 1, "dst.raw", {}, TransferEnd::SourceEnded},
+        // Past the last sector: refused, and no target is made.
+        {"src.hdf", kFormatHdf, 12, 1, "past.raw", {}, TransferEnd::StartPastEnd},
+        {"src.hdf", kFormatHdf, 10, 1, "past.raw", {}, TransferEnd::StartPastEnd},
     };
     for (const Case& c : cases) {
         s.SourceIndex = kSourceImage;
@@ -542,6 +626,12 @@ TEST_F(TransferCore, ConvertFromStartSector) {
         const auto r = ConvertImage(s, svc, c.target, fb);
         EXPECT_EQ(r.end, c.end) << c.source << " from " << c.start;
         EXPECT_EQ(File(c.target), c.expected) << c.source << " from " << c.start;
+        if (c.end == TransferEnd::StartPastEnd) {
+            EXPECT_FALSE(mem.Exists(c.target));
+            EXPECT_EQ(r.firstSector, c.start);
+            EXPECT_EQ(r.sourceSectors, 10u);
+            EXPECT_EQ(r.sourceBytes, 128u + 10 * 512);
+        }
     }
 }
 
@@ -618,7 +708,7 @@ TEST_F(TransferCore, CreateLengthensTheFileWhereItCan) {
     mem.roomLeft = 128 + 1000;  // the header and not quite two sectors
     r = CreateBlankImage(s, svc, "new", f);
     EXPECT_EQ(r.end, TransferEnd::TargetShort);
-    EXPECT_TRUE(r.targetShort);
+    EXPECT_TRUE(r.TargetShort());
     EXPECT_EQ(CreateEndText(r), "Image file of 128 bytes created.");
     EXPECT_EQ(File("new").size(), 128u);
 }

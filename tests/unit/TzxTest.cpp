@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "outcomes/Outcomes.h"
 #include "tests/support/FilesFixture.h"
 #include "zonari/Import.h"
 
@@ -182,8 +183,8 @@ TEST(TzxImport, StoresWhatTheTapOfTheSameBlocksStores) {
         FilesWorld tzx, tap;
         const ImportResult r = Import(tzx, "stars.tzx", c.tzx);
         EXPECT_EQ(r.refusal, c.refusal);
-        EXPECT_EQ(r.text, c.text);
-        EXPECT_EQ(r.notStored, c.notStored);
+        EXPECT_EQ(r.fault, c.text);
+        EXPECT_EQ(NotStoredLines(r), c.notStored);
         EXPECT_EQ(r.stored.size(), c.stored);
         if (!c.tap.empty()) {
             const ImportResult t = Import(tap, "stars.tap", c.tap);

@@ -1,5 +1,6 @@
 // Logical sectors of a volume on every kind of source: where they lie, what
 // a read or write that does not move every byte leaves, and the table read.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,17 +36,16 @@ TEST(VolumeAccessTest, FieldsForEverySourceAndFormat) {
         {kSourceNone, kFormatHdf256, 256, 6, 0, false},
     };
     for (const Row& r : rows) {
-        VolumeAccess v;
-        v.SectorSize = 1;  // stale values of an earlier opening must all go
-        v.EntrySize = 1;
+        Volume v;
+        // stale values of an earlier opening must all go
+        v.Traits = r.eightBitDrive ? &format_traits::kHdf256 : &format_traits::kEightBitDrive;
         v.ImageOffset = 7;
-        v.EightBitDrive = !r.eightBitDrive;
         SetVolumeAccess(v, r.source, r.format);
         SCOPED_TRACE(testing::Message() << "source " << r.source << " format " << r.format);
-        EXPECT_EQ(v.SectorSize, r.sectorSize);
-        EXPECT_EQ(v.EntrySize, r.entrySize);
+        EXPECT_EQ(v.SectorSize(), r.sectorSize);
+        EXPECT_EQ(v.EntrySize(), r.entrySize);
         EXPECT_EQ(v.ImageOffset, r.imageOffset);
-        EXPECT_EQ(v.EightBitDrive, r.eightBitDrive);
+        EXPECT_EQ(v.EightBitDrive(), r.eightBitDrive);
     }
 }
 
@@ -78,9 +78,10 @@ protected:
         data = Pattern(builder->SectorSize() * 3 - 5, 0x11);
         builder->AddFile(0, "file", 3, data, 32768);
         file = mount.Mount(*builder);
-        ASSERT_TRUE(OpenVolumeAccess(s(), mount.services, &tableWhole));
+        ASSERT_TRUE(OpenVolume(v(), s(), mount.services, {OpenMode::ReadWrite, &tableWhole}));
     }
     AppState& s() { return *mount.state; }
+    Volume& v() { return mount.volume; }
     uint32_t sectorSize() const { return builder->SectorSize(); }
 
     VolumeMount mount;
@@ -96,7 +97,7 @@ TEST_P(VolumeLayoutTest, OpenReadsTheTableFromTheSourcesSectorZero) {
     if (builder->IsDrive()) {
         EXPECT_EQ(s().SourcePath, mount.path);
     }
-    const ZonariEntry a = TableEntry(s(), 0), b = TableEntry(s(), 1);
+    const ZonariEntry a = TableEntry(v(), 0), b = TableEntry(v(), 1);
     EXPECT_EQ(a.Letter, 'A');
     EXPECT_EQ(a.StartCylinder, 1);
     EXPECT_EQ(a.CatSectors, 2);
@@ -104,15 +105,15 @@ TEST_P(VolumeLayoutTest, OpenReadsTheTableFromTheSourcesSectorZero) {
     EXPECT_EQ(b.Letter, 'B');
     EXPECT_EQ(b.StartCylinder, 5);
     if (sectorSize() == 256) {
-        EXPECT_EQ(s().SectorBuffer[kEightBitMarkOffset], 'J');
-        EXPECT_EQ(s().SectorBuffer[kEightBitMarkOffset + 1], 'R');
+        EXPECT_EQ(v().SectorBuffer[kEightBitMarkOffset], 'J');
+        EXPECT_EQ(v().SectorBuffer[kEightBitMarkOffset + 1], 'R');
     }
 }
 
 TEST_P(VolumeLayoutTest, ReadBringsTheLogicalSectorsOfTheFile) {
     std::vector<uint8_t> got(3 * sectorSize(), 0xEE);
     // The file follows A's two catalogue sectors.
-    EXPECT_TRUE(ReadVolumeSectors(s().Volume, 4 + 2, 3, got.data()));
+    EXPECT_TRUE(ReadVolumeSectors(v(), 4 + 2, 3, got.data()));
     EXPECT_TRUE(std::equal(data.begin(), data.end(), got.begin()));
     EXPECT_EQ(got[data.size()], 0);  // the sector's tail as stored
 }
@@ -120,7 +121,7 @@ TEST_P(VolumeLayoutTest, ReadBringsTheLogicalSectorsOfTheFile) {
 TEST_P(VolumeLayoutTest, WriteLandsAtTheSectorsBytePositionOnly) {
     const std::vector<uint8_t> before = file->bytes;
     const std::vector<uint8_t> sector = Pattern(sectorSize(), 0x80);
-    ASSERT_TRUE(WriteVolumeSector(s().Volume, 9, sector.data()));
+    ASSERT_TRUE(WriteVolumeSector(v(), 9, sector.data()));
     const uint64_t at = DevicePosition(GetParam(), 9);
     ASSERT_EQ(file->bytes.size(), before.size());
     const bool eightBitDrive = GetParam() == Layout::EightBitDrive;
@@ -137,7 +138,7 @@ TEST_P(VolumeLayoutTest, WriteLandsAtTheSectorsBytePositionOnly) {
         }
     }
     std::vector<uint8_t> back(sectorSize());
-    EXPECT_TRUE(ReadVolumeSectors(s().Volume, 9, 1, back.data()));
+    EXPECT_TRUE(ReadVolumeSectors(v(), 9, 1, back.data()));
     EXPECT_EQ(back, sector);
 }
 
@@ -147,9 +148,9 @@ TEST_P(VolumeLayoutTest, ReadPastTheEndClearsWhatDidNotCome) {
                                  ? file->bytes.size() / 512
                                  : (file->bytes.size() - DevicePosition(GetParam(), 0)) / sectorSize();
     std::vector<uint8_t> got(3 * sectorSize(), 0xAA);
-    EXPECT_FALSE(ReadVolumeSectors(s().Volume, sectors - 1, 3, got.data()));
+    EXPECT_FALSE(ReadVolumeSectors(v(), sectors - 1, 3, got.data()));
     std::vector<uint8_t> expected(sectorSize());
-    ASSERT_TRUE(ReadVolumeSectors(s().Volume, sectors - 1, 1, expected.data()));
+    ASSERT_TRUE(ReadVolumeSectors(v(), sectors - 1, 1, expected.data()));
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), got.begin()));
     for (std::size_t i = sectorSize(); i < got.size(); ++i) ASSERT_EQ(got[i], 0) << "byte " << i;
 }
@@ -180,7 +181,7 @@ TEST_P(VolumeLayoutTest, ReadThatFailsOrComesShortLeavesNoEarlierBytes) {
         mount.storage.faults = FaultPlan{};
         if (c.fail) mount.storage.faults.failAt = 1;
         else mount.storage.faults.shortAt = 1;
-        EXPECT_FALSE(ReadVolumeSectors(s().Volume, 6, 3, got.data()));
+        EXPECT_FALSE(ReadVolumeSectors(v(), 6, 3, got.data()));
         mount.storage.faults = FaultPlan{};
         EXPECT_EQ(got, expected);
     }
@@ -190,28 +191,28 @@ TEST_P(VolumeLayoutTest, WriteThatIsRefusedSaysSo) {
     const std::vector<uint8_t> sector = Pattern(sectorSize(), 1);
     mount.storage.faults = FaultPlan{};
     mount.storage.faults.failAt = 1;
-    EXPECT_FALSE(WriteVolumeSector(s().Volume, 9, sector.data()));
+    EXPECT_FALSE(WriteVolumeSector(v(), 9, sector.data()));
     mount.storage.faults = FaultPlan{};
     mount.storage.faults.shortAt = 1;
-    EXPECT_FALSE(WriteVolumeSector(s().Volume, 9, sector.data()));
+    EXPECT_FALSE(WriteVolumeSector(v(), 9, sector.data()));
     mount.storage.faults = FaultPlan{};
     std::vector<uint8_t> run(3 * sectorSize(), 5);
     mount.storage.faults.shortAt = builder->IsDrive() && sectorSize() == 256 ? 2 : 1;
-    EXPECT_FALSE(WriteVolumeSectors(s().Volume, 9, 3, run.data()));
+    EXPECT_FALSE(WriteVolumeSectors(v(), 9, 3, run.data()));
     mount.storage.faults = FaultPlan{};
-    EXPECT_TRUE(WriteVolumeSectors(s().Volume, 9, 3, run.data()));
+    EXPECT_TRUE(WriteVolumeSectors(v(), 9, 3, run.data()));
 }
 
 TEST_P(VolumeLayoutTest, PositionBeyondSixtyFourBitsNeitherWrapsNorWrites) {
     const std::vector<uint8_t> before = file->bytes;
     // A sector whose byte position does not fit 64 bits.
     const uint64_t huge = UINT64_MAX / 128;
-    EXPECT_EQ(VolumeBytePosition(s().Volume, huge), kNoVolumePosition);
+    EXPECT_EQ(VolumeBytePosition(v(), huge), kNoVolumePosition);
     const std::vector<uint8_t> sector = Pattern(sectorSize(), 3);
-    EXPECT_FALSE(WriteVolumeSector(s().Volume, huge, sector.data()));
+    EXPECT_FALSE(WriteVolumeSector(v(), huge, sector.data()));
     EXPECT_EQ(file->bytes, before);
     std::vector<uint8_t> got(sectorSize(), 0xAA);
-    EXPECT_FALSE(ReadVolumeSectors(s().Volume, huge, 1, got.data()));
+    EXPECT_FALSE(ReadVolumeSectors(v(), huge, 1, got.data()));
     EXPECT_EQ(got, std::vector<uint8_t>(sectorSize(), 0));
 }
 
@@ -225,11 +226,11 @@ TEST(EightBitDriveTest, OnlyEvenDeviceBytesCountAndSectorOneIsDeviceSectorOne) {
     auto f = m.Mount(b);
     // Noise on the odd lines of the bus, which an 8-bit interface never wires.
     for (std::size_t i = 1; i < f->bytes.size(); i += 2) f->bytes[i] = 0xFF;
-    ASSERT_TRUE(OpenVolumeAccess(*m.state, m.services));
-    EXPECT_EQ(TableEntry(*m.state, 0).Letter, 'A');
-    EXPECT_EQ(TableEntry(*m.state, 0).SizeSectors, 4);
+    ASSERT_TRUE(OpenVolume(m.volume, *m.state, m.services));
+    EXPECT_EQ(TableEntry(m.volume, 0).Letter, 'A');
+    EXPECT_EQ(TableEntry(m.volume, 0).SizeSectors, 4);
     std::vector<uint8_t> got(256);
-    ASSERT_TRUE(ReadVolumeSectors(m.state->Volume, 1, 1, got.data()));
+    ASSERT_TRUE(ReadVolumeSectors(m.volume, 1, 1, got.data()));
     EXPECT_EQ(got, Pattern(256, 9));
     for (int j = 0; j < 256; ++j) ASSERT_EQ(f->bytes[512 + 2 * j], got[j]);
 }
@@ -240,9 +241,9 @@ TEST(ZonariTableReadTest, Hdf256ImageTakesFiveHundredTwelveBytesAfterTheHeader) 
     std::memcpy(b.Logical(1), Pattern(256, 4).data(), 256);
     VolumeMount m;
     m.Mount(b);
-    ASSERT_TRUE(OpenVolumeAccess(*m.state, m.services));
-    const std::vector<uint8_t> second(m.state->SectorBuffer.begin() + 256,
-                                      m.state->SectorBuffer.begin() + 512);
+    ASSERT_TRUE(OpenVolume(m.volume, *m.state, m.services));
+    const std::vector<uint8_t> second(m.volume.SectorBuffer.begin() + 256,
+                                      m.volume.SectorBuffer.begin() + 512);
     EXPECT_EQ(second, Pattern(256, 4));
 }
 
@@ -252,29 +253,29 @@ TEST(ZonariTableReadTest, ShortSourceGivesZerosAndSaysSo) {
     m.state->SourceIndex = kSourceImage;
     m.state->SourcePath = "tiny.hdf";
     m.state->ImageFormat = kFormatHdf;
-    m.state->SectorBuffer.fill(0xAA);
+    std::fill(m.volume.SectorBuffer.begin(), m.volume.SectorBuffer.end(), 0xAA);
     bool whole = true;
-    ASSERT_TRUE(OpenVolumeAccess(*m.state, m.services, &whole));
+    ASSERT_TRUE(OpenVolume(m.volume, *m.state, m.services, {OpenMode::ReadWrite, &whole}));
     EXPECT_FALSE(whole);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(m.state->SectorBuffer[i], 0x41);
-    for (int i = 100; i < 512; ++i) ASSERT_EQ(m.state->SectorBuffer[i], 0) << i;
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(m.volume.SectorBuffer[i], 0x41);
+    for (int i = 100; i < 512; ++i) ASSERT_EQ(m.volume.SectorBuffer[i], 0) << i;
 }
 
 TEST(VolumeOpenTest, SourceThatCannotBeOpenedLeavesNothingOpen) {
     VolumeMount m;
     m.state->SourceIndex = 4;  // no drive 4
-    EXPECT_FALSE(OpenVolumeAccess(*m.state, m.services));
-    EXPECT_EQ(m.state->Volume.VolumeHandle, nullptr);
+    EXPECT_FALSE(OpenVolume(m.volume, *m.state, m.services));
+    EXPECT_EQ(m.volume.VolumeHandle, nullptr);
     EXPECT_EQ(m.state->SourcePath, "\\\\.\\PhysicalDrive4");
     auto ro = m.storage.Put("ro.img", std::vector<uint8_t>(1024));
     ro->readOnly = true;
     m.state->SourceIndex = kSourceImage;
     m.state->SourcePath = "ro.img";
-    EXPECT_FALSE(OpenVolumeAccess(*m.state, m.services));
+    EXPECT_FALSE(OpenVolume(m.volume, *m.state, m.services));
 }
 
 TEST(VolumeWithoutHandleTest, ReadsClearAndWritesFail) {
-    VolumeAccess v;
+    Volume v;
     std::vector<uint8_t> buf(1024, 0xAA);
     EXPECT_FALSE(ReadVolumeSectors(v, 0, 2, buf.data()));
     EXPECT_EQ(buf, std::vector<uint8_t>(1024, 0));

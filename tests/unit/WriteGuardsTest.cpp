@@ -5,9 +5,12 @@
 
 #include <functional>
 
+#include "outcomes/Outcomes.h"
+#include "drives/DriveDiscovery.h"
 #include "drives/HdfHeader.h"
 #include "drives/TargetClaims.h"
 #include "drives/Transfer.h"
+#include "platform/ForwardingStorage.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/TransferSupport.h"
 
@@ -90,6 +93,66 @@ TEST_F(WriteGuards, AWriteThatDoesNotFitTheDriveWritesNothing) {
               "The image does not fit the drive: writing 8192 sectors needs 8192 sectors "
               "(4194304 bytes), the drive holds 2048 sectors (1048576 bytes). Nothing was "
               "written.");
+}
+
+// A drive that cannot tell its own length, as a seam without the ioctl.
+class UnsizedDrive : public Storage {
+public:
+    explicit UnsizedDrive(std::unique_ptr<Storage> inner) : inner_(std::move(inner)) {}
+    IoResult ReadAt(uint64_t o, void* b, std::size_t n) override { return inner_->ReadAt(o, b, n); }
+    IoResult WriteAt(uint64_t o, const void* b, std::size_t n) override {
+        return inner_->WriteAt(o, b, n);
+    }
+    IoResult Size() override { return IoResult::Refused(0, "Inappropriate ioctl for device"); }
+    IoResult Flush() override { return inner_->Flush(); }
+
+private:
+    std::unique_ptr<Storage> inner_;
+};
+
+class UnsizedDrives : public ForwardingStorageProvider {
+public:
+    using ForwardingStorageProvider::ForwardingStorageProvider;
+    OpenResult Open(const std::string& path, OpenMode mode) override {
+        OpenResult r = inner_.Open(path, mode);
+        if (!r || path != kDrive) return r;
+        return std::make_unique<UnsizedDrive>(r.Take());
+    }
+};
+
+// The seam's length first, then the last scan's bytes, then its sector
+// count: a drive known only by its count is still no bigger than that.
+TEST_F(WriteGuards, ADriveThatCannotTellItsLengthIsMeasuredByTheLastScan) {
+    struct Case {
+        const char* name;
+        bool seamTells;
+        uint64_t scanBytes;
+        uint32_t scanSectors;
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        {"the seam's own", true, 4096, 8, 2048 * 512},
+        {"the scan's bytes", false, 4096, 8, 4096},
+        {"the scan's sector count", false, 0, 8, 8 * 512},
+        {"nothing known", false, 0, 0, 0},
+    };
+    UnsizedDrives unsized(mem);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutDrive(2048);
+        s.DriveByteLengths[3] = c.scanBytes;
+        s.DriveSectorCounts[3] = c.scanSectors;
+        StorageProvider& storage = c.seamTells ? static_cast<StorageProvider&>(mem) : unsized;
+        EXPECT_EQ(DriveBytes(*storage.Open(kDrive, OpenMode::Read), s, 3), c.bytes);
+        // A write is measured by that length before its first sector.
+        Services measured{storage, drives};
+        mem.Put("img", PatternedSectors(16));
+        s.ImageFormat = kFormatRaw, s.SectorCount = 0xFFFFFFFF, s.StartSector = 0;
+        const TransferResult r = WriteImageToDrive(s, measured, "img", fb);
+        EXPECT_EQ(r.end, c.bytes != 0 && c.bytes < 16 * 512 ? TransferEnd::DoesNotFit
+                                                             : TransferEnd::Complete);
+        EXPECT_EQ(r.targetSectors, r.end == TransferEnd::DoesNotFit ? c.bytes / 512 : 0);
+    }
 }
 
 TEST_F(WriteGuards, AGeometryThatDescribesNoDiskMakesNoImage) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/Bytes.h"
+#include "outcomes/Outcomes.h"
 #include "tests/support/FilesFixture.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
@@ -78,7 +79,7 @@ const Case kCases[] = {
 
 ImportResult ImportBin(FilesWorld& w) {
     w.storage.Put("a.bin", Bytes(600, 0x5A));
-    return ImportOneFile(*w.state, w.storage, "a.bin", "a.bin");
+    return ImportOneFile(w.volume, w.Geometry(), w.state->Names, w.storage, "a.bin", "a.bin");
 }
 
 TEST(ZonariBounds, ImportAndEraseRefuseADamagedZonariAndWriteNothing) {
@@ -90,9 +91,9 @@ TEST(ZonariBounds, ImportAndEraseRefuseADamagedZonariAndWriteNothing) {
         const ImportResult r = ImportBin(d.w);
         EXPECT_TRUE(r.stored.empty()) << c.what;
         ASSERT_EQ(r.refusal, Msg::ZonariDamaged) << c.what;
-        EXPECT_EQ(r.text, c.fault) << c.what;
+        EXPECT_EQ(r.fault, c.fault) << c.what;
         EXPECT_FALSE(r.mediumFailed) << c.what;   // the next file may go to a sound zonari
-        const EraseStep e = EraseCatalogueFile(*d.w.state, SelectionItem{1, kA});
+        const EraseStep e = EraseCatalogueFile(d.w.volume, d.w.Geometry(), SelectionItem{1, kA});
         EXPECT_EQ(e.outcome, EraseOutcome::Damaged) << c.what;
         EXPECT_EQ(e.fault, c.fault) << c.what;
         EXPECT_EQ(d.w.VolumeBytes(), before) << c.what << ": the medium changed";
@@ -104,7 +105,7 @@ TEST(ZonariBounds, SoundZonarisBesideADamagedOneStillTakeFiles) {
     PutLe16(d.Header(kA) + 0, 1);
     d.w.Open();
     d.w.storage.Put("b.bin", Bytes(600, 0x5B));
-    const ImportResult r = ImportOneFile(*d.w.state, d.w.storage, "b.bin", "b.bin");
+    const ImportResult r = ImportOneFile(d.w.volume, d.w.Geometry(), d.w.state->Names, d.w.storage, "b.bin", "b.bin");
     EXPECT_EQ(r.stored.size(), 1u);
     EXPECT_FALSE(r.refusal);
 
@@ -113,8 +114,8 @@ TEST(ZonariBounds, SoundZonarisBesideADamagedOneStillTakeFiles) {
     PutLe16(o.Table() + 4, 300);
     o.w.Open();
     o.w.storage.Put("b.bin", Bytes(600, 0x5B));
-    const ImportResult rb = ImportOneFile(*o.w.state, o.w.storage, "b.bin", "b.bin");
-    EXPECT_EQ(rb.text, "zonari B: it overlaps zonari A");
+    const ImportResult rb = ImportOneFile(o.w.volume, o.w.Geometry(), o.w.state->Names, o.w.storage, "b.bin", "b.bin");
+    EXPECT_EQ(rb.fault, "zonari B: it overlaps zonari A");
 }
 
 TEST(ZonariBounds, AZonariOfNoCylindersTakesNothingAndLeavesTheNextAlone) {
@@ -125,13 +126,13 @@ TEST(ZonariBounds, AZonariOfNoCylindersTakesNothingAndLeavesTheNextAlone) {
     d.w.Open();
     const Bytes before = d.w.VolumeBytes();
     EXPECT_EQ(ImportBin(d.w).refusal, Msg::NoPlaceInZonari);
-    EXPECT_EQ(EraseCatalogueFile(*d.w.state, SelectionItem{0, kA}).outcome, EraseOutcome::NotInCatalogue);
+    EXPECT_EQ(EraseCatalogueFile(d.w.volume, d.w.Geometry(), SelectionItem{0, kA}).outcome, EraseOutcome::NotInCatalogue);
     EXPECT_EQ(d.w.VolumeBytes(), before);
     // Nothing of the catalogue at its place is A's: none of it is listed.
-    LoadCatalogue(*d.w.state, kA);
-    EXPECT_EQ(CatalogueBytes(*d.w.state, kA), 0u);
+    LoadCatalogue(d.w.volume, d.w.Geometry(), kA);
+    EXPECT_EQ(CatalogueBytes(d.w.volume, kA), 0u);
     d.w.storage.Put("b.bin", Bytes(600, 0x5B));
-    EXPECT_EQ(ImportOneFile(*d.w.state, d.w.storage, "b.bin", "b.bin").stored.size(), 1u);
+    EXPECT_EQ(ImportOneFile(d.w.volume, d.w.Geometry(), d.w.state->Names, d.w.storage, "b.bin", "b.bin").stored.size(), 1u);
 }
 
 TEST(ZonariBounds, AMediumTooShortForTheZonariIsRefusedBeforeAnyWrite) {
@@ -153,7 +154,7 @@ TEST(ZonariBounds, AMediumTooShortForTheZonariIsRefusedBeforeAnyWrite) {
         d.w.storage.Get("vol")->bytes.resize(length);
         const ImportResult r = ImportBin(d.w);
         EXPECT_EQ(r.refusal, Msg::ZonariDamaged) << c.fault;
-        EXPECT_EQ(r.text, c.fault);
+        EXPECT_EQ(r.fault, c.fault);
         EXPECT_EQ(d.w.storage.Get("vol")->bytes.size(), length) << c.fault;
         // Zonari B lies inside the medium no more either; a medium long
         // enough for both takes the file.
@@ -169,17 +170,18 @@ TEST(ZonariBounds, ExportSavesTheFilesInsideAndNamesTheOneOutside) {
     d.Slot(kA, 1)[24] = 4;
     d.w.Open();
     AppState& s = *d.w.state;
+    Volume& v = d.w.volume;
     // Still listed: the catalogue lies inside A.
-    LoadCatalogue(s, kA);
-    EXPECT_EQ(CatalogueLines(s.Browser.CatBuffer.data(), CatalogueBytes(s, kA), 512).size(), 2u);
+    LoadCatalogue(v, GeometryOf(s), kA);
+    EXPECT_EQ(CatalogueLines(v.CatBuffer.data(), CatalogueBytes(v, kA), 512).size(), 2u);
 
     s.Browser.SelectionCount = 2;
     s.Browser.Selection[0] = SelectionItem{0, kA};
     s.Browser.Selection[1] = SelectionItem{1, kA};
     d.w.storage.journaling = true;
-    const ExportResult r = ExportSelection(s, d.w.storage, "out", true);
+    const ExportResult r = ExportSelection(v, s, d.w.storage, "out", true);
     EXPECT_EQ(r.saved, std::vector<std::string>{"out/alpha.bin"});
-    EXPECT_EQ(r.outside,
+    EXPECT_EQ(OutsideLines(r),
               std::vector<std::string>{"zonari A: file again lies outside the zonari (sectors 254 to 257 of 256)"});
     EXPECT_EQ(d.w.storage.Get("out/alpha.bin")->bytes, Bytes(700, 0xA1));
     for (const StorageRecord& rec : d.w.storage.journal)
