@@ -144,7 +144,12 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
 int Main(int argc, char** argv);
 // Runs run(argc, argv); when standard output could not take everything it
 // printed, says so with the system's cause and turns a success into exit 1.
+// A run that changed a medium or made a file and then could not print its
+// report also says on stderr that the change was made.
 int WithStandardOutputChecked(int (*run)(int, char**), int argc, char** argv);
+// The command has changed (or is about to change) a medium or made a PC
+// file: a report lost on standard output must not read as nothing done.
+void NoteChangeMade();
 
 // Commands. Each gets the context with its command line parsed: its
 // operands counted and its options converted, so none checks them again.

@@ -93,6 +93,7 @@ int CmdExport(Context& ctx) {
     // No catalogue is shown here: none is loaded again at the end.
     const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, kNoZonari, folder,
                                        ctx.args.bin, ask);
+    if (!toStdout) NoteChangeMade();
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)

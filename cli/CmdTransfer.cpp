@@ -133,6 +133,7 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
         const IoResult sized = st ? st->Size() : IoResult::Refused(0, "");
         if (!sized.Ok()) {
             Report(Msg::AccessDeniedError);
+            if (st) Failed(CannotText("read the length of", drive, CauseOf(sized)));
             return false;
         }
         const uint64_t size = sized.bytes;
@@ -281,7 +282,8 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
         return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
     if (v.readFailed)
         return Failed("verify could not read back sector " +
-                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified) + " of " + device +
+                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified) + " of " +
+                      (v.failedPath.empty() ? device : v.failedPath) +
                       (v.cause.empty() ? "" : ": " + v.cause));
     return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
                   " of the drive differs from the image");
@@ -321,7 +323,11 @@ int CmdWrite(Context& ctx) {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
         ImageLayout layout;
         // An image that cannot be read now is not written from later.
-        if (!image || !ReadImageLayout(*image, format, layout).Ok()) return Report(Msg::WriteToDriveFailed);
+        if (!image) return Report(Msg::WriteToDriveFailed);
+        if (const IoResult read = ReadImageLayout(*image, format, layout); !read.Ok()) {
+            Report(Msg::WriteToDriveFailed);
+            return Failed(CannotText("read", imagePath, CauseOf(read)));
+        }
         if (!layout.Usable()) return ReportRefusal(imagePath, DataStartRefusal(layout));
         {
             const uint64_t size = layout.FileSize;

@@ -154,6 +154,9 @@ int RunMain(int argc, char** argv) {
 
 }  // namespace
 
-int Main(int argc, char** argv) { return WithStandardOutputChecked(RunMain, argc, argv); }
+int Main(int argc, char** argv) {
+    IgnoreBrokenPipe();
+    return WithStandardOutputChecked(RunMain, argc, argv);
+}
 
 }  // namespace zxft::cli

@@ -58,6 +58,8 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
             if (ctx.compressed && !ctx.compressed->readFailure.empty())
                 FailedWith("cannot read " + path + ": " + ctx.compressed->readFailure,
                            Msg::FileOpenFailed);
+            else if (!measured.readCause.empty())
+                FailedWith("cannot read " + path + ": " + measured.readCause, Msg::FileOpenFailed);
             else
                 OpenFailed(path, OpenMode::Read, measured.openCause, Msg::FileOpenFailed);
         } else {
@@ -125,6 +127,9 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
         return false;
     }
     if (c.claim) ctx.claims.push_back(std::move(c.claim));
+    // Whatever a run that claims for writing and then succeeds did, it
+    // changed path.
+    if (mode == ClaimMode::Write) NoteChangeMade();
     return true;
 }
 

@@ -111,8 +111,11 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         fb.Moved(taken, total);
         if (whole < n) {
             const uint64_t next = base + static_cast<uint64_t>(taken) * 512;
-            r.end = driveEnd == 0 || next + 512 > driveEnd ? TransferEnd::SourceEnded
-                                                           : TransferEnd::ReadFailed;
+            // Past the end the last scan gave, a drive may refuse rather
+            // than end (Windows does): that is still its end.
+            r.end = (driveEnd == 0 && !in.Refused()) || (driveEnd != 0 && next + 512 > driveEnd)
+                        ? TransferEnd::SourceEnded
+                        : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }
@@ -222,11 +225,18 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
         v.readFailed = true;
         return v;
     }
-    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
+    const std::string drivePath = DriveDevicePath(s, svc, s.SourceIndex);
+    auto drive = svc.storage.Open(drivePath, OpenMode::Read);
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
     ImageLayout layout;
-    if (!drive || !image || !ReadImageLayout(*image, s.ImageFormat, layout).Ok() || !layout.Usable()) {
+    v.failedPath = !drive ? drivePath : imagePath;
+    if (!drive || !image) {
         v.readFailed = true;
+        return v;
+    }
+    if (const IoResult read = ReadImageLayout(*image, s.ImageFormat, layout); !read.Ok() || !layout.Usable()) {
+        v.readFailed = true;
+        v.cause = read.Ok() ? DataStartRefusal(layout) : CauseOf(read);
         return v;
     }
     const FormatTraits& file = ImageTraits(s.ImageFormat);
@@ -242,7 +252,11 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
         uint8_t* in = packed ? expected.Image() : expected.Device();
         const uint64_t done = v.sectorsVerified;
         IoResult read = image->ReadAt(dataStart + done * inSize, in, n * inSize);
-        if (read.Ok()) read = drive->ReadAt(base + done * 512, back.data(), std::size_t{n} * 512);
+        v.failedPath = imagePath;
+        if (read.Ok()) {
+            read = drive->ReadAt(base + done * 512, back.data(), std::size_t{n} * 512);
+            v.failedPath = drivePath;
+        }
         if (!read.Ok()) {
             v.readFailed = true;
             v.cause = CauseOf(read);

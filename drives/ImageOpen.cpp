@@ -75,13 +75,19 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
             if (measured) measured->openCause = file.Cause();
             return false;
         }
+        // Why the file that opened could not be measured, for the caller's line.
+        const auto unread = [&](const IoResult& r) {
+            if (measured) measured->readCause = CauseOf(r).empty() ? "it came short" : CauseOf(r);
+            return false;
+        };
         const IoResult size = file->Size();
-        if (!size.Ok()) return false;
+        if (!size.Ok()) return unread(size);
         n = size.bytes;
         // A short file fills what it has and the rest stays zero; a read
         // that brings less than the file holds is a failure, not a short file.
         const std::size_t want = n < first.size() ? static_cast<std::size_t>(n) : first.size();
-        if (file->ReadAt(0, first.data(), first.size()).bytes < want) return false;
+        const IoResult head = file->ReadAt(0, first.data(), first.size());
+        if (head.bytes < want) return unread(head);
         const std::optional<int32_t> named = KindNamedByHeader(first.data(), want);
         if (named) format = *named;
         m = MeasureImage(first, n, format);
@@ -97,7 +103,12 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
             std::fill(data, data + room, 0);
             const uint64_t left = n - m.dataStart;
             const std::size_t wantData = left < room ? static_cast<std::size_t>(left) : room;
-            if (file->ReadAt(m.dataStart, data, room).bytes < wantData) return false;
+            const IoResult start = file->ReadAt(m.dataStart, data, room);
+            if (start.bytes < wantData) {
+                m.readCause = CauseOf(start).empty() ? "it came short" : CauseOf(start);
+                if (measured) *measured = m;
+                return false;
+            }
         }
     }
     s.SectorBuffer = first;

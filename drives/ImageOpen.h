@@ -27,6 +27,9 @@ struct ImageStart {
     int32_t kind = kFormatRaw;        // the kind the file was read as
     bool kindFromHeader = false;      // its RS-IDE header chose it (HDF or HDF256)
     std::string openCause;            // the system's words when the file did not open
+    // The system's words when the file opened but its size or its first
+    // bytes could not be read ("Input/output error"); "" otherwise.
+    std::string readCause;
 };
 
 // The kind a file's own RS-IDE header names (HDF256 when its flags byte is

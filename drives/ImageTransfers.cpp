@@ -111,8 +111,9 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
         fb.Moved(taken / 512, total);
         if (got < want) {
             const uint64_t reached = sourceStart + taken;
-            r.end = sourceSize == 0 || reached >= sourceSize ? TransferEnd::SourceEnded
-                                                             : TransferEnd::ReadFailed;
+            r.end = !in.Refused() && (sourceSize == 0 || reached >= sourceSize)
+                        ? TransferEnd::SourceEnded
+                        : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
             return StepOutcome::End;
         }
@@ -171,7 +172,8 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     // and no time (as createhdf makes them unless given -s); where it cannot, the file
     // gets its room at once, or none when the disk has too little.
     if (total > 0) {
-        switch (image->SetLength(pos + uint64_t{total} * sectorSize)) {
+        const LengthResult lengthened = image->SetLength(pos + uint64_t{total} * sectorSize);
+        switch (lengthened.status) {
             case LengthSet::Done:
                 r.sectors = total;
                 r.bytes = uint64_t{total} * sectorSize;
@@ -179,8 +181,11 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 fb.Moved(total, total);
                 return r;
             case LengthSet::NoRoom:
+            case LengthSet::Failed:
                 r.end = TransferEnd::TargetShort;
-                r.cause = "No space left on device";
+                r.cause = !lengthened.cause.empty() ? lengthened.cause
+                          : lengthened.status == LengthSet::NoRoom ? "No space left on device"
+                                                                   : "it could not be lengthened";
                 return r;
             case LengthSet::NotSupported: break;  // zeros are written
         }

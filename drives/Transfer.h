@@ -165,6 +165,7 @@ struct VerifyResult {
     bool ok = false;
     bool readFailed = false;         // a read came short
     std::string cause;               // the system's words for it, where it gave any
+    std::string failedPath;          // the drive or the image that could not be read
     uint32_t sectorsVerified = 0;
     uint64_t firstDifferentSector = 0;  // drive sector number, when !ok
 };

@@ -36,6 +36,7 @@ void ReadAhead::Fill() {
     const IoResult read = medium_.ReadAt(at_, buffer_, want);
     held_ = static_cast<std::size_t>(std::min<uint64_t>(read.bytes, want));
     if (read.Failed()) cause_ = CauseOf(read);
+    bool lastFailed = read.Failed();
     if (read.Failed() && narrow_) {
         // Whether one sector failed or the whole request did (as a Windows
         // drive does): every sector before the first unreadable one counts.
@@ -46,6 +47,7 @@ void ReadAhead::Fill() {
             if (!one.Ok()) {
                 held_ = pos + static_cast<std::size_t>(std::min<uint64_t>(one.bytes, n));
                 if (one.Failed()) cause_ = CauseOf(one);
+                lastFailed = one.Failed();
                 break;
             }
             pos += n;
@@ -53,6 +55,7 @@ void ReadAhead::Fill() {
         }
     }
     ended_ = clipped || held_ < want;
+    refused_ = held_ < want && lastFailed;
 }
 
 WriteBehind::WriteBehind(Storage& medium, uint64_t start, uint8_t* buffer, std::size_t capacity,

@@ -32,6 +32,9 @@ public:
     const uint8_t* Take(std::size_t n, std::size_t& got);
     // The system's words for the read that failed, if one did.
     const std::string& Cause() const { return cause_; }
+    // The stream stopped at a read the system refused, not at the medium's
+    // end: a source whose length could not be asked still tells the two apart.
+    bool Refused() const { return refused_; }
 
 private:
     void Fill();
@@ -45,6 +48,7 @@ private:
     uint64_t at_ = 0;       // medium offset of buffer_[0]
     std::size_t held_ = 0;  // bytes of the medium in buffer_
     bool ended_ = false;    // the medium gives nothing past at_ + held_
+    bool refused_ = false;
     std::string cause_;
 };
 

@@ -93,7 +93,10 @@ bool HasTzxSignature(const uint8_t* bytes, std::size_t size) {
 }
 
 bool TzxReader::Read(uint64_t offset, uint8_t* dst, std::size_t n) {
-    return n == 0 || file_.ReadAt(offset, dst, n).bytes == n;
+    if (n == 0) return true;
+    const IoResult read = file_.ReadAt(offset, dst, n);
+    if (read.bytes != n) cause_ = CauseOf(read);
+    return read.bytes == n;
 }
 
 TapeBlocks::Step TzxReader::Refuse(Msg code, std::string text) {

@@ -39,6 +39,7 @@ public:
     Step Start();
     Step Next(uint8_t* dst, uint16_t& length) override;
     Refusal Refused() const override { return refusal_; }
+    std::string ReadCause() const override { return cause_; }
 
     const std::vector<PassedOver>& Passed() const { return passed_; }
     // Data blocks handed over by Next so far.
@@ -60,6 +61,7 @@ private:
     uint32_t block_ = 0;
     uint32_t dataBlocks_ = 0;
     Refusal refusal_;
+    std::string cause_;   // the system's words for the last read that came short
     std::vector<PassedOver> passed_;
 };
 

@@ -26,6 +26,7 @@ int StderrColumns() {
 void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 bool InterruptRequested() { return interrupted.load(); }
 void SetBinaryStdio() {}
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void UseUtf8Console() {}
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

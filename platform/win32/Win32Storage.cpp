@@ -86,7 +86,7 @@ public:
 
     // On NTFS a sparse file takes no room for its zeros; elsewhere (FAT,
     // exFAT) the room is taken at once, so the free room is checked first.
-    LengthSet SetLength(uint64_t bytes) override {
+    LengthResult SetLength(uint64_t bytes) override {
         if (GetFileType(h_) != FILE_TYPE_DISK) return LengthSet::NotSupported;
         DWORD returned = 0;
         const bool sparse = DeviceIoControl(h_, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned,
@@ -96,11 +96,17 @@ public:
             const std::string folder = FolderOf(path_);
             if (GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &free, nullptr, nullptr) &&
                 free.QuadPart < bytes)
-                return LengthSet::NoRoom;
+                return {LengthSet::NoRoom, "There is not enough space on the disk."};
         }
         LARGE_INTEGER li;
         li.QuadPart = static_cast<LONGLONG>(bytes);
-        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) return LengthSet::NoRoom;
+        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) {
+            const DWORD e = GetLastError();
+            const std::string why = ErrorText(e);
+            return {e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL ? LengthSet::NoRoom
+                                                                         : LengthSet::Failed,
+                    why};
+        }
         return LengthSet::Done;
     }
 

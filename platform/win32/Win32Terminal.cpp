@@ -74,6 +74,9 @@ int StderrColumns() {
 
 void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 bool InterruptRequested() { return interrupted.load(); }
+// Windows raises no signal for a closed pipe: the write fails.
+void IgnoreBrokenPipe() {}
+
 void SetBinaryStdio() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
