@@ -21,6 +21,8 @@ namespace zxft::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// Ended by Ctrl-C, as a shell reports a program that SIGINT ended (128 + 2).
+inline constexpr int kExitInterrupted = 130;
 
 struct Context {
     AppState state;
@@ -33,6 +35,8 @@ struct Context {
     bool stderrIsTerminal = false;
     // The progress bar is drawn: stderr is a terminal, or --progress.
     bool showProgress = false;
+    // The terminal's width for the progress line; 0 when it does not say.
+    int columns = 0;
     // The .gz layer over the storage seam, when the program runs it: a
     // compressed image whose end could not be written is told there.
     CompressingProvider* compressed = nullptr;
@@ -112,11 +116,20 @@ int ReportText(const std::string& caption, const std::string& text);
 int ReportRefusal(const std::string& path, const std::string& why);
 // "zxft CMD: TEXT" on stderr; returns kExitFailed.
 int Failed(const std::string& text);
+// A failure that names the file and the cause, with the desktop program's
+// box on the same line: "zxft CMD: TEXT (CAPTION: BOX TEXT)".
+int FailedWith(const std::string& text, Msg desktop);
+// A note that asks nothing of the user ("the last 12 bytes make no whole
+// sector"): "zxft CMD: TEXT" on stderr, unless -q.
+void Note(const std::string& text);
+// -q of the running command, for Note.
+void SetQuiet(bool quiet);
 // "zxft CMD: TEXT" and where to find the command's help; returns kExitUsage.
 int Usage(const std::string& text);
 // An outcome of the core: its status and news on stdout, each failure as
-// "CAPTION: TEXT" with its detail on the next line, and the remarks, on
-// stderr; returns kExitFailed when it failed.
+// "CAPTION: TEXT", or where it has a detail naming the file and the cause
+// as the one line "zxft CMD: DETAIL (CAPTION: TEXT)", and the remarks, on stderr;
+// returns kExitFailed when it failed.
 int Show(const Outcome& o);
 
 // Asks a question of the desktop program on the terminal; --yes answers OK,

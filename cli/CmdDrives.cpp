@@ -23,21 +23,27 @@ struct DriveRow {
 
 void PrintDriveRows(const std::vector<DriveRow>& rows, bool json) {
     if (!json) {
-        for (const DriveRow& r : rows)
-            std::cout << r.line << (r.description.empty() ? "" : "  " + r.description) << "\n";
+        for (const DriveRow& r : rows) {
+            std::cout << r.line << (r.description.empty() ? "" : "  " + r.description);
+            // What the drive is, so that a card is told from the system disk.
+            if (r.answer.answered) std::cout << "  (" << DriveMarks(r.answer) << ")";
+            std::cout << "\n";
+        }
         std::cout << std::flush;
         return;
     }
     std::cout << "{\"drives\":[";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DriveRow& r = rows[i];
-        std::cout << (i ? "," : "") << "\n  {\"drive\":" << JsonString(r.name)
+        std::cout << (i ? "," : "") << "\n  {\"drive\":" << JsonString(r.name, Spaces::Kept)
                   << ",\"answered\":" << (r.answer.answered ? "true" : "false")
                   << ",\"bytes\":" << r.answer.byteLength
                   << ",\"removable\":" << (r.answer.removable ? "true" : "false")
                   << ",\"product\":" << JsonString(r.answer.hasProductId ? r.answer.productId : "")
                   << ",\"line\":" << JsonString(r.line)
-                  << ",\"description\":" << JsonString(r.description) << "}";
+                  << ",\"description\":" << JsonString(r.description)
+                  << ",\"kind\":\"" << (r.answer.answered ? DriveKind(r.answer) : "") << "\""
+                  << ",\"transport\":" << JsonString(r.answer.transport) << "}";
     }
     std::cout << (rows.empty() ? "" : "\n") << "]}" << std::endl;
 }
@@ -80,7 +86,8 @@ int CmdInfo(Context& ctx) {
         if (use->readFailed) return FailedUseRead(s, *use);
     }
     if (ctx.args.json) {
-        std::cout << "{\"source\":" << JsonString(info.source)
+        // The path read, where the desktop's line says only "File selected".
+        std::cout << "{\"source\":" << JsonString(target, Spaces::Kept)
                   << ",\"drive\":" << (info.isDrive ? "true" : "false")
                   << ",\"medium\":" << JsonString(info.medium)
                   << ",\"format\":\"" << FormatName(s.ImageFormat) << "\""

@@ -10,6 +10,7 @@
 #include "cli/BufferStorage.h"
 #include "cli/Cli.h"
 #include "cli/Selection.h"
+#include "cli/StandardStreams.h"
 #include "common/Letters.h"
 #include "common/Utf8Path.h"
 #include "platform/Terminal.h"
@@ -65,17 +66,6 @@ bool MakeFolder(StorageProvider& storage, const std::string& folder) {
     if (made.Ok()) return true;
     Failed("cannot create the folder " + folder + ": " + CauseOf(made));
     return false;
-}
-
-// Reads standard input whole: the tape of import -.
-bool ReadStandardInput(std::vector<uint8_t>& bytes) {
-    SetBinaryStdio();
-    uint8_t block[65536];
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, stdin);
-        bytes.insert(bytes.end(), block, block + n);
-        if (n < sizeof block) return !std::ferror(stdin);
-    }
 }
 
 }  // namespace

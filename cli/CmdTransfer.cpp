@@ -14,6 +14,7 @@
 #include "platform/CompressedStorage.h"
 #include "cli/ImageNames.h"
 #include "cli/Progress.h"
+#include "cli/StandardStreams.h"
 #include "common/CaseFold.h"
 #include "common/FormatTraits.h"
 #include "drives/DriveDiscovery.h"
@@ -85,6 +86,11 @@ bool NewImageFormat(Context& ctx, const std::string& path, int32_t& format) {
         format = *ctx.args.format;
         return true;
     }
+    // Standard output has no header to read nor a name to say: RAW, as dd's.
+    if (IsStreamPath(path)) {
+        format = kFormatRaw;
+        return true;
+    }
     std::string failure;
     if (auto header = FormatFromHeader(ctx.services->storage, path, &failure)) {
         format = *header;
@@ -105,7 +111,7 @@ int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatH
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(PathFromUtf8(path), ec) || ctx.args.yes) return true;
+    if (IsStreamPath(path) || !fs::exists(PathFromUtf8(path), ec) || ctx.args.yes) return true;
     if (!ctx.stdinIsTerminal) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
@@ -184,6 +190,52 @@ bool Distinct(Context& ctx, const std::string& source, const std::string& target
 
 int RunConvert(Context& ctx, const std::string& source, const std::string& target);
 
+// An IMAGE of "-" is standard output (output) or input: under --compress
+// its path gets the suffix the compressing layer reads. A terminal is
+// refused, as binary data would only garble it; --compress without "-" is a
+// usage error, as a file's name says its compression. False after the message.
+bool StreamOperand(Context& ctx, std::string& path, bool output) {
+    if (path != "-") {
+        if (!ctx.args.compress) return true;
+        ctx.targetFailure = Usage("--compress is for - (standard " +
+                                  std::string(output ? "output" : "input") +
+                                  "); a file's name says its compression (" + path + *ctx.args.compress +
+                                  ")");
+        return false;
+    }
+    if (output ? StdoutIsTerminal() : ctx.stdinIsTerminal) {
+        ctx.targetFailure =
+            Failed(output ? "refusing to write a disk image to a terminal (redirect standard output: > card.img, or | gzip > card.img.gz)"
+                          : "refusing to read a disk image from a terminal (redirect standard input: < card.img)");
+        return false;
+    }
+    if (ctx.args.compress) path += *ctx.args.compress;
+    return true;
+}
+
+// While the image goes to standard output, what the command says goes to
+// stderr, so that the image stays the only thing on stdout.
+class TextToStderr {
+public:
+    explicit TextToStderr(bool active) : kept_(active ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr) {}
+    ~TextToStderr() {
+        if (kept_) std::cout.rdbuf(kept_);
+    }
+    TextToStderr(const TextToStderr&) = delete;
+    TextToStderr& operator=(const TextToStderr&) = delete;
+
+private:
+    std::streambuf* kept_;
+};
+
+// The length of the image a transfer into standard output makes, for a
+// compressed stream's head (which cannot be patched there afterwards).
+void ExpectStreamLength(Context& ctx, const std::string& target, int32_t format) {
+    if (!IsStreamPath(target) || !ctx.compressed) return;
+    const FormatTraits& t = ImageTraits(format);
+    ctx.compressed->expectedLength = t.HeaderLength + uint64_t{ctx.state.SectorCount} * t.StoredSectorSize;
+}
+
 // A compressed image writes its end as it closes, inside the transfer: a
 // failure there makes the copy as incomplete as a short write would.
 void NoteCompressedClose(Context& ctx, TransferResult& r) {
@@ -197,7 +249,8 @@ void NoteCompressedClose(Context& ctx, TransferResult& r) {
 
 int CmdRead(Context& ctx) {
     const std::string& source = ctx.args.operands[0];
-    const std::string& image = ctx.args.operands[1];
+    std::string image = ctx.args.operands[1];
+    if (!StreamOperand(ctx, image, true)) return ctx.targetFailure;
     if (!Distinct(ctx, source, image)) return kExitFailed;
     // --format is the new image's: the source is opened as it is.
     const std::optional<int32_t> format = std::exchange(ctx.args.format, std::nullopt);
@@ -219,8 +272,10 @@ int CmdRead(Context& ctx) {
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
 
+    const TextToStderr text(IsStreamPath(image));
+    ExpectStreamLength(ctx, image, ctx.state.ImageFormat);
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r = ReadDriveToImage(ctx.state, ts.services, image, fb,
                                         WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
@@ -237,7 +292,7 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
                   const std::string& device, uint64_t sectorsWritten, const TransferOptions& opt) {
     AppState& s = ctx.state;
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.showProgress, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback verifyFb(verifyLine);
     const VerifyResult v =
         VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb, opt);
@@ -250,8 +305,9 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
         return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
     if (v.readFailed)
         return Failed("verify could not read back sector " +
-                      std::to_string(v.failedSector) + ": " +
-                      CannotText("read", v.failedPath, v.cause));
+                      std::to_string(v.failedSector) + " of " +
+                      (v.failedPath.empty() ? device : v.failedPath) +
+                      (v.cause.empty() ? "" : ": " + v.cause));
     return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
                   " of the drive differs from the image");
 }
@@ -259,8 +315,9 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
 }  // namespace
 
 int CmdWrite(Context& ctx) {
-    const std::string& imagePath = ctx.args.operands[0];
+    std::string imagePath = ctx.args.operands[0];
     const std::string& drive = ctx.args.operands[1];
+    if (!StreamOperand(ctx, imagePath, false)) return ctx.targetFailure;
     if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
@@ -302,16 +359,15 @@ int CmdWrite(Context& ctx) {
         {
             const uint64_t size = layout.FileSize;
             if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
-                std::cerr << CommandPrefix() << ": " << imagePath
-                          << " is shorter than its 128-byte header: it holds no sectors\n";
+                Note(imagePath + " is shorter than its 128-byte header: it holds no sectors");
             else if (const uint64_t tail = layout.TailBytes())
-                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
-                          << " make no whole sector and are not written\n";
+                Note("the last " + std::to_string(tail) + " bytes of " + imagePath +
+                     " make no whole sector and are not written");
         }
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     const TransferOptions opt = WithUsed(BlockFor(s.ImageFormat), ctx, *used);
     TransferResult r = WriteImageToDrive(s, ts.services, imagePath, fb, opt);
@@ -344,12 +400,13 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
         const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
         const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
         if (size.Ok() && header && size.bytes < header)
-            std::cerr << CommandPrefix() << ": " << source
-                      << " is shorter than its 128-byte header: it holds no sectors\n";
+            Note(source + " is shorter than its 128-byte header: it holds no sectors");
     }
 
+    const TextToStderr text(IsStreamPath(target));
+    ExpectStreamLength(ctx, target, makes);
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
                                     WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
@@ -361,7 +418,11 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
 
 }  // namespace
 
-int CmdConvert(Context& ctx) { return RunConvert(ctx, ctx.args.operands[0], ctx.args.operands[1]); }
+int CmdConvert(Context& ctx) {
+    std::string target = ctx.args.operands[1];
+    if (!StreamOperand(ctx, target, true)) return ctx.targetFailure;
+    return RunConvert(ctx, ctx.args.operands[0], target);
+}
 
 int CmdCreate(Context& ctx) {
     const std::string& image = ctx.args.operands[0];
@@ -374,7 +435,7 @@ int CmdCreate(Context& ctx) {
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);
+    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r =
         CreateBlankImage(s, *ctx.services, image, fb, BlockFor(s.ImageFormat));

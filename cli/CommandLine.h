@@ -46,6 +46,7 @@ struct CommandLine {
     std::optional<std::string> hlPrefix;      // import --hl-prefix
     std::optional<std::string> renamePrefix;  // import --rename-prefix
     std::optional<std::string> planFile;      // init --plan FILE
+    std::optional<std::string> compress;      // --compress: ".gz", ".xz" or ".zst"
 };
 
 }  // namespace zxft::cli

@@ -41,7 +41,8 @@ const OptionSyntax kJson = Flag("json", '\0', &CommandLine::json,
                                 "print the result as JSON (shape in zxft help json)");
 const OptionSyntax kProgress = Flag("progress", '\0', &CommandLine::progress,
                                     "draw the progress bar on stderr also when it is no terminal");
-const OptionSyntax kQuiet = Flag("quiet", 'q', &CommandLine::quiet, "print errors only");
+const OptionSyntax kQuiet = Flag("quiet", 'q', &CommandLine::quiet,
+                                 "hide progress, per-file lines and notes; keep the answer and errors");
 const OptionSyntax kHelp = Flag("help", 'h', &CommandLine::help, "show this help");
 const OptionSyntax kWait =
     Flag("wait", '\0', &CommandLine::wait,
@@ -49,6 +50,9 @@ const OptionSyntax kWait =
 const OptionSyntax kUsed =
     Flag("used", '\0', &CommandLine::used,
          "only the sectors the volume uses (table, catalogues, files); the rest is left alone");
+const OptionSyntax kCompress{"compress", '\0', "KIND", ValueKind::Compression, 0, 0,
+                             "compress the image on standard output (-): gz, xz or zst",
+                             false, &CommandLine::compress};
 const OptionSyntax kDataAt = Number("data-at", 1, 255, &CommandLine::dataAt,
                                     "cylinder zonari A begins at, 1 to 255");
 
@@ -80,14 +84,17 @@ std::vector<CommandSyntax> MakeTables() {
          "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
          "is converted into RAW, as convert does; a file without a header is read as the\n"
          "disk it is a copy of. An IMAGE ending in .gz (or, where this build has\n"
-         "liblzma and libzstd, .xz or .zst) is written compressed.",
-         With({kFormat, kChs, kStart, kCount, kUsed, kYes, kProgress, kWait}),
+         "liblzma and libzstd, .xz or .zst) is written compressed. IMAGE - is standard\n"
+         "output (RAW unless --format says; never a terminal), compressed by --compress.",
+         With({kFormat, kChs, kStart, kCount, kUsed, kCompress, kYes, kProgress, kWait}),
          {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw --used"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
-         "HDF256 image file is refused: convert makes images of images. A compressed\n"
-         "IMAGE (.gz, .xz, .zst) is first read through once, through every check of its\n"
-         "kind: a damaged one is refused before the drive is written.",
+         "HDF256 image file is refused: convert makes images of images. IMAGE - is\n"
+         "standard input (never a terminal), read whole first; --compress says it is\n"
+         "compressed. A compressed IMAGE (.gz, .xz, .zst) is first read through once,\n"
+         "through every check of its kind: a damaged one is refused before the drive\n"
+         "is written.",
          // The image is written from its first sector on; --start says where
          // on the drive that goes.
          With({kFormat, kChs,
@@ -97,13 +104,17 @@ std::vector<CommandSyntax> MakeTables() {
                        "sectors of the image to write (default: all of them)"),
                Flag("verify", '\0', &CommandLine::verify,
                     "read every written sector back and compare it with the image"),
-               Flag("force", '\0', &CommandLine::force, "write also a drive with a mounted partition"),
+               Flag("force", '\0', &CommandLine::force,
+                    "write also a drive with a mounted partition (never the system's own disk)"),
+               Words("compress", '\0', "KIND", ValueKind::Compression, &CommandLine::compress,
+                     "the image on standard input (-) is compressed: gz, xz or zst"),
                kUsed, kYes, kProgress, kWait}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw.gz /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
          "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
-         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",
-         With({kFormat, kChs, kStart, kCount, kUsed, kYes, kProgress, kWait}),
+         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.\n"
+         "TARGET - is standard output (never a terminal), compressed by --compress.",
+         With({kFormat, kChs, kStart, kCount, kUsed, kCompress, kYes, kProgress, kWait}),
          {"zxft convert card.raw card.hdf", "zxft convert card.hdf card.raw"}},
         {"create", "IMAGE", 1, 1, "create a zero-filled image",
          "Creates a zero-filled image of the geometry; HDF for a name ending in .hdf,\n"
@@ -136,7 +147,8 @@ std::vector<CommandSyntax> MakeTables() {
          {"zxft export card.hdf R:Rocket -C tapes", "zxft export card.hdf '*' --bin -C all"}},
         {"import", "TARGET FILE...", 2, -1, "import PC files into the volume",
          "Imports ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots.\n"
-         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.\n"
+         "Blocks of a TZX that hold only a recorded waveform or no bytes, and blocks of an\n"
+         "id newer than this reader knows (stepped over by their length), are reported.\n"
          "FILE - is a tape on standard input. Prints where each file went, as\n"
          "\"rocket.tap: program Rocket -> R:Rocket\".",
          With({kFormat, kChs,

@@ -60,6 +60,7 @@ std::vector<std::string> Spellings(const OptionSyntax& o) {
 std::string BashValues(const OptionSyntax& o) {
     switch (o.kind) {
         case ValueKind::Format: return "mapfile -t COMPREPLY < <(compgen -W 'raw hdf hdf256' -- \"$cur\")";
+        case ValueKind::Compression: return "mapfile -t COMPREPLY < <(compgen -W 'gz xz zst' -- \"$cur\")";
         case ValueKind::Path:
             return o.shortName == 'C' && !*o.longName ? "mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")"
                                                        : "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
@@ -70,6 +71,7 @@ std::string BashValues(const OptionSyntax& o) {
 std::string ZshValues(const OptionSyntax& o) {
     switch (o.kind) {
         case ValueKind::Format: return std::string(":") + o.argument + ":(raw hdf hdf256)";
+        case ValueKind::Compression: return std::string(":") + o.argument + ":(gz xz zst)";
         case ValueKind::Path:
             return std::string(":") + o.argument +
                    (o.shortName == 'C' && !*o.longName ? ":_files -/" : ":_files");
@@ -149,6 +151,7 @@ std::string ManPage() {
               "answered no. The message on standard error says which."},
         {"2", "The command line is wrong: an unknown command or option, a missing or\n"
               "malformed value, too few or too many operands."},
+        {"130", "Interrupted by Ctrl-C, after the text of what was moved."},
     });
     m << ".SH FILES\n";
     TermList(m, {

@@ -19,6 +19,7 @@ enum class ValueKind {
     Number,  // a decimal number from minimum to maximum
     Chs,     // C/H/S, three decimal numbers
     Format,  // raw, hdf or hdf256
+    Compression,  // gz, xz or zst, kept as the suffix (".gz")
     Text,    // any text, empty too (a prefix)
     Path,    // a file or folder of the PC
 };

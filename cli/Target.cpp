@@ -55,13 +55,13 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     if (ctx.compressed) ctx.compressed->readFailure.clear();
     if (!OpenImageFile(s, storage, path, &measured)) {
         if (measured.layout.Usable()) {
-            Report(Msg::FileOpenFailed);
             if (ctx.compressed && !ctx.compressed->readFailure.empty())
-                Failed("cannot read " + path + ": " + ctx.compressed->readFailure);
+                FailedWith("cannot read " + path + ": " + ctx.compressed->readFailure,
+                           Msg::FileOpenFailed);
             else if (!measured.readCause.empty())
-                Failed("cannot read " + path + ": " + measured.readCause);
+                FailedWith("cannot read " + path + ": " + measured.readCause, Msg::FileOpenFailed);
             else
-                OpenFailed(path, OpenMode::Read, measured.openCause);
+                OpenFailed(path, OpenMode::Read, measured.openCause, Msg::FileOpenFailed);
         } else {
             ReportRefusal(path, DataStartRefusal(measured.layout));
         }
@@ -98,6 +98,15 @@ bool ProvenWhole(Context& ctx, const std::string& path) {
 
 bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool sharedDevice) {
     StorageProvider& storage = ctx.services->storage;
+    // The disk the system runs from is never written, --force or not: a
+    // slip of one letter in a device name must not wipe it.
+    if (mode == ClaimMode::Write) {
+        if (const std::string why = SystemDiskReason(path); !why.empty()) {
+            ctx.targetFailure = Failed(path + " holds the running system (" + why +
+                                       "): it is never written, not even with --force");
+            return false;
+        }
+    }
     if (mode == ClaimMode::Write && !sharedDevice &&
         storage.KindOf(path) == TargetKind::BlockDevice) {
         // The exclusive open sees a filesystem mounted on the disk itself;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/FormatTraits.h"
+#include "drives/DriveList.h"
 #include "drives/HdfHeader.h"
 
 namespace zxft {
@@ -20,10 +21,14 @@ ImageStart MeasureImage(const std::array<uint8_t, kSectorBufferSize>& b, uint64_
     m.layout = ImageLayoutOf(b.data(), b.size(), n, imageFormat);
     const FormatTraits& t = ImageTraits(imageFormat);
     if (!t.HasHeader()) {
-        m.Heads = kRawProposedHeads;
-        m.SectorsPerTrack = kRawProposedSectorsPerTrack;
         m.SectorCount = Held32(n / t.StoredSectorSize);
-        m.Cylinders = Held32(n / t.StoredSectorSize / (kRawProposedHeads * kRawProposedSectorsPerTrack));
+        const DiskGeometry g = FitProposal(
+            m.SectorCount,
+            {Held32(n / t.StoredSectorSize / (kRawProposedHeads * kRawProposedSectorsPerTrack)),
+             kRawProposedHeads, kRawProposedSectorsPerTrack});
+        m.Heads = g.Heads;
+        m.SectorsPerTrack = g.SectorsPerTrack;
+        m.Cylinders = g.Cylinders;
         m.dataStart = 0;
         return m;
     }

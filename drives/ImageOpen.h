@@ -11,6 +11,8 @@
 
 namespace zxft {
 
+// A RAW image's proposal, for one that fits the 16-bit cylinders (see
+// FitProposal for a larger one).
 inline constexpr uint32_t kRawProposedHeads = 8;
 inline constexpr uint32_t kRawProposedSectorsPerTrack = 32;
 

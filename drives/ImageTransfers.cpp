@@ -215,7 +215,7 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     const uint32_t block = std::max<uint32_t>(1, opt.blockSectors);
     const uint32_t steps = StepsFor(total, block);
     // Where the filesystem allows, the zeros are a hole that takes no room
-    // and no time (as createhdf -s makes them); where it cannot, the file
+    // and no time (as createhdf makes them unless given -s); where it cannot, the file
     // gets its room at once, or none when the disk has too little.
     if (total > 0) {
         const LengthResult lengthened = image->SetLength(pos + uint64_t{total} * sectorSize);

@@ -14,8 +14,10 @@
 // through to prove it whole once, and once more to copy it, not once for
 // every look at its header and size.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ForwardingStorage.h"
@@ -59,6 +61,12 @@ public:
     // The words for the last compressed image that could not be read (a
     // damaged or cut one, found while learning its size).
     std::string readFailure;
+    // The length the next image written will have, when it is known before
+    // its first byte: written into the head at once, so that a file that
+    // cannot be seeked back (standard output) still tells its length. An
+    // image that ends at another length is patched as usual, which such a
+    // file refuses: it is then told incomplete.
+    std::optional<uint64_t> expectedLength;
 
 private:
     // The kept stream of path, or a new one; cause, when given, says why none.

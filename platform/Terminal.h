@@ -19,6 +19,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 bool StdinIsTerminal();
 bool StderrIsTerminal();
+// Whether standard output is a terminal: binary data is never sent there.
+bool StdoutIsTerminal();
+// The width of the terminal stderr is drawn on, in columns; 0 when stderr
+// is no terminal or the system does not say.
+int StderrColumns();
 // Ctrl-C asks a running transfer to end between two blocks.
 void InstallInterruptHandler();
 bool InterruptRequested();

@@ -40,7 +40,9 @@ struct VolumeOpenRequest {
 // request says not). False, with
 // nothing open, when the source cannot be opened (or none is selected and
 // the request requires one), its header puts the data where there can be
-// none, or (when the request asks) what its table holds is no zonari table.
+// none, or (when the request asks) what its table holds is no zonari table;
+// FailureCause then holds the system's words for a source that could not
+// be opened (empty where it gave none).
 bool OpenVolume(Volume& v, AppState& s, Services& svc, const VolumeOpenRequest& request = {});
 
 }  // namespace zxft

@@ -111,7 +111,8 @@ OpenResult CompressingProvider::Open(const std::string& path, OpenMode mode) {
     if (!file) return file;
     if (!refusal.empty()) return OpenResult::Refused(std::move(refusal));
     kept_.erase(path);
-    return StreamWriter(*CodecOf(suffix), file.Take(), closeFailure);
+    return StreamWriter(*CodecOf(suffix), file.Take(), closeFailure,
+                        std::exchange(expectedLength, std::nullopt));
 }
 
 }  // namespace zxft

@@ -38,12 +38,18 @@ std::optional<uint64_t> StoredLength(const Codec& codec, Storage& file) {
 
 class Writer : public Storage {
 public:
-    Writer(const Codec& codec, std::unique_ptr<Storage> file, std::string& closeFailure)
+    Writer(const Codec& codec, std::unique_ptr<Storage> file, std::string& closeFailure,
+           std::optional<uint64_t> expectedLength)
         : codec_(codec), file_(std::move(file)), closeFailure_(closeFailure), out_(kChunk),
           encoder_(codec.makeEncoder()) {
         ok_ = encoder_ != nullptr;
         if (!ok_) cause_ = std::string(codec.library) + " could not start";
-        if (ok_ && !codec.head.empty()) Put(codec.head.data(), codec.head.size());
+        std::vector<uint8_t> head = codec.head;
+        if (expectedLength && codec.lengthAt && head.size() >= *codec.lengthAt + 8) {
+            PutLe64(head.data() + *codec.lengthAt, *expectedLength);
+            headLength_ = expectedLength;
+        }
+        if (ok_ && !head.empty()) Put(head.data(), head.size());
     }
     ~Writer() override {
         Finish();
@@ -105,7 +111,7 @@ private:
         const std::vector<uint8_t> tail = encoder_->Tail();
         if (!tail.empty() && !Put(tail.data(), tail.size())) return;
         IoResult done;
-        if (codec_.lengthAt) {
+        if (codec_.lengthAt && headLength_ != length_) {
             uint8_t length[8];
             PutLe64(length, length_);
             done = file_->WriteAt(*codec_.lengthAt, length, sizeof length);
@@ -123,6 +129,7 @@ private:
     std::string cause_;
     uint64_t written_ = 0;  // compressed bytes in the file
     uint64_t length_ = 0;   // image bytes taken
+    std::optional<uint64_t> headLength_;   // the length the head already says
 };
 
 class Reader : public StreamSource {
@@ -296,8 +303,9 @@ std::unique_ptr<StreamSource> StreamReader(const Codec& codec, std::unique_ptr<S
 }
 
 std::unique_ptr<Storage> StreamWriter(const Codec& codec, std::unique_ptr<Storage> file,
-                                      std::string& closeFailure) {
-    return std::make_unique<Writer>(codec, std::move(file), closeFailure);
+                                      std::string& closeFailure,
+                                      std::optional<uint64_t> expectedLength) {
+    return std::make_unique<Writer>(codec, std::move(file), closeFailure, expectedLength);
 }
 
 }  // namespace zxft

@@ -1,7 +1,9 @@
 // A compressed image as storage: a stream through one codec, read forward
 // and written from start to end (see platform/CompressedStorage.h).
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Storage.h"
@@ -25,7 +27,10 @@ std::unique_ptr<StreamSource> StreamReader(const Codec& codec, std::unique_ptr<S
 
 // closeFailure gets the words when the image could not be written whole,
 // its end included, which is written as it closes.
+// expectedLength, when given, goes into the head at once (see
+// CompressingProvider::expectedLength).
 std::unique_ptr<Storage> StreamWriter(const Codec& codec, std::unique_ptr<Storage> file,
-                                      std::string& closeFailure);
+                                      std::string& closeFailure,
+                                      std::optional<uint64_t> expectedLength = std::nullopt);
 
 }  // namespace zxft

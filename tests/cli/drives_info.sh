@@ -97,11 +97,11 @@ Medium:
 Format: HDF
 Geometry: 0/0/0
 Sector count: 0" "$T/tiny.hdf"
-expect_exit "missing file" 1 "zxft info: cannot read $T/missing.hdf: No such file or directory" info "$T/missing.hdf"
+expect_exit "missing file" 1 "zxft info: cannot read $T/missing.hdf: No such file or directory (Error: File open failed.)" info "$T/missing.hdf"
 expect_exit "a folder" 1 "zxft info: $T is a directory, not an image file or a drive." info "$T"
 if [ "$(id -u)" -ne 0 ]; then
     cp "$T/card.raw" "$T/locked.raw" && chmod 000 "$T/locked.raw"
-    expect_exit "unreadable file" 1 "zxft info: cannot read $T/locked.raw: Permission denied" info "$T/locked.raw"
+    expect_exit "unreadable file" 1 "zxft info: cannot read $T/locked.raw: Permission denied (Error: File open failed.)" info "$T/locked.raw"
 fi
 expect_exit "no target" 2 "" info
 expect_exit "bad --chs" 2 "" info "$T/card.raw" --chs 1/2

@@ -276,12 +276,12 @@ sleep 0.3
 kill -INT $pid
 wait $pid
 rc=$?
-if [ $rc = 1 ]; then
+if [ $rc = 130 ]; then   # 128 + SIGINT, as a shell reports it
   expect_err "interrupted read" "interrupted after"
   grep -qE '^[0-9]+ sectors copied from drive into file of [0-9]+ bytes\.$' out ||
     fail "interrupted read: end text '$(cat out)'"
 else
-  fail "interrupted read: exit $rc, wanted 1"
+  fail "interrupted read: exit $rc, wanted 130"
 fi
 rm -f interrupted.raw sparse.bin
 

@@ -258,7 +258,10 @@ TEST(CliReadOnlyMedium, LookingCommandsWorkAndWritingOnesAreRefused) {
         const RunResult r = RunCommand(c.command, std::nullopt, true);
         EXPECT_EQ(r.rc, c.rc) << c.command.name << ": " << r.err;
         if (c.rc != 0) {
-            EXPECT_EQ(r.err, "Admin ?: Access to drive denied\n") << c.command.name;
+            // The open's own words name the file, as the system's do for a card.
+            EXPECT_EQ(r.err, "zxft " + c.command.name +
+                                 ": cannot write vol.img: Permission denied (Admin ?: Access to drive denied)\n")
+                << c.command.name;
         }
     }
 }

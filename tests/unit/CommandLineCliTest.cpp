@@ -128,7 +128,8 @@ std::vector<FieldOf> EveryField() {
             Field("chs", &C::chs),           Field("start", &C::start),
             Field("count", &C::count),       Field("data-at", &C::dataAt),
             Field("C", &C::folder),          Field("hl-prefix", &C::hlPrefix),
-            Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile)};
+            Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile),
+            Field("compress", &C::compress)};
 }
 
 // A valid argument for an option of this kind.
@@ -137,6 +138,7 @@ std::string ValueFor(const OptionSyntax& o) {
         case ValueKind::Number: return std::to_string(o.maximum);
         case ValueKind::Chs: return "1/2/3";
         case ValueKind::Format: return "hdf";
+        case ValueKind::Compression: return "zst";
         case ValueKind::Text:
         case ValueKind::Path: return "xx";
         case ValueKind::None: return "";

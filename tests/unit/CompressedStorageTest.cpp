@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/CompressedStorage.h"
+#include "platform/ForwardingStorage.h"
 #include "platform/headless/MemoryStorage.h"
 
 #if __has_include(<lzma.h>)
@@ -98,6 +99,63 @@ TEST_P(CompressedStorage, WhatIsWrittenReadsBackInAnyOrder) {
     const auto back = ReadBack(storage, Path(), image.size());
     ASSERT_TRUE(back);
     EXPECT_TRUE(*back == image);
+}
+
+// A file written only forward, as standard output is: a write before its end
+// is refused.
+class ForwardOnly : public Storage {
+public:
+    explicit ForwardOnly(std::unique_ptr<Storage> inner) : inner_(std::move(inner)) {}
+    IoResult ReadAt(uint64_t o, void* b, std::size_t n) override { return inner_->ReadAt(o, b, n); }
+    IoResult WriteAt(uint64_t o, const void* b, std::size_t n) override {
+        if (o != end_) return IoResult::Refused(0, "cannot be seeked");
+        const IoResult r = inner_->WriteAt(o, b, n);
+        end_ += r.bytes;
+        return r;
+    }
+    IoResult Size() override { return inner_->Size(); }
+
+private:
+    std::unique_ptr<Storage> inner_;
+    uint64_t end_ = 0;
+};
+class ForwardOnlyProvider : public ForwardingStorageProvider {
+public:
+    using ForwardingStorageProvider::ForwardingStorageProvider;
+    OpenResult Open(const std::string& path, OpenMode mode) override {
+        OpenResult file = inner_.Open(path, mode);
+        if (!file || mode != OpenMode::Create) return file;
+        return std::make_unique<ForwardOnly>(file.Take());
+    }
+};
+
+// The length known before the first byte goes into the head at once, so a
+// stream that cannot be seeked back still tells it; an image that then
+// ends at another length cannot be patched there, and is told incomplete.
+TEST_P(CompressedStorage, ALengthKnownAheadNeedsNoSeekBack) {
+    for (const uint64_t told : {uint64_t{image.size()}, uint64_t{image.size() + 512}}) {
+        SCOPED_TRACE(told);
+        MemoryStorageProvider files;
+        ForwardOnlyProvider forward(files);
+        CompressingProvider compressed(forward);
+        compressed.expectedLength = told;
+        ASSERT_TRUE(WriteImage(compressed, Path(), image));
+        EXPECT_FALSE(compressed.expectedLength);   // taken by the one image
+        const bool right = told == image.size();
+        // A kind that keeps its length at the end needs no patch either way.
+        const bool patches = std::string(GetParam()) != ".xz";
+        EXPECT_EQ(compressed.closeFailure.empty(), right || !patches) << compressed.closeFailure;
+        if (right) {
+            // Read as a command reads it: kept open and proven whole first.
+            CompressingProvider reading(files);
+            reading.keepOpen = true;
+            const IoResult proof = reading.Prove(Path());
+            EXPECT_FALSE(proof.Failed()) << proof.cause;
+            const auto back = ReadBack(reading, Path(), image.size());
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(*back == image);
+        }
+    }
 }
 
 TEST_P(CompressedStorage, AFailedWriteAnywhereIsTold) {
