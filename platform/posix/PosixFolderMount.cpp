@@ -1,0 +1,358 @@
+// The mounted folder over FUSE 3's path interface, one request at a time:
+// the folder's answers come from one volume, which is no place for two
+// readers at once. Files written into the folder are held here until they
+// are closed, and only then handed over whole.
+#include "platform/FolderMount.h"
+
+#if ZXFT_HAVE_FUSE
+#define FUSE_USE_VERSION 31
+#include <fuse.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace zxft {
+
+#if ZXFT_HAVE_FUSE
+
+namespace {
+
+// The longest file taken into the folder: far beyond any tape a zonari
+// holds, and short of what would fill the memory of a small machine.
+constexpr std::size_t kLongestNewFile = 64u << 20;
+
+struct Served {
+    MountedFolder* folder = nullptr;
+    MountRequest request;
+    struct timespec times {};
+    uid_t uid = 0;
+    gid_t gid = 0;
+    // The files being written, by path, until they are closed.
+    std::map<std::string, std::vector<uint8_t>> open;
+};
+
+Served& The() { return *static_cast<Served*>(fuse_get_context()->private_data); }
+
+std::string Relative(const char* path) {
+    std::string p = path;
+    while (!p.empty() && p.front() == '/') p.erase(p.begin());
+    return p;
+}
+
+int ErrorOf(MountAnswer a) {
+    switch (a) {
+        case MountAnswer::Ok: return 0;
+        case MountAnswer::NotFound: return -ENOENT;
+        case MountAnswer::NotPermitted: return -EPERM;
+        case MountAnswer::ReadOnly: return -EROFS;
+        case MountAnswer::Failed: return -EIO;
+        case MountAnswer::NoSpace: return -ENOSPC;
+        case MountAnswer::NoAttribute: return -ENODATA;
+    }
+    return -EIO;
+}
+
+void Fill(struct stat* st, const MountEntry& e) {
+    Served& s = The();
+    std::memset(st, 0, sizeof *st);
+    st->st_uid = s.uid;
+    st->st_gid = s.gid;
+    st->st_atim = st->st_mtim = st->st_ctim = s.times;
+    if (e.folder) {
+        st->st_mode = S_IFDIR | (e.writable ? 0755 : 0555);
+        st->st_nlink = 2;
+    } else {
+        st->st_mode = S_IFREG | (e.writable ? 0644 : 0444);
+        st->st_nlink = 1;
+        st->st_size = static_cast<off_t>(e.size);
+        st->st_blocks = static_cast<blkcnt_t>((e.size + 511) / 512);
+    }
+}
+
+int GetAttr(const char* path, struct stat* st, struct fuse_file_info*) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    if (auto it = s.open.find(p); it != s.open.end()) {
+        Fill(st, MountEntry{p, false, it->second.size(), true});
+        return 0;
+    }
+    MountEntry e;
+    const MountAnswer a = s.folder->Look(p, e);
+    if (a != MountAnswer::Ok) return ErrorOf(a);
+    Fill(st, e);
+    return 0;
+}
+
+int ReadDir(const char* path, void* buf, fuse_fill_dir_t filler, off_t, struct fuse_file_info*,
+            enum fuse_readdir_flags) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    std::vector<MountEntry> entries;
+    const MountAnswer a = s.folder->List(p, entries);
+    if (a != MountAnswer::Ok) return ErrorOf(a);
+    filler(buf, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    filler(buf, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
+    const std::string prefix = p.empty() ? "" : p + "/";
+    for (const MountEntry& e : entries) {
+        struct stat st;
+        Fill(&st, e);
+        filler(buf, e.name.c_str(), &st, 0, static_cast<fuse_fill_dir_flags>(0));
+    }
+    // Files still being written are there to be seen, as in any folder.
+    for (const auto& [name, bytes] : s.open) {
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.find('/', prefix.size()) != std::string::npos)
+            continue;
+        struct stat st;
+        Fill(&st, MountEntry{name, false, bytes.size(), true});
+        filler(buf, name.c_str() + prefix.size(), &st, 0, static_cast<fuse_fill_dir_flags>(0));
+    }
+    return 0;
+}
+
+int Open(const char* path, struct fuse_file_info* fi) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    if (s.open.count(p)) return 0;
+    MountEntry e;
+    const MountAnswer a = s.folder->Look(p, e);
+    if (a != MountAnswer::Ok) return ErrorOf(a);
+    if ((fi->flags & O_ACCMODE) != O_RDONLY) return s.request.writable ? -EPERM : -EROFS;
+    // The bytes of a file never change under an open reader but by an
+    // import or erase in this same process, which the cache would hide.
+    fi->keep_cache = 1;
+    return 0;
+}
+
+int Create(const char* path, mode_t, struct fuse_file_info*) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    const MountAnswer a = s.folder->MayCreate(p);
+    if (a != MountAnswer::Ok) return ErrorOf(a);
+    s.open[p].clear();
+    return 0;
+}
+
+int Read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info*) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    if (offset < 0) return -EINVAL;
+    if (auto it = s.open.find(p); it != s.open.end()) {
+        const auto& bytes = it->second;
+        if (static_cast<uint64_t>(offset) >= bytes.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(size, bytes.size() - offset);
+        std::memcpy(buf, bytes.data() + offset, n);
+        return static_cast<int>(n);
+    }
+    std::size_t got = 0;
+    const MountAnswer a = s.folder->Read(p, static_cast<uint64_t>(offset),
+                                         reinterpret_cast<uint8_t*>(buf), size, got);
+    if (a != MountAnswer::Ok) return ErrorOf(a);
+    return static_cast<int>(got);
+}
+
+int Write(const char* path, const char* buf, size_t size, off_t offset, struct fuse_file_info*) {
+    Served& s = The();
+    auto it = s.open.find(Relative(path));
+    if (it == s.open.end()) return s.request.writable ? -EPERM : -EROFS;
+    if (offset < 0 || static_cast<uint64_t>(offset) + size > kLongestNewFile) return -EFBIG;
+    auto& bytes = it->second;
+    if (bytes.size() < offset + size) bytes.resize(offset + size);
+    std::memcpy(bytes.data() + offset, buf, size);
+    return static_cast<int>(size);
+}
+
+int Truncate(const char* path, off_t length, struct fuse_file_info*) {
+    Served& s = The();
+    auto it = s.open.find(Relative(path));
+    if (it == s.open.end()) return s.request.writable ? -EPERM : -EROFS;
+    if (length < 0 || static_cast<uint64_t>(length) > kLongestNewFile) return -EFBIG;
+    it->second.resize(static_cast<std::size_t>(length));
+    return 0;
+}
+
+// The file is whole once closed: it goes to the folder, and its failure is
+// the close's (or the last one's: cp reports a failed close).
+int Release(const char* path, struct fuse_file_info*) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    auto it = s.open.find(p);
+    if (it == s.open.end()) return 0;
+    std::vector<uint8_t> bytes = std::move(it->second);
+    s.open.erase(it);
+    return ErrorOf(s.folder->Store(p, bytes));
+}
+
+// close(2) hears this answer, not release's: the file is stored here.
+int FlushFile(const char* path, struct fuse_file_info* fi) {
+    Served& s = The();
+    if (!s.open.count(Relative(path))) return 0;
+    return Release(path, fi);
+}
+
+int Unlink(const char* path) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    if (auto it = s.open.find(p); it != s.open.end()) {
+        s.open.erase(it);
+        return 0;
+    }
+    return ErrorOf(s.folder->Remove(p));
+}
+
+int Refuse() { return The().request.writable ? -EPERM : -EROFS; }
+int MkDir(const char*, mode_t) { return Refuse(); }
+int RmDir(const char*) { return Refuse(); }
+int Rename(const char*, const char*, unsigned int) { return Refuse(); }
+int Chmod(const char*, mode_t, struct fuse_file_info*) { return Refuse(); }
+int Chown(const char*, uid_t, gid_t, struct fuse_file_info*) { return Refuse(); }
+int Symlink(const char*, const char*) { return Refuse(); }
+int Link(const char*, const char*) { return Refuse(); }
+int Utimens(const char* path, const struct timespec[2], struct fuse_file_info*) {
+    // cp -p and touch set times; a file being written takes them silently.
+    return The().open.count(Relative(path)) ? 0 : Refuse();
+}
+
+int StatFs(const char*, struct statvfs* st) {
+    const MountSpace space = The().folder->Space();
+    std::memset(st, 0, sizeof *st);
+    st->f_bsize = st->f_frsize = space.blockSize;
+    st->f_blocks = space.blocks;
+    st->f_bfree = st->f_bavail = space.freeBlocks;
+    st->f_files = space.files;
+    st->f_namemax = 255;
+    return 0;
+}
+
+// Both answers: the length the caller must give when it gives none.
+int Answer(const std::string& value, char* out, size_t size) {
+    if (size == 0) return static_cast<int>(value.size());
+    if (value.size() > size) return -ERANGE;
+    std::memcpy(out, value.data(), value.size());
+    return static_cast<int>(value.size());
+}
+
+int GetXattr(const char* path, const char* name, char* value, size_t size) {
+    std::string text;
+    const MountAnswer a = The().folder->Attribute(Relative(path), name, text);
+    if (a != MountAnswer::Ok) return ErrorOf(a);
+    return Answer(text, value, size);
+}
+
+int ListXattr(const char* path, char* list, size_t size) {
+    std::vector<std::string> names;
+    const MountAnswer a = The().folder->AttributeNames(Relative(path), names);
+    if (a != MountAnswer::Ok) return ErrorOf(a);
+    std::string all;
+    for (const std::string& n : names) all += n + '\0';
+    return Answer(all, list, size);
+}
+
+int SetXattr(const char*, const char*, const char*, size_t, int) { return Refuse(); }
+
+void* Init(struct fuse_conn_info*, struct fuse_config* cfg) {
+    // Sizes and entries change only by this process's own imports and
+    // erases, which the kernel hears of through the calls themselves.
+    cfg->use_ino = 0;
+    cfg->entry_timeout = 0;
+    cfg->attr_timeout = 0;
+    cfg->negative_timeout = 0;
+    return fuse_get_context()->private_data;
+}
+
+void Destroy(void* data) { static_cast<Served*>(data)->folder->Flush(); }
+
+}  // namespace
+
+bool FolderMountBuiltIn() { return true; }
+
+MountRun ServeFolder(MountedFolder& folder, const MountRequest& request) {
+    MountRun run;
+    Served served;
+    served.folder = &folder;
+    served.request = request;
+    served.uid = ::getuid();
+    served.gid = ::getgid();
+    struct stat st;
+    if (::stat(request.source.c_str(), &st) == 0) served.times = st.st_mtim;
+
+    struct fuse_operations ops {};
+    ops.getattr = GetAttr;
+    ops.readdir = ReadDir;
+    ops.open = Open;
+    ops.create = Create;
+    ops.read = Read;
+    ops.write = Write;
+    ops.truncate = Truncate;
+    ops.flush = FlushFile;
+    ops.release = Release;
+    ops.unlink = Unlink;
+    ops.mkdir = MkDir;
+    ops.rmdir = RmDir;
+    ops.rename = Rename;
+    ops.chmod = Chmod;
+    ops.chown = Chown;
+    ops.symlink = Symlink;
+    ops.link = Link;
+    ops.utimens = Utimens;
+    ops.statfs = StatFs;
+    ops.getxattr = GetXattr;
+    ops.listxattr = ListXattr;
+    ops.setxattr = SetXattr;
+    ops.init = Init;
+    ops.destroy = Destroy;
+
+    // The options a user would give fusermount3: the source as the mount
+    // table's name, read-only unless asked, big reads.
+    std::vector<std::string> words = {"zxft", "-o", "fsname=" + request.source, "-o",
+                                      "subtype=zxft", "-o", "max_read=131072"};
+    if (!request.writable) words.insert(words.end(), {"-o", "ro"});
+    if (::getuid() == 0) words.insert(words.end(), {"-o", "allow_other", "-o", "default_permissions"});
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    struct fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
+
+    struct fuse* fuse = fuse_new(&args, &ops, sizeof ops, &served);
+    if (!fuse) {
+        run.error = "the FUSE library refused its options";
+        return run;
+    }
+    if (fuse_mount(fuse, request.folder.c_str()) != 0) {
+        run.error = "cannot mount on " + request.folder + " (is /dev/fuse there, and the folder empty?)";
+        fuse_destroy(fuse);
+        return run;
+    }
+    // In the background the caller returns now: fuse_daemonize ends it once
+    // the child runs, and the child holds the volume, its claim and the mount.
+    if (fuse_daemonize(request.foreground ? 1 : 0) != 0) {
+        run.error = "cannot go into the background";
+        fuse_unmount(fuse);
+        fuse_destroy(fuse);
+        return run;
+    }
+    struct fuse_session* session = fuse_get_session(fuse);
+    fuse_set_signal_handlers(session);
+    const int loop = fuse_loop(fuse);
+    fuse_remove_signal_handlers(session);
+    fuse_unmount(fuse);
+    fuse_destroy(fuse);
+    run.served = loop == 0;
+    if (loop != 0) run.error = std::strerror(loop < 0 ? -loop : loop);
+    return run;
+}
+
+#else
+
+bool FolderMountBuiltIn() { return false; }
+
+MountRun ServeFolder(MountedFolder&, const MountRequest&) {
+    return MountRun{false, "this build cannot mount"};
+}
+
+#endif
+
+}  // namespace zxft
