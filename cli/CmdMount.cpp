@@ -139,11 +139,13 @@ public:
             return MountAnswer::Failed;
         }
         AppState& s = ctx_.state;
-        StdinProvider file(ctx_.services->storage, path, bytes);
-        const ImportResult r = ImportOneFile(ctx_.volume, GeometryOf(s), s.Names, file, path, name);
+        // Named as a copy beside the user would name it to zxft import, so
+        // the refusals read the same.
+        StdinProvider file(ctx_.services->storage, name, bytes);
+        const ImportResult r = ImportOneFile(ctx_.volume, GeometryOf(s), s.Names, file, name, name);
         for (const PlacedFile& f : r.placed)
             Log("imported " + path + " -> " + ZonariLetter(f.zonari) + ":" + Trimmed(f.name));
-        Outcome o = ImportOutcome(s, r, path);
+        Outcome o = ImportOutcome(s, r, name);
         o.status.reset();
         const bool refused = Show(o) != kExitOk || r.refusal.has_value();
         if (refused && !r.mediumFailed) Undo(r);

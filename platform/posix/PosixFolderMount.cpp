@@ -9,6 +9,7 @@
 #include <fuse.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,8 +33,13 @@ struct Served {
     struct timespec times {};
     uid_t uid = 0;
     gid_t gid = 0;
-    // The files being written, by path, until they are closed.
-    std::map<std::string, std::vector<uint8_t>> open;
+    // The files being written, by path, until they are closed; stored once
+    // handed to the folder.
+    struct NewFile {
+        std::vector<uint8_t> bytes;
+        bool stored = false;
+    };
+    std::map<std::string, NewFile> open;
 };
 
 Served& The() { return *static_cast<Served*>(fuse_get_context()->private_data); }
@@ -78,7 +84,7 @@ int GetAttr(const char* path, struct stat* st, struct fuse_file_info*) {
     Served& s = The();
     const std::string p = Relative(path);
     if (auto it = s.open.find(p); it != s.open.end()) {
-        Fill(st, MountEntry{p, false, it->second.size(), true});
+        Fill(st, MountEntry{p, false, it->second.bytes.size(), true});
         return 0;
     }
     MountEntry e;
@@ -104,11 +110,11 @@ int ReadDir(const char* path, void* buf, fuse_fill_dir_t filler, off_t, struct f
         filler(buf, e.name.c_str(), &st, 0, static_cast<fuse_fill_dir_flags>(0));
     }
     // Files still being written are there to be seen, as in any folder.
-    for (const auto& [name, bytes] : s.open) {
+    for (const auto& [name, file] : s.open) {
         if (name.compare(0, prefix.size(), prefix) != 0 || name.find('/', prefix.size()) != std::string::npos)
             continue;
         struct stat st;
-        Fill(&st, MountEntry{name, false, bytes.size(), true});
+        Fill(&st, MountEntry{name, false, file.bytes.size(), true});
         filler(buf, name.c_str() + prefix.size(), &st, 0, static_cast<fuse_fill_dir_flags>(0));
     }
     return 0;
@@ -133,7 +139,7 @@ int Create(const char* path, mode_t, struct fuse_file_info*) {
     const std::string p = Relative(path);
     const MountAnswer a = s.folder->MayCreate(p);
     if (a != MountAnswer::Ok) return ErrorOf(a);
-    s.open[p].clear();
+    s.open[p] = {};
     return 0;
 }
 
@@ -142,7 +148,7 @@ int Read(const char* path, char* buf, size_t size, off_t offset, struct fuse_fil
     const std::string p = Relative(path);
     if (offset < 0) return -EINVAL;
     if (auto it = s.open.find(p); it != s.open.end()) {
-        const auto& bytes = it->second;
+        const auto& bytes = it->second.bytes;
         if (static_cast<uint64_t>(offset) >= bytes.size()) return 0;
         const std::size_t n = std::min<std::size_t>(size, bytes.size() - offset);
         std::memcpy(buf, bytes.data() + offset, n);
@@ -158,9 +164,9 @@ int Read(const char* path, char* buf, size_t size, off_t offset, struct fuse_fil
 int Write(const char* path, const char* buf, size_t size, off_t offset, struct fuse_file_info*) {
     Served& s = The();
     auto it = s.open.find(Relative(path));
-    if (it == s.open.end()) return s.request.writable ? -EPERM : -EROFS;
+    if (it == s.open.end() || it->second.stored) return s.request.writable ? -EPERM : -EROFS;
     if (offset < 0 || static_cast<uint64_t>(offset) + size > kLongestNewFile) return -EFBIG;
-    auto& bytes = it->second;
+    auto& bytes = it->second.bytes;
     if (bytes.size() < offset + size) bytes.resize(offset + size);
     std::memcpy(bytes.data() + offset, buf, size);
     return static_cast<int>(size);
@@ -169,29 +175,38 @@ int Write(const char* path, const char* buf, size_t size, off_t offset, struct f
 int Truncate(const char* path, off_t length, struct fuse_file_info*) {
     Served& s = The();
     auto it = s.open.find(Relative(path));
-    if (it == s.open.end()) return s.request.writable ? -EPERM : -EROFS;
+    if (it == s.open.end() || it->second.stored) return s.request.writable ? -EPERM : -EROFS;
     if (length < 0 || static_cast<uint64_t>(length) > kLongestNewFile) return -EFBIG;
-    it->second.resize(static_cast<std::size_t>(length));
+    it->second.bytes.resize(static_cast<std::size_t>(length));
     return 0;
 }
 
-// The file is whole once closed: it goes to the folder, and its failure is
-// the close's (or the last one's: cp reports a failed close).
+// The file is whole once closed: it goes to the folder then, and a refusal
+// is the close's. close(2) hears flush's answer, not release's, so the file
+// is stored at the first flush that finds bytes in it; a flush before any
+// (the shell closing a duplicate of the descriptor it redirects) stores
+// nothing, and release stores what no flush did.
+int Store(const std::string& path, Served::NewFile& file) {
+    file.stored = true;
+    return ErrorOf(The().folder->Store(path, file.bytes));
+}
+
+int FlushFile(const char* path, struct fuse_file_info*) {
+    Served& s = The();
+    const std::string p = Relative(path);
+    auto it = s.open.find(p);
+    if (it == s.open.end() || it->second.stored || it->second.bytes.empty()) return 0;
+    return Store(p, it->second);
+}
+
 int Release(const char* path, struct fuse_file_info*) {
     Served& s = The();
     const std::string p = Relative(path);
     auto it = s.open.find(p);
     if (it == s.open.end()) return 0;
-    std::vector<uint8_t> bytes = std::move(it->second);
+    if (!it->second.stored) Store(p, it->second);
     s.open.erase(it);
-    return ErrorOf(s.folder->Store(p, bytes));
-}
-
-// close(2) hears this answer, not release's: the file is stored here.
-int FlushFile(const char* path, struct fuse_file_info* fi) {
-    Served& s = The();
-    if (!s.open.count(Relative(path))) return 0;
-    return Release(path, fi);
+    return 0;
 }
 
 int Unlink(const char* path) {
@@ -307,9 +322,9 @@ MountRun ServeFolder(MountedFolder& folder, const MountRequest& request) {
     ops.destroy = Destroy;
 
     // The options a user would give fusermount3: the source as the mount
-    // table's name, read-only unless asked, big reads.
+    // table's name, read-only unless asked.
     std::vector<std::string> words = {"zxft", "-o", "fsname=" + request.source, "-o",
-                                      "subtype=zxft", "-o", "max_read=131072"};
+                                      "subtype=zxft"};
     if (!request.writable) words.insert(words.end(), {"-o", "ro"});
     if (::getuid() == 0) words.insert(words.end(), {"-o", "allow_other", "-o", "default_permissions"});
     std::vector<char*> argv;
@@ -321,7 +336,12 @@ MountRun ServeFolder(MountedFolder& folder, const MountRequest& request) {
         run.error = "the FUSE library refused its options";
         return run;
     }
-    if (fuse_mount(fuse, request.folder.c_str()) != 0) {
+    // The served process leaves the current folder: the mount point is
+    // named in full, also for the unmount at the end.
+    char* full = ::realpath(request.folder.c_str(), nullptr);
+    const std::string folderPath = full ? full : request.folder;
+    std::free(full);
+    if (fuse_mount(fuse, folderPath.c_str()) != 0) {
         run.error = "cannot mount on " + request.folder + " (is /dev/fuse there, and the folder empty?)";
         fuse_destroy(fuse);
         return run;
