@@ -107,7 +107,8 @@ int ReadDir(const char* path, void* buf, fuse_fill_dir_t filler, off_t, struct f
     for (const MountEntry& e : entries) {
         struct stat st;
         Fill(&st, e);
-        filler(buf, e.name.c_str(), &st, 0, static_cast<fuse_fill_dir_flags>(0));
+        // With its attributes: a listing then needs no look-up per file.
+        filler(buf, e.name.c_str(), &st, 0, FUSE_FILL_DIR_PLUS);
     }
     // Files still being written are there to be seen, as in any folder.
     for (const auto& [name, file] : s.open) {
@@ -131,6 +132,8 @@ int Open(const char* path, struct fuse_file_info* fi) {
     // The bytes of a file never change under an open reader but by an
     // import or erase in this same process, which the cache would hide.
     fi->keep_cache = 1;
+    // Nothing is stored when a reader closes: no round trip for it.
+    fi->noflush = 1;
     return 0;
 }
 
@@ -270,11 +273,14 @@ int ListXattr(const char* path, char* list, size_t size) {
 int SetXattr(const char*, const char*, const char*, size_t, int) { return Refuse(); }
 
 void* Init(struct fuse_conn_info*, struct fuse_config* cfg) {
-    // Sizes and entries change only by this process's own imports and
-    // erases, which the kernel hears of through the calls themselves.
+    // A file, once shown, keeps its name and size until it is removed
+    // through this folder, which the kernel sees; so the kernel may keep
+    // what it was told. A name it was told is missing may appear by an
+    // import into another folder (a tape's files go where their names say),
+    // so that answer is never kept.
     cfg->use_ino = 0;
-    cfg->entry_timeout = 0;
-    cfg->attr_timeout = 0;
+    cfg->entry_timeout = 60;
+    cfg->attr_timeout = 60;
     cfg->negative_timeout = 0;
     return fuse_get_context()->private_data;
 }

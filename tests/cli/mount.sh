@@ -124,6 +124,18 @@ run "a non-volume" 1 "$ZXFT" mount zero.raw mnt
 expect_err "a non-volume" "zero.raw holds no zonari volume"
 mountpoint -q mnt && { fail "a non-volume was mounted"; unmount; }
 
+# --- a damaged volume mounts read-only, with a warning
+cp fresh.img damaged.img
+cyl=$("$ZXFT" ls damaged.img --json | python3 -c 'import json,sys; print(json.load(sys.stdin)["zonaris"][0]["startCylinder"])')
+put damaged.img $((cyl * 8 * 32 * 512)) '\x01\x00'   # zonari A's NextFree inside its catalogue
+run "a damaged volume" 0 "$ZXFT" mount damaged.img mnt --rw
+expect_err "a damaged volume" "warning: zonari A: next free sector 1 lies in the catalogue; the volume is mounted read-only"
+[ -e mnt/import ] && fail "a damaged volume has an import folder"
+rm mnt/A/* 2>/dev/null
+cp damaged.img damaged.before
+unmount
+cmp -s damaged.img damaged.before || fail "a damaged volume was changed"
+
 # --- --rw: copies into import/ against zxft import into a copy. Each row:
 # the file and the exit code of its cp.
 rows=("multi.tap 0" "screen.scr 0" "game.sna 0" "vee.z80 0" "big.bin 1" "notes.doc 1" "second.scr 0")
