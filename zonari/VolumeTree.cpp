@@ -125,11 +125,15 @@ const TreeFile* VolumeTree::File(const std::string& folder, const std::string& n
 }
 
 bool VolumeTree::ReadData(Volume& v, const TreeFile& f, uint64_t from, uint8_t* dst, std::size_t n) {
-    std::memset(dst, 0, n);
     const uint32_t ss = v.SectorSize();
     const uint64_t held = static_cast<uint64_t>(f.entry.FileSectors) * ss;
-    if (from >= held || n == 0) return true;
+    if (from >= held || n == 0) {
+        std::memset(dst, 0, n);
+        return true;
+    }
     const uint64_t end = std::min<uint64_t>(from + n, held);
+    // What the sectors do not hold is zero.
+    std::memset(dst + (end - from), 0, static_cast<std::size_t>(from + n - end));
     const uint64_t firstSector = from / ss;
     const uint64_t lastSector = (end + ss - 1) / ss;   // one past
     const uint32_t count = static_cast<uint32_t>(lastSector - firstSector);
@@ -194,9 +198,12 @@ std::optional<std::size_t> VolumeTree::Read(Volume& v, const TreeFile& f, uint64
     // The checksum behind it.
     if (done < n) {
         // A read of the whole data has just brought what the checksum needs.
-        if (f.shape == TreeFileShape::Tap && offset <= p.prefix) {
+        const auto key = std::make_pair(f.zonari, f.slot);
+        if (auto kept = wholeBytes_.find(key); kept != wholeBytes_.end()) {
+            computed = kept->second;
+        } else if (f.shape == TreeFileShape::Tap && offset <= p.prefix) {
             computed = {TapDataChecksum(dst + (p.prefix - offset), f.entry.Length)};
-            wholeBytes_[std::make_pair(f.zonari, f.slot)] = computed;
+            wholeBytes_[key] = computed;
         } else if (!WholeFileBytes(v, f, computed)) {
             return std::nullopt;
         }

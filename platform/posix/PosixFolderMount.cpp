@@ -94,29 +94,32 @@ int GetAttr(const char* path, struct stat* st, struct fuse_file_info*) {
     return 0;
 }
 
-int ReadDir(const char* path, void* buf, fuse_fill_dir_t filler, off_t, struct fuse_file_info*,
-            enum fuse_readdir_flags) {
+int ReadDir(const char* path, void* buf, fuse_fill_dir_t filler, off_t offset,
+            struct fuse_file_info*, enum fuse_readdir_flags) {
     Served& s = The();
     const std::string p = Relative(path);
     std::vector<MountEntry> entries;
     const MountAnswer a = s.folder->List(p, entries);
     if (a != MountAnswer::Ok) return ErrorOf(a);
-    filler(buf, ".", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-    filler(buf, "..", nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
-    const std::string prefix = p.empty() ? "" : p + "/";
-    for (const MountEntry& e : entries) {
-        struct stat st;
-        Fill(&st, e);
-        // With its attributes: a listing then needs no look-up per file.
-        filler(buf, e.name.c_str(), &st, 0, FUSE_FILL_DIR_PLUS);
-    }
     // Files still being written are there to be seen, as in any folder.
+    const std::string prefix = p.empty() ? "" : p + "/";
     for (const auto& [name, file] : s.open) {
         if (name.compare(0, prefix.size(), prefix) != 0 || name.find('/', prefix.size()) != std::string::npos)
             continue;
+        entries.push_back(MountEntry{name.substr(prefix.size()), false, file.bytes.size(), true});
+    }
+    // Each entry with its attributes and the place after it: the kernel then
+    // keeps the entries of a listing and looks none of them up again.
+    const std::size_t first = offset > 0 ? static_cast<std::size_t>(offset) : 0;
+    for (std::size_t i = first; i < entries.size() + 2; ++i) {
+        const off_t next = static_cast<off_t>(i + 1);
+        if (i < 2) {
+            if (filler(buf, i == 0 ? "." : "..", nullptr, next, static_cast<fuse_fill_dir_flags>(0))) break;
+            continue;
+        }
         struct stat st;
-        Fill(&st, MountEntry{name, false, file.bytes.size(), true});
-        filler(buf, name.c_str() + prefix.size(), &st, 0, static_cast<fuse_fill_dir_flags>(0));
+        Fill(&st, entries[i - 2]);
+        if (filler(buf, entries[i - 2].name.c_str(), &st, next, FUSE_FILL_DIR_PLUS)) break;
     }
     return 0;
 }
