@@ -93,7 +93,8 @@ public:
     MountAnswer MayCreate(const std::string& path) override {
         if (!writable_) return MountAnswer::ReadOnly;
         const auto [folder, name] = Split(path);
-        if (folder != kImportFolder || name.empty()) return MountAnswer::NotPermitted;
+        if (folder != kImportFolder || name.empty() || name.find('/') != std::string::npos)
+            return MountAnswer::NotPermitted;
         return MountAnswer::Ok;
     }
 

@@ -135,6 +135,7 @@ TEST(MountedVolume, OnlyTheImportFolderTakesNewFiles) {
     EXPECT_EQ(f->MayCreate("import/a.tap"), MountAnswer::Ok);
     EXPECT_EQ(f->MayCreate("A/a.tap"), MountAnswer::NotPermitted);
     EXPECT_EQ(f->MayCreate("a.tap"), MountAnswer::NotPermitted);
+    EXPECT_EQ(f->MayCreate("import/x/a.tap"), MountAnswer::NotPermitted);
     MountEntry e;
     ASSERT_EQ(f->Look("import", e), MountAnswer::Ok);
     EXPECT_TRUE(e.folder && e.writable);
