@@ -169,6 +169,7 @@ int CmdImport(Context& ctx);
 int CmdErase(Context& ctx);
 int CmdGuess(Context& ctx);
 int CmdPlan(Context& ctx);
+int CmdMount(Context& ctx);
 int CmdInit(Context& ctx);
 
 }  // namespace zxft::cli

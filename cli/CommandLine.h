@@ -35,6 +35,8 @@ struct CommandLine {
     bool overwrite = false;  // export --overwrite
     bool table = false;      // plan --table
     bool grow = false;       // init --grow
+    bool rw = false;         // mount --rw
+    bool foreground = false; // mount --foreground
 
     // Values: nothing when not given.
     std::optional<int32_t> format;            // --format: kFormatRaw, kFormatHdf or kFormatHdf256

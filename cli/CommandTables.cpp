@@ -184,6 +184,24 @@ std::vector<CommandSyntax> MakeTables() {
                     "let an image file grow to a plan larger than it (a drive never does)"),
                kYes, kWait}),
          {"zxft init card.hdf --yes", "zxft init /dev/sdb --plan plan.txt"}},
+        {"mount", "TARGET DIR", 2, 2, "show the volume as a folder (FUSE)",
+         "Mounts the volume on the empty folder DIR: a folder for each zonari with a\n"
+         "catalogue, each file as export names and writes it (NAME.tap, NAME.z80, or\n"
+         "NAME.bin with --bin), read-only. With --rw a file copied into DIR/import is\n"
+         "imported when it is closed, as import does, and rm of a catalogue's last file\n"
+         "erases it. Returns once mounted; fusermount3 -u DIR ends it. For example:\n"
+         "  zxft mount card.hdf /mnt/zx --rw\n"
+         "  ls /mnt/zx/A\n"
+         "  cp rocket.tap /mnt/zx/import/\n"
+         "  fusermount3 -u /mnt/zx",
+         With({kFormat, kChs,
+               Flag("rw", '\0', &CommandLine::rw,
+                    "take new files into DIR/import and erase by rm (holds the volume alone)"),
+               Flag("bin", '\0', &CommandLine::bin, "show each file as plain bytes (.bin)"),
+               Flag("foreground", '\0', &CommandLine::foreground,
+                    "stay until unmounted, and log each import, erase and refusal to stderr"),
+               kWait}),
+         {"zxft mount card.hdf /mnt/zx", "zxft mount /dev/sdb /mnt/zx --rw --foreground"}},
     };
 }
 

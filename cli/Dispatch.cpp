@@ -39,6 +39,7 @@ const Runner kRunners[] = {
     {"export", CmdExport, Stdout::News},     {"import", CmdImport, Stdout::News},
     {"erase", CmdErase, Stdout::News},       {"guess", CmdGuess, Stdout::Answer},
     {"plan", CmdPlan, Stdout::Answer},       {"init", CmdInit, Stdout::News},
+    {"mount", CmdMount, Stdout::News},
 };
 
 const Runner* RunnerFor(const std::string& name) {

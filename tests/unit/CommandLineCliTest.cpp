@@ -129,7 +129,8 @@ std::vector<FieldOf> EveryField() {
             Field("count", &C::count),       Field("data-at", &C::dataAt),
             Field("C", &C::folder),          Field("hl-prefix", &C::hlPrefix),
             Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile),
-            Field("compress", &C::compress)};
+            Field("compress", &C::compress), Field("rw", &C::rw),
+            Field("foreground", &C::foreground)};
 }
 
 // A valid argument for an option of this kind.
