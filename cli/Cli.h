@@ -149,5 +149,6 @@ int CmdErase(Context& ctx);
 int CmdGuess(Context& ctx);
 int CmdPlan(Context& ctx);
 int CmdInit(Context& ctx);
+int CmdCheck(Context& ctx);
 
 }  // namespace zxft::cli

@@ -148,6 +148,13 @@ std::vector<CommandSyntax> MakeTables() {
          "turn comes. Z:* erases a whole zonari, from its last file to its first.",
          With({kFormat, kChs, kYes, kWait}),
          {"zxft erase card.hdf R:Rocket", "zxft erase card.hdf 'Z:*' --yes"}},
+        {"check", "TARGET", 1, 1, "check the volume, and repair what can be mended",
+         "Reads the whole volume and prints every fault it finds, one line each, naming\n"
+         "the zonari, the file and what is wrong, then the count of faults and of the\n"
+         "kilobytes leaked (space between the last file and the next free sector, as an\n"
+         "interrupted erase leaves it). Exits 0 when the volume is sound, 1 when damaged.",
+         With({kFormat, kChs, kJson, kWait}),
+         {"zxft check card.hdf", "zxft check /dev/sdb --json"}},
         {"guess", "TARGET", 1, 1, "guess sectors per track x heads",
          "Guesses sectors per track x heads from the positions of the zonaris.",
          With({kFormat, kChs, kJson, kWait}),

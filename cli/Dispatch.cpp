@@ -27,7 +27,7 @@ const Runner kRunners[] = {
     {"drives", CmdDrives}, {"info", CmdInfo},     {"read", CmdRead},     {"write", CmdWrite},
     {"convert", CmdConvert}, {"create", CmdCreate}, {"size", CmdSize},   {"ls", CmdLs},
     {"export", CmdExport}, {"import", CmdImport}, {"erase", CmdErase},   {"guess", CmdGuess},
-    {"plan", CmdPlan},     {"init", CmdInit},
+    {"plan", CmdPlan},     {"init", CmdInit},     {"check", CmdCheck},
 };
 
 int (*RunnerFor(const std::string& name))(Context&) {

@@ -33,6 +33,11 @@ std::string JsonHelp() {
            "  {\"zonaris\":[{\"letter\":\"A\", \"cylinders\":N, \"entrySectors\":N,\n"
            "               \"sizeSectors\":N, \"line\":\"...\"}, ...],\n"
            "   \"capacity\":\"...\", \"place\":\"...\", \"totalSizesKB\":\"...\", \"free\":\"...\"}\n\n"
+           "zxft check TARGET --json\n"
+           "  {\"sound\":true|false, \"faultCount\":N, \"leakedKB\":N,\n"
+           "   \"faults\":[{\"zonari\":\"A\"|null, \"file\":\"...\"|null, \"slot\":N,\n"
+           "               \"leaked\":true|false, \"text\":\"...\"}, ...]}\n"
+           "  zonari null for the table, file null (slot -1) where no file is meant.\n\n"
            "zxft guess TARGET --json\n"
            "  {\"guessed\":true|false, \"product\":N, \"status\":\"...\", \"cylinders\":N,\n"
            "   \"heads\":N, \"sectorsPerTrack\":N}\n";

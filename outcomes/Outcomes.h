@@ -18,6 +18,7 @@
 #include "zonari/Export.h"
 #include "zonari/GuessGeometry.h"
 #include "zonari/Import.h"
+#include "zonari/VolumeCheck.h"
 
 namespace zxft {
 
@@ -113,5 +114,12 @@ Outcome InitOutcome(const AppState& s, const InitWriteReport& r);
 // count of sectors that could not be written and the first of them, or the
 // flush, or the header that no longer served.
 std::string InitFailureText(const InitWriteReport& r);
+
+// One line of a check: "zonari A: file Rocket: it overlaps file Maze",
+// "table: its copy in sector 2 differs from sector 0". onDrive says
+// "drive" rather than "image" for the end of the medium.
+std::string CheckFaultText(const CheckFault& f, bool onDrive, bool eightBit);
+// The check's last line: "2 faults, 12 KB leaked."
+std::string CheckSummaryText(const VolumeCheckResult& r, bool eightBit);
 
 }  // namespace zxft

@@ -1,0 +1,212 @@
+// zxft check on volumes that the test damages one way each: the line that
+// names the fault, the exit code, and that a sound volume says nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/CliInProcess.h"
+#include "tests/support/VolumeBuilder.h"
+#include "tests/support/VolumeMount.h"
+#include "outcomes/Outcomes.h"
+#include "zonari/VolumeCheck.h"
+#include "zonari/VolumeFormat.h"
+#include "zonari/VolumeOpen.h"
+
+namespace zxft {
+namespace {
+
+using test::Layout;
+using test::VolumeBuilder;
+
+constexpr int kA = 0, kB = 1;
+
+std::vector<uint8_t> Fill(std::size_t n, uint8_t seed) {
+    std::vector<uint8_t> d(n);
+    for (std::size_t i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(seed + i * 7);
+    return d;
+}
+
+// 36 zonaris of one cylinder (256 sectors, 4 of catalogue) and three files
+// in zonari A: one (3 sectors), two (2) and three (1), from sector 4 on.
+VolumeBuilder SoundVolume(Layout layout = Layout::Raw) {
+    VolumeBuilder b(layout, 37 * 256);
+    b.AddAllZonaris(1, 4);
+    const uint32_t ss = b.SectorSize();
+    b.AddFile(kA, "one", 3, Fill(3 * ss - 10, 1));
+    b.AddFile(kA, "two", 3, Fill(2 * ss, 2));
+    b.AddFile(kA, "three", 0, Fill(100, 3));
+    b.CopyTable();
+    return b;
+}
+
+uint8_t* Slot(VolumeBuilder& b, int zonari, int slot) {
+    const uint32_t ss = b.SectorSize();
+    const uint64_t byte = ss + 32ull * slot;
+    return b.Logical(b.FirstSector(zonari) + byte / ss) + byte % ss;
+}
+
+struct Damage {
+    const char* what;
+    std::function<void(VolumeBuilder&, test::VolumeMount&)> make;
+    int rc;
+    std::vector<std::string> lines;   // every line check prints before its summary
+    std::string summary;
+};
+
+test::CliRun Check(test::VolumeMount& m, std::vector<std::string> more = {}) {
+    std::vector<std::string> words = {"check", m.path};
+    words.insert(words.end(), more.begin(), more.end());
+    return test::RunCliInProcess(m.services, words);
+}
+
+std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(out.substr(at, nl - at));
+    return lines;
+}
+
+TEST(VolumeCheck, EachFaultInItsLine) {
+    const Damage damages[] = {
+        {"sound", [](VolumeBuilder&, test::VolumeMount&) {}, 0, {}, "0 faults, 0 KB leaked."},
+        {"copy differs", [](VolumeBuilder& b, test::VolumeMount&) { b.Logical(2)[5] ^= 1; }, 1,
+         {"table: its copy in sector 2 differs from sector 0"}, "1 fault, 0 KB leaked."},
+        {"both copies give B another letter",
+         [](VolumeBuilder& b, test::VolumeMount&) {
+             b.Logical(0)[12] = 'x';
+             b.CopyTable();
+         },
+         1, {"zonari B: the table entry holds the letter 'x'",
+             "zonari B: the catalogue header names zonari B at cylinder 2 (wrong geometry?)"},
+         "2 faults, 0 KB leaked."},
+        {"C over A",
+         [](VolumeBuilder& b, test::VolumeMount&) {
+             ZonariEntry e = ReadZonariEntry(b.Logical(0), b.EntrySize(), kB + 1);
+             e.StartCylinder = 1;
+             WriteZonariEntry(b.Logical(0), b.EntrySize(), kB + 1, e);
+             b.CopyTable();
+         },
+         1, {"zonari C: it starts before zonari B", "zonari C: it overlaps zonari A"},
+         "2 faults, 0 KB leaked."},
+        {"moved catalogue header",
+         [](VolumeBuilder& b, test::VolumeMount&) {
+             CatHeader h = b.Header(kA);
+             h.StartCylinder = 9;
+             b.SetHeader(kA, h);
+         },
+         1, {"zonari A: the catalogue header names zonari A at cylinder 9 (wrong geometry?)"},
+         "1 fault, 0 KB leaked."},
+        {"leaked space",
+         [](VolumeBuilder& b, test::VolumeMount&) {
+             CatHeader h = b.Header(kA);
+             h.NextFree += 4;
+             b.SetHeader(kA, h);
+         },
+         0, {"zonari A: 2 KB leaked: sectors 10 to 13 hold no file"}, "0 faults, 2 KB leaked."},
+        {"entry past NextFree",
+         [](VolumeBuilder& b, test::VolumeMount&) {
+             CatHeader h = b.Header(kA);
+             h.NextFree -= 1;
+             b.SetHeader(kA, h);
+         },
+         1, {"zonari A: file three: it reaches past the next free sector 9 (to sector 10)"},
+         "1 fault, 0 KB leaked."},
+        {"overlap",
+         [](VolumeBuilder& b, test::VolumeMount&) { PutLe16(Slot(b, kA, 1) + cat_entry::FileStart, 6); }, 1,
+         {"zonari A: file two: it overlaps file one"}, "1 fault, 0 KB leaked."},
+        {"length past its sectors",
+         [](VolumeBuilder& b, test::VolumeMount&) { PutLe16(Slot(b, kA, 2) + cat_entry::Length, 600); }, 1,
+         {"zonari A: file three: its length 600 is more than its sectors hold (512 bytes)"},
+         "1 fault, 0 KB leaked."},
+        {"unknown kind and a file past the zonari",
+         [](VolumeBuilder& b, test::VolumeMount&) {
+             Slot(b, kA, 0)[cat_entry::Type] = 9;
+             PutLe16(Slot(b, kA, 2) + cat_entry::FileStart, 256);
+         },
+         1, {"zonari A: file one: type 9 is no kind of file the DOS knows",
+             "zonari A: file three: it reaches past the end of the zonari (sector 256 of 256)"},
+         "2 faults, 0 KB leaked."},
+        {"leftover slots",
+         [](VolumeBuilder& b, test::VolumeMount&) {
+             Slot(b, kA, 5)[cat_entry::Name] = 'x';
+             Slot(b, kA, 7)[cat_entry::Name] = 'y';
+         },
+         1, {"zonari A: leftover bytes in 2 slots behind the last entry (from slot 5)"},
+         "1 fault, 0 KB leaked."},
+        {"unreadable catalogue and file",
+         [](VolumeBuilder& b, test::VolumeMount& m) {
+             const uint64_t a = b.FirstSector(kA) * 512;
+             m.storage.faults.bad.push_back({test::kMountImage, a + 512, a + 1024});
+             m.storage.faults.bad.push_back({test::kMountImage, a + 8 * 512, a + 9 * 512});
+             (void)b;
+         },
+         1, {"zonari A: the catalogue cannot be read: Input/output error"}, "1 fault, 0 KB leaked."},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        VolumeBuilder b = SoundVolume();
+        test::VolumeMount m;
+        d.make(b, m);
+        m.Mount(b);
+        const test::CliRun r = Check(m);
+        EXPECT_EQ(r.rc, d.rc) << r.err;
+        std::vector<std::string> want = d.lines;
+        want.push_back(d.summary);
+        EXPECT_EQ(Lines(r.out), want) << r.err;
+    }
+}
+
+// The open reads the table itself; a table that stops reading after it
+// is the check's first finding and the only one it can make.
+TEST(VolumeCheck, TableThatNoLongerReads) {
+    for (const Layout layout : {Layout::Raw, Layout::EightBitDrive}) {
+        VolumeBuilder b = SoundVolume(layout);
+        test::VolumeMount m;
+        m.Mount(b);
+        ASSERT_TRUE(OpenVolume(m.volume, *m.state, m.services));
+        m.storage.faults.bad.push_back({m.path, 0, 512});
+        const VolumeCheckResult r = CheckWholeVolume(m.volume, GeometryOf(*m.state));
+        ASSERT_EQ(r.faults.size(), 1u);
+        EXPECT_EQ(CheckFaultText(r.faults[0], false, false),
+                  "table: sector 0 cannot be read: Input/output error");
+        m.storage.faults.bad.clear();
+        EXPECT_TRUE(CheckWholeVolume(m.volume, GeometryOf(*m.state)).Sound());
+    }
+}
+
+TEST(VolumeCheck, UnreadableFileDataNamesTheFile) {
+    VolumeBuilder b = SoundVolume();
+    test::VolumeMount m;
+    const uint64_t a = b.FirstSector(kA) * 512;
+    m.storage.faults.bad.push_back({test::kMountImage, a + 8 * 512, a + 9 * 512});
+    m.Mount(b);
+    const test::CliRun r = Check(m);
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"zonari A: file two: its data cannot be read: Input/output error",
+                                                      "1 fault, 0 KB leaked."}));
+}
+
+TEST(VolumeCheck, JsonAndEightBitVolumes) {
+    for (const Layout layout : {Layout::Hdf, Layout::Hdf256}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        VolumeBuilder b = SoundVolume(layout);
+        CatHeader h = b.Header(kA);
+        h.NextFree += 8;
+        b.SetHeader(kA, h);
+        test::VolumeMount m;
+        m.Mount(b);
+        const test::CliRun r = Check(m, {"--json"});
+        EXPECT_EQ(r.rc, 0) << r.err;
+        const std::string kb = b.SectorSize() == 256 ? "2" : "4";
+        EXPECT_NE(r.out.find("\"sound\":true,\"faultCount\":0,\"leakedKB\":" + kb), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("\"zonari\":\"A\",\"file\":null,\"slot\":-1,\"leaked\":true"), std::string::npos)
+            << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace zxft
