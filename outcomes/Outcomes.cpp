@@ -205,6 +205,12 @@ Outcome ExportOutcome(const AppState& s, const ExportResult& r) {
     Outcome o;
     o.status = ExportStatusText(r);
     for (const std::string& text : OutsideLines(r)) o.Add({.code = Msg::ZonariDamaged, .text = text});
+    for (const ExportResult::Cut& c : r.cut)
+        o.Add({.code = Msg::ZonariDamaged,
+               .text = std::string("zonari ") + ZonariLetter(c.zonari) + ": file " + c.name +
+                       " is " + std::to_string(c.length) + " bytes long but its sectors hold " +
+                       std::to_string(c.held) + ": the last " + std::to_string(c.length - c.held) +
+                       " bytes are missing"});
     if (!r.failure) return o;
     if (*r.failure == Msg::PcFileWriteFailed)
         o.Add({.code = *r.failure, .detail = CannotText("write", r.failedPath, r.cause)});
