@@ -12,6 +12,7 @@
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "init/PlanTable.h"
+#include "zonari/CompactErase.h"
 #include "zonari/Erase.h"
 #include "zonari/GuessGeometry.h"
 #include "zonari/VolumeOpen.h"
@@ -71,7 +72,8 @@ int CmdErase(Context& ctx) {
 
     int erased = 0;
     for (const SelectionItem& pick : picks) {
-        const EraseStep step = EraseCatalogueFile(ctx.volume, GeometryOf(s), pick);
+        const EraseStep step = ctx.args.compact ? CompactErase(ctx.volume, GeometryOf(s), pick)
+                                                : EraseCatalogueFile(ctx.volume, GeometryOf(s), pick);
         if (step.outcome == EraseOutcome::Erased) ++erased;
         Show(EraseStepOutcome(s, step, pick));
         if (!EraseGoesOn(step)) break;

@@ -34,6 +34,7 @@ struct CommandLine {
     bool overwrite = false;  // export --overwrite
     bool table = false;      // plan --table
     bool grow = false;       // init --grow
+    bool compact = false;    // erase --compact
 
     // Values: nothing when not given.
     std::optional<int32_t> format;            // --format: kFormatRaw, kFormatHdf or kFormatHdf256

@@ -145,8 +145,12 @@ std::vector<CommandSyntax> MakeTables() {
          {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -"}},
         {"erase", "TARGET SEL...", 2, -1, "erase selected files",
          "Erases the selected files; each must be the last of its catalogue when its\n"
-         "turn comes. Z:* erases a whole zonari, from its last file to its first.",
-         With({kFormat, kChs, kYes, kWait}),
+         "turn comes, unless --compact moves the files after it down to close the gap.\n"
+         "Z:* erases a whole zonari, from its last file to its first.",
+         With({kFormat, kChs,
+               Flag("compact", '\0', &CommandLine::compact,
+                    "erase also a file that is not the last: the files after it move down"),
+               kYes, kWait}),
          {"zxft erase card.hdf R:Rocket", "zxft erase card.hdf 'Z:*' --yes"}},
         {"check", "TARGET", 1, 1, "check the volume, and repair what can be mended",
          "Reads the whole volume and prints every fault it finds, one line each, naming\n"

@@ -164,6 +164,10 @@ std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk) {
     return q;
 }
 
+namespace {
+std::string Printed(const std::string& name);
+}  // namespace
+
 Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const SelectionItem& pick) {
     Outcome o;
     switch (step.outcome) {
@@ -176,6 +180,16 @@ Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const Selecti
             o.Add({.code = Msg::VolumeWriteFailed, .detail = VolumeDetail(s, "write", step.cause)});
             break;
         case EraseOutcome::Damaged: o.Add({.code = Msg::ZonariDamaged, .text = step.fault}); break;
+        case EraseOutcome::NoRoom: {
+            // The files after it pass through the free room on their way down.
+            const uint32_t per = s.ImageFormat == kFormatHdf256 ? 4 : 2;
+            const auto kb = [per](uint32_t n) { return std::to_string((n + per - 1) / per) + " KB"; };
+            o.Add({.code = Msg::NoRoomToCompact,
+                   .text = std::string("zonari ") + ZonariLetter(pick.zonari) + ": moving the files after " +
+                           Printed(step.name.substr(0, step.name.find_last_not_of(' ') + 1)) + " down needs " + kb(step.neededSectors) +
+                           " of free room, the zonari has " + kb(step.freeSectors) + "; nothing was written"});
+            break;
+        }
         case EraseOutcome::NotInCatalogue:
             o.remarks.push_back("slot " + std::to_string(pick.slot) + " of zonari " +
                                 ZonariLetter(pick.zonari) + " holds no file");

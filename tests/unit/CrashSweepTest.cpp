@@ -18,7 +18,10 @@
 #include "init/LayoutWriter.h"
 #include "tests/support/FilesFixture.h"
 #include "tests/support/VolumeInvariants.h"
+#include "outcomes/Outcomes.h"
+#include "zonari/CompactErase.h"
 #include "zonari/Erase.h"
+#include "zonari/VolumeCheck.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeOpen.h"
 
@@ -239,6 +242,39 @@ TEST_P(CrashSweep, ImportAndEraseLoseAtMostTheFileAtHand) {
                 layout == Layout::Raw ? "RAW image" : "8-bit drive", imports.points, imports.media,
                 imports.violations, erases.points, erases.media, erases.violations);
     EXPECT_EQ(imports.violations + erases.violations, 0);
+}
+
+// Compaction moves every file after the erased one twice; cut at any of
+// its writes, the volume must list only whole files, lose none but the one
+// erased, and be one that check finds sound (leaked space allowed).
+TEST_P(CrashSweep, CompactionLosesOnlyTheErasedFile) {
+    const Layout layout = GetParam();
+    std::mt19937 rng(19);
+    SweepFigures f;
+    Medium after;
+    for (const int slot : {0, 1}) {
+        test::FilesWorld w(layout, 4, 3, 64);
+        w.builder.CopyTable();
+        Populate(w);
+        const MediumLayout m = MediumLayout::Of(w.volume, *w.state);
+        const Bytes original = w.VolumeBytes();
+        w.storage.journaling = true;
+        ASSERT_EQ(CompactErase(w.volume, w.Geometry(), SelectionItem{slot, kA}).outcome, EraseOutcome::Erased);
+        const Journal j(w.storage.journal);
+        const std::map<std::string, Bytes> known = FilesOf(original, m);
+        const std::map<std::string, Bytes> must = FilesOf(w.VolumeBytes(), m);
+        ASSERT_EQ(must.size(), known.size() - 1);
+        Sweep(original, j, rng, f, [&](const Bytes& medium) -> std::string {
+            after.Open(medium, layout, 64);
+            const VolumeCheckResult c = CheckWholeVolume(after.volume, after.Geometry());
+            if (!c.Sound()) return "check: " + CheckFaultText(c.faults.front(), false, false);
+            after.volume.Close();
+            return CheckFiles(after, medium, layout, 64, m, known, must);
+        });
+    }
+    std::printf("crash sweep (%s): compaction %d write points, %d media checked, %d violations\n",
+                layout == Layout::Raw ? "RAW image" : "8-bit drive", f.points, f.media, f.violations);
+    EXPECT_EQ(f.violations, 0);
 }
 
 TEST_P(CrashSweep, InitLeavesTheOldLayoutOrAMediumNotInitialised) {
