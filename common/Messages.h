@@ -57,6 +57,7 @@ enum class Msg {
     NotLastFile,           // caption: the 15-character name
     CompactQuestion,       // a file that is not the last: close the gap? (Yes, No)
     NoRoomToCompact,       // the text names the room needed and the room there is
+    ZonariCheck,           // the text is the check of the picked zonari, a line a fault
     // a zonari whose table entry or catalogue does not keep to its place;
     // the text is the fault found ("zonari A: ...")
     ZonariDamaged,
