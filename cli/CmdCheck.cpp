@@ -5,7 +5,9 @@
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "common/Letters.h"
+#include "platform/CompressedStorage.h"
 #include "zonari/VolumeCheck.h"
+#include "zonari/VolumeRepair.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
@@ -31,8 +33,13 @@ void PrintCheckJson(const Volume& v, const VolumeCheckResult& r) {
 }  // namespace
 
 int CmdCheck(Context& ctx) {
+    const bool repair = ctx.args.repair;
+    if (repair && ctx.args.json) return Usage("--repair and --json exclude each other");
     TargetInfo info;
-    if (!OpenTarget(ctx, ctx.args.operands[0], &info) || GeometryRefused(ctx, info))
+    // A repair writes: the medium is claimed for writing, so another
+    // program that holds it makes the command refuse.
+    if (!OpenTarget(ctx, ctx.args.operands[0], &info, repair ? ClaimMode::Write : ClaimMode::Read) ||
+        GeometryRefused(ctx, info))
         return ctx.targetFailure;
     AppState& s = ctx.state;
     Volume& v = ctx.volume;
@@ -41,21 +48,47 @@ int CmdCheck(Context& ctx) {
     bool whole = true;
     std::string refusal;
     VolumeOpenRequest request;
-    request.mode = OpenMode::Read;
+    request.mode = repair ? OpenMode::ReadWrite : OpenMode::Read;
     request.tableComplete = &whole;
     request.refusal = &refusal;
     if (!OpenVolume(v, s, *ctx.services, request)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
-        return Report(Msg::AccessDeniedWarning);
+        // A compressed image is no volume that can be changed in place.
+        const int rc = Report(Msg::AccessDeniedWarning);
+        const std::string why = CompressedRefusal(s.SourcePath, request.mode);
+        return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
     }
-    const VolumeCheckResult r = CheckWholeVolume(v, GeometryOf(s));
+    const CylinderGeometry g = GeometryOf(s);
+    VolumeCheckResult r = CheckWholeVolume(v, g);
     const bool eightBit = v.SectorSize() == 256;
     if (ctx.args.json) {
         PrintCheckJson(v, r);
-    } else {
-        for (const CheckFault& f : r.faults) std::cout << CheckFaultText(f, v.OnDrive, eightBit) << "\n";
-        std::cout << CheckSummaryText(r, eightBit) << std::endl;
+        v.Close();
+        return r.Sound() ? kExitOk : kExitFailed;
     }
+    for (const CheckFault& f : r.faults) std::cout << CheckFaultText(f, v.OnDrive, eightBit) << "\n";
+    std::cout << CheckSummaryText(r, eightBit) << std::endl;
+    if (!repair || r.faults.empty()) {
+        v.Close();
+        return r.Sound() ? kExitOk : kExitFailed;
+    }
+    if (!Confirm(ctx, Msg::AreYouSure)) {
+        v.Close();
+        return kExitFailed;
+    }
+    const RepairResult done = RepairVolume(v, g, r);
+    for (const Repair& m : done.made) std::cout << RepairText(m, eightBit) << "\n";
+    std::cout.flush();
+    if (done.writeFailed) {
+        Report(Msg::VolumeWriteFailed);
+        Failed(CannotText("write", s.SourcePath, done.cause));
+        v.Close();
+        return kExitFailed;
+    }
+    // What is left, as a fresh check finds it.
+    r = CheckWholeVolume(v, g);
+    for (const CheckFault& f : r.faults) std::cout << "left: " << CheckFaultText(f, v.OnDrive, eightBit) << "\n";
+    std::cout << CheckSummaryText(r, eightBit) << std::endl;
     v.Close();
     return r.Sound() ? kExitOk : kExitFailed;
 }

@@ -35,6 +35,7 @@ struct CommandLine {
     bool table = false;      // plan --table
     bool grow = false;       // init --grow
     bool compact = false;    // erase --compact
+    bool repair = false;     // check --repair
 
     // Values: nothing when not given.
     std::optional<int32_t> format;            // --format: kFormatRaw, kFormatHdf or kFormatHdf256

@@ -156,9 +156,15 @@ std::vector<CommandSyntax> MakeTables() {
          "Reads the whole volume and prints every fault it finds, one line each, naming\n"
          "the zonari, the file and what is wrong, then the count of faults and of the\n"
          "kilobytes leaked (space between the last file and the next free sector, as an\n"
-         "interrupted erase leaves it). Exits 0 when the volume is sound, 1 when damaged.",
-         With({kFormat, kChs, kJson, kWait}),
-         {"zxft check card.hdf", "zxft check /dev/sdb --json"}},
+         "interrupted erase leaves it). Exits 0 when the volume is sound, 1 when damaged.\n"
+         "With --repair it then mends what can be mended without losing a file (a table\n"
+         "and its copy from the sound one, leaked space given back), each repair said as\n"
+         "it is made, and checks again.",
+         With({kFormat, kChs, kJson,
+               Flag("repair", '\0', &CommandLine::repair,
+                    "mend the table copy and give leaked space back (asks first)"),
+               kYes, kWait}),
+         {"zxft check card.hdf", "zxft check card.hdf --repair --yes"}},
         {"guess", "TARGET", 1, 1, "guess sectors per track x heads",
          "Guesses sectors per track x heads from the positions of the zonaris.",
          With({kFormat, kChs, kJson, kWait}),

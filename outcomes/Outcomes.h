@@ -19,6 +19,7 @@
 #include "zonari/GuessGeometry.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeCheck.h"
+#include "zonari/VolumeRepair.h"
 
 namespace zxft {
 
@@ -121,5 +122,9 @@ std::string InitFailureText(const InitWriteReport& r);
 std::string CheckFaultText(const CheckFault& f, bool onDrive, bool eightBit);
 // The check's last line: "2 faults, 12 KB leaked."
 std::string CheckSummaryText(const VolumeCheckResult& r, bool eightBit);
+
+// One repair as it is made: "repaired: zonari A: next free sector 13 set
+// to 9 (2 KB given back)".
+std::string RepairText(const Repair& r, bool eightBit);
 
 }  // namespace zxft

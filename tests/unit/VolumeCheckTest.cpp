@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/CompressedStorage.h"
 #include "tests/support/CliInProcess.h"
 #include "tests/support/VolumeBuilder.h"
+#include "tests/support/VolumeInvariants.h"
 #include "tests/support/VolumeMount.h"
 #include "outcomes/Outcomes.h"
 #include "zonari/VolumeCheck.h"
@@ -206,6 +209,97 @@ TEST(VolumeCheck, JsonAndEightBitVolumes) {
         EXPECT_NE(r.out.find("\"zonari\":\"A\",\"file\":null,\"slot\":-1,\"leaked\":true"), std::string::npos)
             << r.out;
     }
+}
+
+// The files a sound zonari lists and their data, from the bytes alone.
+std::map<std::string, std::vector<uint8_t>> SoundFiles(test::VolumeMount& m, const std::vector<uint8_t>& bytes) {
+    std::map<std::string, std::vector<uint8_t>> out;
+    m.volume.Close();
+    const test::MediumLayout layout{512, 12, 0, false, 256, false};
+    for (const auto& f : test::CheckVolume(bytes, layout).files) out[test::FileKey(f)] = f.data;
+    return out;
+}
+
+TEST(VolumeCheck, RepairMendsWhatCanBeMendedAndASecondCheckIsClean) {
+    struct Case {
+        const char* what;
+        std::function<void(VolumeBuilder&)> make;
+        std::vector<std::string> repairs;
+        int rc;   // of the repair run, after its second check
+    };
+    const Case cases[] = {
+        {"copy differs", [](VolumeBuilder& b) { b.Logical(2)[40] ^= 0x10; },
+         {"repaired: table: its copy in sector 2 rewritten from sector 0"}, 0},
+        {"table damaged, copy sound", [](VolumeBuilder& b) { b.Logical(0)[12] = 'x'; },
+         {"repaired: table: sector 0 rewritten from its copy in sector 2"}, 0},
+        {"leaked space",
+         [](VolumeBuilder& b) {
+             CatHeader h = b.Header(kA);
+             h.NextFree += 4;
+             b.SetHeader(kA, h);
+         },
+         {"repaired: zonari A: next free sector 14 set to 10 (2 KB given back)"}, 0},
+        {"copy differs and leaked space",
+         [](VolumeBuilder& b) {
+             b.Logical(2)[0] = 0;
+             CatHeader h = b.Header(kB);
+             h.NextFree += 2;
+             b.SetHeader(kB, h);
+         },
+         {"repaired: table: its copy in sector 2 rewritten from sector 0",
+          "repaired: zonari B: next free sector 6 set to 4 (1 KB given back)"}, 0},
+        {"an overlap is left",
+         [](VolumeBuilder& b) { PutLe16(Slot(b, kA, 1) + cat_entry::FileStart, 6); }, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VolumeBuilder b = SoundVolume();
+        c.make(b);
+        test::VolumeMount m;
+        auto file = m.Mount(b);
+        const auto before = SoundFiles(m, file->bytes);
+        const test::CliRun r = Check(m, {"--repair", "--yes"});
+        EXPECT_EQ(r.rc, c.rc) << r.out << r.err;
+        std::vector<std::string> repairs;
+        for (const std::string& line : Lines(r.out))
+            if (line.rfind("repaired: ", 0) == 0) repairs.push_back(line);
+        EXPECT_EQ(repairs, c.repairs);
+        // Every file that was sound before reads the same after.
+        const auto after = SoundFiles(m, file->bytes);
+        for (const auto& [key, data] : before)
+            if (c.rc == 0) EXPECT_EQ(after.at(key), data) << key;
+        const test::CliRun again = Check(m, {"--repair", "--yes"});
+        EXPECT_EQ(again.rc, c.rc);
+        for (const std::string& line : Lines(again.out)) EXPECT_NE(line.rfind("repaired: ", 0), 0u) << line;
+    }
+}
+
+// The card as this program compresses it into a file named path.
+std::vector<uint8_t> Compressed(const std::string& path, const std::vector<uint8_t>& card) {
+    MemoryStorageProvider memory;
+    {
+        CompressingProvider storage(memory);
+        auto file = storage.Open(path, OpenMode::Create);
+        EXPECT_TRUE(file && file->WriteAt(0, card.data(), card.size()).Ok());
+    }
+    return memory.Get(path)->bytes;
+}
+
+TEST(VolumeCheck, RepairAsksFirstAndIsRefusedOnCompressedImages) {
+    VolumeBuilder b = SoundVolume();
+    b.Logical(2)[40] ^= 0x10;
+    test::VolumeMount m;
+    auto file = m.Mount(b);
+    const std::vector<uint8_t> original = file->bytes;
+    // No terminal and no --yes: the question is answered Cancel.
+    test::CliRun r = Check(m, {"--repair"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(file->bytes, original);
+
+    m.storage.Put("card.raw.gz", Compressed("card.raw.gz", original));
+    r = test::RunCliInProcess(m.services, {"check", "card.raw.gz", "--repair", "--yes"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("card.raw.gz"), std::string::npos) << r.err;
 }
 
 }  // namespace

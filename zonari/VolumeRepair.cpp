@@ -1,0 +1,83 @@
+#include "zonari/VolumeRepair.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/Letters.h"
+#include "zonari/Catalogue.h"
+#include "zonari/ZonariBounds.h"
+
+namespace zxft {
+
+namespace {
+
+bool Has(const VolumeCheckResult& r, CheckFaultKind kind) {
+    return std::any_of(r.faults.begin(), r.faults.end(), [&](const CheckFault& f) { return f.kind == kind; });
+}
+
+}  // namespace
+
+bool TableSound(const Volume& v, const CylinderGeometry& g) {
+    for (int z = 0; z < kZonariCount; ++z) {
+        if (TableEntry(v, z).Letter != static_cast<uint8_t>(ZonariLetter(z))) return false;
+        if (TableEntry(v, z).SizeSectors == 0) continue;
+        if (TableFault(v, g, z)) return false;
+    }
+    return true;
+}
+
+RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeCheckResult& found) {
+    RepairResult r;
+    const uint32_t ss = v.SectorSize();
+    auto failed = [&]() {
+        r.writeFailed = true;
+        r.cause = v.FailureCause;
+        return r;
+    };
+    const bool tableRead = !Has(found, CheckFaultKind::TableUnreadable);
+    const bool copyOff = Has(found, CheckFaultKind::TableCopyDiffers) ||
+                         Has(found, CheckFaultKind::TableCopyUnreadable) || !tableRead;
+    if (copyOff) {
+        std::vector<uint8_t> copy(ss);
+        const bool copyRead = ReadVolumeSectors(v, 2, 1, copy.data());
+        if (tableRead && TableSound(v, g)) {
+            // The table is sound: its copy is made from it.
+            if (!WriteVolumeSector(v, 2, v.SectorBuffer.data()) || !FlushVolume(v)) return failed();
+            r.made.push_back({RepairKind::CopyFromTable});
+        } else if (copyRead) {
+            std::vector<uint8_t> table = v.SectorBuffer;
+            std::memcpy(v.SectorBuffer.data(), copy.data(), ss);
+            if (!TableSound(v, g)) {
+                v.SectorBuffer = table;   // neither is sound: both are left
+            } else {
+                if (!WriteVolumeSector(v, 0, copy.data()) || !FlushVolume(v)) {
+                    v.SectorBuffer = table;
+                    return failed();
+                }
+                r.made.push_back({RepairKind::TableFromCopy});
+                // The zonaris now lie where the copy puts them: what was
+                // found under the old table says nothing of them.
+                return r;
+            }
+        }
+    }
+    for (const CheckFault& f : found.faults) {
+        if (f.kind != CheckFaultKind::Leaked) continue;
+        const int z = f.zonari;
+        if (TableFault(v, g, z) || !LoadCatalogue(v, g, z) || CatalogueFault(v, z)) continue;
+        uint8_t* cat = v.CatBuffer.data();
+        CatHeader h = ReadCatHeader(cat);
+        // The leak as found must still be the catalogue's: nothing is
+        // lowered past a file.
+        if (h.NextFree != f.a + f.b) continue;
+        const uint64_t from = h.NextFree;
+        h.NextFree = static_cast<uint16_t>(f.b);
+        WriteCatHeader(cat, h);
+        if (!WriteVolumeSector(v, v.CatFirstSector, cat) || !FlushVolume(v)) return failed();
+        r.made.push_back({RepairKind::LeakGivenBack, z, from, f.b});
+    }
+    v.CatZonari = kNoZonari;
+    return r;
+}
+
+}  // namespace zxft

@@ -1,0 +1,43 @@
+// Mending what a check found, without losing a file: a table and its copy
+// in sector 2 made one again from the sound one, and leaked space given
+// back (NextFree set to the end of the last file). Each repair is one
+// sector written and flushed before the next, so a crash leaves the volume
+// as it was or with that one repair made. Nothing else is touched: a file
+// that lies outside its zonari or over another stays, and is told again by
+// the check that follows.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zonari/Volume.h"
+#include "zonari/VolumeCheck.h"
+
+namespace zxft {
+
+enum class RepairKind {
+    CopyFromTable,   // sector 2 rewritten from a sound sector 0
+    TableFromCopy,   // sector 0 rewritten from a sound copy
+    LeakGivenBack,   // zonari's NextFree lowered: a from, b to
+};
+
+struct Repair {
+    RepairKind kind = RepairKind::CopyFromTable;
+    int zonari = kNoZonari;
+    uint64_t a = 0, b = 0;
+};
+
+struct RepairResult {
+    std::vector<Repair> made;   // in the order they were written
+    bool writeFailed = false;   // the medium refused a write: the repair stopped there
+    std::string cause;
+};
+
+// Whether the table in SectorBuffer gives every zonari a sound place.
+bool TableSound(const Volume& v, const CylinderGeometry& g);
+
+// Repairs on v what the check `found` names and can be mended. The table
+// goes first: the zonaris' places decide everything after it.
+RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeCheckResult& found);
+
+}  // namespace zxft
