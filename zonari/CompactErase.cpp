@@ -81,6 +81,8 @@ EraseStep CompactErase(Volume& v, const CylinderGeometry& g, const SelectionItem
         return step;
     }
     const uint32_t used = slots.Used();
+    // A slot behind the end of the list is no file, whatever its bytes say.
+    if (slot >= used) return step;
     if (slot + 1 == used) return EraseCatalogueFile(v, g, pick);
 
     const CatEntry erased = slots.Entry(slot);

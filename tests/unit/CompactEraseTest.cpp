@@ -110,6 +110,21 @@ TEST(CompactErase, FilesAfterTheErasedOneMoveDown) {
     }
 }
 
+// Bytes behind the end of the list are no file: "erasing" one would clear
+// the last real entry on its way.
+TEST(CompactErase, ASlotBehindTheListIsNoFile) {
+    FilesWorld w(Layout::Raw, 4, 4, 64);
+    w.builder.AddFile(kB, "first", 3, Pattern(512));
+    w.builder.AddFile(kB, "second", 3, Pattern(512));
+    const uint64_t leftover = w.builder.FirstSector(kB) + 1;
+    w.builder.Logical(leftover)[3 * 32 + cat_entry::Name] = 'x';   // slot 3, behind the empty slot 2
+    w.Open();
+    const Bytes original = w.VolumeBytes();
+    EXPECT_EQ(CompactErase(w.volume, w.Geometry(), SelectionItem{3, kB}).outcome,
+              EraseOutcome::NotInCatalogue);
+    EXPECT_EQ(w.VolumeBytes(), original);
+}
+
 TEST(CompactErase, RefusalSaysHowMuchRoomIsNeeded) {
     FilesWorld w(Layout::Raw, 4, 4, 64);
     w.builder.AddFile(kB, "first", 3, Pattern(512));
