@@ -1,6 +1,7 @@
 // zxft erase, guess, plan and init.
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <sstream>
 
 #include "cli/Cli.h"
@@ -71,10 +72,14 @@ int CmdErase(Context& ctx) {
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
 
     int erased = 0;
-    for (const SelectionItem& pick : picks) {
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        const SelectionItem pick = picks[i];
         const EraseStep step = ctx.args.compact ? CompactErase(ctx.volume, GeometryOf(s), pick)
                                                 : EraseCatalogueFile(ctx.volume, GeometryOf(s), pick);
         if (step.outcome == EraseOutcome::Erased) ++erased;
+        // The files behind a compacted one moved down a slot.
+        if (step.outcome == EraseOutcome::Erased && ctx.args.compact)
+            FollowCompaction(std::span(picks).subspan(i + 1), pick);
         Show(EraseStepOutcome(s, step, pick));
         if (!EraseGoesOn(step)) break;
     }

@@ -1,5 +1,7 @@
 // The browser's erase, geometry guess and range hand-back.
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "common/Letters.h"
 #include "desktop/ShowMessage.h"
@@ -32,6 +34,11 @@ void Browser::EraseSelection(UiHost& host) {
             MessageBoxRequest ask = BoxFor(Msg::CompactQuestion, {}, step.name);
             if (host.MessageBox(ask) != MbAnswer::Ok) continue;
             step = CompactErase(volume_, GeometryOf(s_), pick);
+            // The files behind it moved down a slot; so do their picks.
+            if (step.outcome == EraseOutcome::Erased) {
+                const int picked = std::min(count, kMaxSelection);
+                FollowCompaction(std::span(s_.Browser.Selection).subspan(i + 1, picked - i - 1), pick);
+            }
         }
         if (step.outcome == EraseOutcome::Erased) ++erased;
         ShowOutcome(host, EraseStepOutcome(s_, step, pick), kStatusLine);

@@ -160,4 +160,11 @@ EraseStep CompactErase(Volume& v, const CylinderGeometry& g, const SelectionItem
     return step;
 }
 
+void FollowCompaction(std::span<SelectionItem> later, const SelectionItem& erased) {
+    for (SelectionItem& p : later) {
+        if (p.zonari != erased.zonari || p.slot < erased.slot) continue;
+        p.slot = p.slot == erased.slot ? -1 : p.slot - 1;
+    }
+}
+
 }  // namespace zxft

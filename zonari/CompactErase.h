@@ -11,6 +11,8 @@
 // its slot pointed there. NextFree drops last. Cut anywhere, the volume
 // lists whole files only; at worst the copies' space is leaked.
 #pragma once
+#include <span>
+
 #include "common/AppState.h"
 #include "zonari/Erase.h"
 #include "zonari/Volume.h"
@@ -22,5 +24,11 @@ namespace zxft {
 // it. NoRoom (with the figures) when the zonari's free room cannot hold the
 // files that move: nothing is then written.
 EraseStep CompactErase(Volume& v, const CylinderGeometry& g, const SelectionItem& pick);
+
+// The picks still to be erased after `erased` went: those behind it in its
+// zonari now stand one slot lower, and one of the same slot picks no file
+// any more (slot -1), so that a selection made before the erase still
+// names the files it named.
+void FollowCompaction(std::span<SelectionItem> later, const SelectionItem& erased);
 
 }  // namespace zxft

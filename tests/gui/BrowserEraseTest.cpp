@@ -55,6 +55,9 @@ TEST_F(BrowserCommands, EraseFollowsThePickingOrder) {
         {{{1, 0}, {2, 0}}, {"f1             "}, MbAnswer::Cancel, "1 files erased.", 2,
          "Used: 2 KB, Free: 496 KB"},
         {{{0, 0}}, {"f0             "}, MbAnswer::Ok, "1 files erased.", 2, "Used: 2 KB, Free: 496 KB"},
+        // The picks behind a compacted file follow it down: f1, not f2, goes next.
+        {{{0, 0}, {1, 0}}, {"f0             ", "f1             "}, MbAnswer::Ok, "2 files erased.", 1,
+         "Used: 1 KB, Free: 497 KB"},
         {{}, {}, MbAnswer::Ok, "0 files erased.", 3, "Used: 3 KB, Free: 495 KB"},
     };
     for (const Case& c : cases) {

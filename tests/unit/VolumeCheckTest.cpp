@@ -302,5 +302,26 @@ TEST(VolumeCheck, RepairAsksFirstAndIsRefusedOnCompressedImages) {
     EXPECT_NE(r.err.find("card.raw.gz"), std::string::npos) << r.err;
 }
 
+// The command line's erase keeps the last-file rule unless --compact is
+// given; with it the gap closes and check finds the volume sound.
+TEST(VolumeCheck, EraseCompactThenCheck) {
+    VolumeBuilder b = SoundVolume();
+    test::VolumeMount m;
+    auto file = m.Mount(b);
+    test::CliRun r = test::RunCliInProcess(m.services, {"erase", m.path, "A:one", "--yes"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Not last file!"), std::string::npos) << r.err;
+    r = test::RunCliInProcess(m.services, {"erase", m.path, "A:one", "A:two", "--compact", "--yes"});
+    EXPECT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), std::vector<std::string>{"2 files erased."});
+    const auto files = SoundFiles(m, file->bytes);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->first, "A:three          ");
+    EXPECT_EQ(files.begin()->second, Fill(100, 3)) << files.begin()->second.size();
+    r = Check(m);
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_EQ(Lines(r.out), std::vector<std::string>{"0 faults, 0 KB leaked."});
+}
+
 }  // namespace
 }  // namespace zxft
