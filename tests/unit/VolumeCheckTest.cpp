@@ -296,6 +296,14 @@ TEST(VolumeCheck, RepairAsksFirstAndIsRefusedOnCompressedImages) {
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(file->bytes, original);
 
+    // Another program holds the image: refused before anything is read.
+    m.storage.refuseClaim[m.path] = ClaimRefusal::InUse;
+    r = Check(m, {"--repair", "--yes"});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
+    EXPECT_EQ(file->bytes, original);
+    m.storage.refuseClaim.clear();
+
     m.storage.Put("card.raw.gz", Compressed("card.raw.gz", original));
     r = test::RunCliInProcess(m.services, {"check", "card.raw.gz", "--repair", "--yes"});
     EXPECT_EQ(r.rc, 1);
