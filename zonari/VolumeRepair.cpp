@@ -26,6 +26,41 @@ bool TableSound(const Volume& v, const CylinderGeometry& g) {
     return true;
 }
 
+std::optional<std::vector<uint8_t>> TableFromHeaders(Volume& v, const CylinderGeometry& g) {
+    const uint64_t perCylinder = g.SectorsPerCylinder();
+    const auto sectors = VolumeSectors(v);
+    if (perCylinder == 0 || !sectors) return std::nullopt;
+    const uint64_t cylinders = std::min<uint64_t>(*sectors / perCylinder, 0x10000);
+    const uint32_t ss = v.SectorSize();
+    std::vector<uint8_t> header(ss);
+    std::vector<int> found(kZonariCount, 0);
+    std::vector<uint8_t> table(kTableBytes, 0);
+    // Cylinder 0 holds the table itself.
+    for (uint64_t c = 1; c < cylinders; ++c) {
+        if (!ReadVolumeSectors(v, c * perCylinder, 1, header.data())) continue;
+        const CatHeader h = ReadCatHeader(header.data());
+        const int z = ZonariIndexOf(static_cast<char>(h.Letter));
+        if (z < 0 || h.StartCylinder != c || h.CatSectors == 0 || h.SizeSectors < h.CatSectors) continue;
+        if (h.NextFree < h.CatSectors || h.NextFree > h.SizeSectors) continue;
+        ++found[z];
+        WriteZonariEntry(table.data(), v.EntrySize(), z,
+                         ZonariEntry{h.Letter, h.StartCylinder, h.CatSectors, h.SizeSectors});
+    }
+    for (int n : found)
+        if (n != 1) return std::nullopt;
+    if (ss == 256) {
+        table[kEightBitMarkOffset] = 'J';
+        table[kEightBitMarkOffset + 1] = 'R';
+    }
+    std::vector<uint8_t> kept = v.SectorBuffer;
+    std::memcpy(v.SectorBuffer.data(), table.data(), ss);
+    const bool sound = TableSound(v, g);
+    v.SectorBuffer = kept;
+    if (!sound) return std::nullopt;
+    table.resize(ss);
+    return table;
+}
+
 RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeCheckResult& found) {
     RepairResult r;
     const uint32_t ss = v.SectorSize();
@@ -48,7 +83,18 @@ RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeChec
             std::vector<uint8_t> table = v.SectorBuffer;
             std::memcpy(v.SectorBuffer.data(), copy.data(), ss);
             if (!TableSound(v, g)) {
-                v.SectorBuffer = table;   // neither is sound: both are left
+                v.SectorBuffer = table;
+                // Neither is sound: the headers say where each zonari lies.
+                // The copy goes first, as init writes them: a crash between
+                // leaves a sound copy for the next repair to take.
+                if (const auto rebuilt = TableFromHeaders(v, g)) {
+                    if (!WriteVolumeSector(v, 2, rebuilt->data()) || !FlushVolume(v) ||
+                        !WriteVolumeSector(v, 0, rebuilt->data()) || !FlushVolume(v))
+                        return failed();
+                    std::memcpy(v.SectorBuffer.data(), rebuilt->data(), ss);
+                    r.made.push_back({RepairKind::TableRebuilt});
+                    return r;
+                }
             } else {
                 if (!WriteVolumeSector(v, 0, copy.data()) || !FlushVolume(v)) {
                     v.SectorBuffer = table;

@@ -7,6 +7,7 @@
 // the check that follows.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ enum class RepairKind {
     CopyFromTable,   // sector 2 rewritten from a sound sector 0
     TableFromCopy,   // sector 0 rewritten from a sound copy
     LeakGivenBack,   // zonari's NextFree lowered: a from, b to
+    TableRebuilt,    // both copies rebuilt from the catalogue headers
 };
 
 struct Repair {
@@ -35,6 +37,12 @@ struct RepairResult {
 
 // Whether the table in SectorBuffer gives every zonari a sound place.
 bool TableSound(const Volume& v, const CylinderGeometry& g);
+
+// A table made from the catalogue headers of the medium, each found at the
+// cylinder it names and naming the letter of its place in the table; the
+// 8-bit mark on an 8-bit volume. Nothing when a zonari's header is not
+// found once, or the table made would not be sound.
+std::optional<std::vector<uint8_t>> TableFromHeaders(Volume& v, const CylinderGeometry& g);
 
 // Repairs on v what the check `found` names and can be mended. The table
 // goes first: the zonaris' places decide everything after it.

@@ -239,6 +239,12 @@ TEST(VolumeCheck, RepairMendsWhatCanBeMendedAndASecondCheckIsClean) {
              b.SetHeader(kA, h);
          },
          {"repaired: zonari A: next free sector 14 set to 10 (2 KB given back)"}, 0},
+        {"both copies wrong: rebuilt from the headers",
+         [](VolumeBuilder& b) {
+             b.Logical(0)[12] = 'x';
+             b.Logical(2)[13] = 9;   // B's start cylinder in the copy
+         },
+         {"repaired: table: sector 0 and its copy in sector 2 rebuilt from the catalogue headers"}, 0},
         {"copy differs and leaked space",
          [](VolumeBuilder& b) {
              b.Logical(2)[0] = 0;
