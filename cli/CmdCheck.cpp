@@ -6,6 +6,7 @@
 #include "cli/Json.h"
 #include "common/Letters.h"
 #include "platform/CompressedStorage.h"
+#include "zonari/Export.h"
 #include "zonari/VolumeCheck.h"
 #include "zonari/VolumeRepair.h"
 #include "zonari/VolumeOpen.h"
@@ -35,6 +36,7 @@ void PrintCheckJson(const Volume& v, const VolumeCheckResult& r) {
 int CmdCheck(Context& ctx) {
     const bool repair = ctx.args.repair;
     if (repair && ctx.args.json) return Usage("--repair and --json exclude each other");
+    if ((ctx.args.dropBad || ctx.args.folder) && !repair) return Usage("--drop-bad-entries and -C go with --repair");
     TargetInfo info;
     // A repair writes: the medium is claimed for writing, so another
     // program that holds it makes the command refuse.
@@ -76,7 +78,19 @@ int CmdCheck(Context& ctx) {
         v.Close();
         return kExitFailed;
     }
-    const RepairResult done = RepairVolume(v, g, r);
+    SaveBeforeDrop save;
+    const std::string folder = ctx.args.folder.value_or("");
+    if (ctx.args.dropBad) {
+        save = [&](int zonari, int slot) {
+            if (!folder.empty() && !ctx.services->storage.MakeFolders(folder).Ok()) return false;
+            const std::vector<SelectionItem> pick{SelectionItem{slot, static_cast<uint8_t>(zonari)}};
+            const ExportResult saved = ExportPicks(v, g, ctx.services->storage, pick, kNoZonari, folder, false,
+                                                   [](const std::string&) { return ReplaceAnswer::Skip; });
+            for (const std::string& path : saved.saved) std::cout << "saved: " << path << "\n";
+            return !saved.createFailed && !saved.failure && saved.kept.empty();
+        };
+    }
+    const RepairResult done = RepairVolume(v, g, r, save);
     for (const Repair& m : done.made) std::cout << RepairText(m, eightBit) << "\n";
     std::cout.flush();
     if (done.writeFailed) {

@@ -36,6 +36,7 @@ struct CommandLine {
     bool grow = false;       // init --grow
     bool compact = false;    // erase --compact
     bool repair = false;     // check --repair
+    bool dropBad = false;    // check --drop-bad-entries
 
     // Values: nothing when not given.
     std::optional<int32_t> format;            // --format: kFormatRaw, kFormatHdf or kFormatHdf256

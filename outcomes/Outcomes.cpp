@@ -413,6 +413,9 @@ std::string RepairText(const Repair& r, bool eightBit) {
     switch (r.kind) {
         case RepairKind::CopyFromTable: return "repaired: table: its copy in sector 2 rewritten from sector 0";
         case RepairKind::TableFromCopy: return "repaired: table: sector 0 rewritten from its copy in sector 2";
+        case RepairKind::EntryDropped:
+            return std::string("repaired: zonari ") + ZonariLetter(r.zonari) + ": file " + Printed(r.file) +
+                   " dropped from the catalogue";
         case RepairKind::TableRebuilt:
             return "repaired: table: sector 0 and its copy in sector 2 rebuilt from the catalogue headers";
         case RepairKind::LeakGivenBack:

@@ -61,7 +61,9 @@ std::optional<std::vector<uint8_t>> TableFromHeaders(Volume& v, const CylinderGe
     return table;
 }
 
-RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeCheckResult& found) {
+RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeCheckResult& checked,
+                          const SaveBeforeDrop& save) {
+    VolumeCheckResult found = checked;
     RepairResult r;
     const uint32_t ss = v.SectorSize();
     auto failed = [&]() {
@@ -106,6 +108,43 @@ RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeChec
                 return r;
             }
         }
+    }
+    if (save) {
+        // The bad entries, the highest slot of a zonari first, so that the
+        // slots of the others do not move under them.
+        std::vector<std::pair<int, int>> bad;
+        for (const CheckFault& f : found.faults)
+            if (f.kind == CheckFaultKind::FileOutsideZonari || f.kind == CheckFaultKind::FileInCatalogue ||
+                f.kind == CheckFaultKind::FilesOverlap)
+                bad.emplace_back(f.zonari, f.slot);
+        std::sort(bad.begin(), bad.end(), [](auto x, auto y) { return x.first != y.first ? x.first < y.first : x.second > y.second; });
+        bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
+        bool dropped = false;
+        for (const auto& [z, slot] : bad) {
+            if (TableFault(v, g, z) || !save(z, slot) || !LoadCatalogue(v, g, z)) continue;
+            const CatalogueSlots slots = LoadedSlots(v, z);
+            const uint32_t used = slots.Used();
+            if (static_cast<uint32_t>(slot) >= used) continue;
+            Repair made{RepairKind::EntryDropped, z};
+            {
+                const CatEntry e = slots.Entry(static_cast<uint32_t>(slot));
+                made.file.assign(e.Name.begin(), std::find(e.Name.begin(), e.Name.end(), 0));
+                while (!made.file.empty() && made.file.back() == ' ') made.file.pop_back();
+            }
+            uint8_t* cat = v.CatBuffer.data();
+            for (uint32_t k = static_cast<uint32_t>(slot); k < used; ++k) {
+                const uint64_t p = slots.Offset(k);
+                if (k + 1 < used) std::memcpy(cat + p, cat + slots.Offset(k + 1), kCatEntrySize);
+                else std::memset(cat + p, 0, kCatEntrySize);
+                const uint64_t rel = p / ss;
+                if (!WriteVolumeSector(v, v.CatFirstSector + rel, cat + rel * ss) || !FlushVolume(v))
+                    return failed();
+            }
+            r.made.push_back(made);
+            dropped = true;
+        }
+        // What the drops left behind, leaked space among it, as it now stands.
+        if (dropped) found = CheckWholeVolume(v, g);
     }
     for (const CheckFault& f : found.faults) {
         if (f.kind != CheckFaultKind::Leaked) continue;

@@ -7,6 +7,7 @@
 // the check that follows.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +22,19 @@ enum class RepairKind {
     TableFromCopy,   // sector 0 rewritten from a sound copy
     LeakGivenBack,   // zonari's NextFree lowered: a from, b to
     TableRebuilt,    // both copies rebuilt from the catalogue headers
+    EntryDropped,    // a file outside its zonari or over another taken off the catalogue
 };
 
 struct Repair {
     RepairKind kind = RepairKind::CopyFromTable;
     int zonari = kNoZonari;
     uint64_t a = 0, b = 0;
+    std::string file;   // EntryDropped: its name
 };
+
+// Saves what can be read of the file in slot of zonari before its entry is
+// dropped; false keeps the entry.
+using SaveBeforeDrop = std::function<bool(int zonari, int slot)>;
 
 struct RepairResult {
     std::vector<Repair> made;   // in the order they were written
@@ -46,6 +53,11 @@ std::optional<std::vector<uint8_t>> TableFromHeaders(Volume& v, const CylinderGe
 
 // Repairs on v what the check `found` names and can be mended. The table
 // goes first: the zonaris' places decide everything after it.
-RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeCheckResult& found);
+// With save given, an entry that lies outside its zonari or over another is
+// dropped after save has kept its data: the entries behind it move up a
+// slot one by one (a crash between leaves an entry twice, never none), and
+// the leak it leaves is given back.
+RepairResult RepairVolume(Volume& v, const CylinderGeometry& g, const VolumeCheckResult& found,
+                          const SaveBeforeDrop& save = {});
 
 }  // namespace zxft

@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> before = storage.Get(s.SourcePath)->bytes;
     const auto filesBefore = Files(before, m);
     storage.journal.clear();
-    const RepairResult repaired = RepairVolume(v, GeometryOf(s), found);
+    // Entries outside their zonari or over another are dropped too (their
+    // data taken as saved): that changes only zonaris that were not sound.
+    const RepairResult repaired = RepairVolume(v, GeometryOf(s), found, [](int, int) { return true; });
     // A table taken from its copy moves the zonaris: the files then are
     // the copy's to judge, not the old table's.
     const bool tableMoved = !repaired.made.empty() && repaired.made.front().kind == RepairKind::TableFromCopy;

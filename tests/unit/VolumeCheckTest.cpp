@@ -2,6 +2,7 @@
 // names the fault, the exit code, and that a sound volume says nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -278,6 +279,27 @@ TEST(VolumeCheck, RepairMendsWhatCanBeMendedAndASecondCheckIsClean) {
         EXPECT_EQ(again.rc, c.rc);
         for (const std::string& line : Lines(again.out)) EXPECT_NE(line.rfind("repaired: ", 0), 0u) << line;
     }
+}
+
+// An overlapping entry goes only with --drop-bad-entries, and only after
+// its data has been saved; the files around it stay byte for byte.
+TEST(VolumeCheck, DropBadEntriesSavesTheirDataFirst) {
+    VolumeBuilder b = SoundVolume();
+    PutLe16(Slot(b, kA, 1) + cat_entry::FileStart, 6);   // two over one
+    test::VolumeMount m;
+    auto file = m.Mount(b);
+    test::CliRun r = Check(m, {"--repair", "--yes", "--drop-bad-entries", "-C", "saved"});
+    EXPECT_EQ(r.rc, 0) << r.out << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "repaired: zonari A: file two dropped from the catalogue"),
+              lines.end())
+        << r.out;
+    ASSERT_TRUE(m.storage.Exists("saved/two.tap")) << r.out;
+    const auto files = SoundFiles(m, file->bytes);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at("A:one            "), Fill(3 * 512 - 10, 1));
+    EXPECT_EQ(files.at("A:three          "), Fill(100, 3));
+    EXPECT_EQ(Check(m).rc, 0);
 }
 
 // The card as this program compresses it into a file named path.
