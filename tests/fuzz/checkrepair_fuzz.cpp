@@ -80,6 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tableMoved) {
         const auto filesAfter = Files(storage.Get(s.SourcePath)->bytes, m);
         for (const auto& [key, bytes] : filesBefore) {
+            // A dropped entry was a file over another or outside its zonari.
+            bool dropped = false;
+            for (const Repair& made : repaired.made) {
+                std::string name = key.substr(2);
+                name = name.substr(0, name.find('\0'));
+                while (!name.empty() && name.back() == ' ') name.pop_back();
+                dropped |= made.kind == RepairKind::EntryDropped && key[0] == ZonariLetter(made.zonari) &&
+                           name == made.file;
+            }
+            if (dropped) continue;
             const auto it = filesAfter.find(key);
             if (it == filesAfter.end() || it->second != bytes) std::abort();
         }
