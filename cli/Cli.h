@@ -171,5 +171,6 @@ int CmdGuess(Context& ctx);
 int CmdPlan(Context& ctx);
 int CmdMount(Context& ctx);
 int CmdInit(Context& ctx);
+int CmdCheck(Context& ctx);
 
 }  // namespace zxft::cli

@@ -1,6 +1,7 @@
 // zxft erase, guess, plan and init.
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <sstream>
 
 #include "cli/Cli.h"
@@ -14,6 +15,7 @@
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "init/PlanTable.h"
+#include "zonari/CompactErase.h"
 #include "zonari/Erase.h"
 #include "zonari/GuessGeometry.h"
 #include "zonari/VolumeOpen.h"
@@ -98,9 +100,14 @@ int CmdErase(Context& ctx) {
     if (!ConfirmDataLoss(ctx)) return kExitFailed;
 
     int erased = 0;
-    for (const SelectionItem& pick : picks) {
-        const EraseStep step = EraseCatalogueFile(ctx.volume, GeometryOf(s), pick);
+    for (std::size_t i = 0; i < picks.size(); ++i) {
+        const SelectionItem pick = picks[i];
+        const EraseStep step = ctx.args.compact ? CompactErase(ctx.volume, GeometryOf(s), pick)
+                                                : EraseCatalogueFile(ctx.volume, GeometryOf(s), pick);
         if (step.outcome == EraseOutcome::Erased) ++erased;
+        // The files behind a compacted one moved down a slot.
+        if (step.outcome == EraseOutcome::Erased && ctx.args.compact)
+            FollowCompaction(std::span(picks).subspan(i + 1), pick);
         Show(EraseStepOutcome(s, step, pick));
         if (!EraseGoesOn(step)) break;
     }

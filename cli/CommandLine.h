@@ -37,6 +37,9 @@ struct CommandLine {
     bool grow = false;       // init --grow
     bool rw = false;         // mount --rw
     bool foreground = false; // mount --foreground
+    bool compact = false;    // erase --compact
+    bool repair = false;     // check --repair
+    bool dropBad = false;    // check --drop-bad-entries
 
     // Values: nothing when not given.
     std::optional<int32_t> format;            // --format: kFormatRaw, kFormatHdf or kFormatHdf256

@@ -160,9 +160,30 @@ std::vector<CommandSyntax> MakeTables() {
          {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -"}},
         {"erase", "TARGET SEL...", 2, -1, "erase selected files",
          "Erases the selected files; each must be the last of its catalogue when its\n"
-         "turn comes. Z:* erases a whole zonari, from its last file to its first.",
-         With({kFormat, kChs, kYes, kWait}),
+         "turn comes, unless --compact moves the files after it down to close the gap.\n"
+         "Z:* erases a whole zonari, from its last file to its first.",
+         With({kFormat, kChs,
+               Flag("compact", '\0', &CommandLine::compact,
+                    "erase also a file that is not the last: the files after it move down"),
+               kYes, kWait}),
          {"zxft erase card.hdf R:Rocket", "zxft erase card.hdf 'Z:*' --yes"}},
+        {"check", "TARGET", 1, 1, "check the volume, and repair what can be mended",
+         "Reads the whole volume and prints every fault it finds, one line each, naming\n"
+         "the zonari, the file and what is wrong, then the count of faults and of the\n"
+         "kilobytes leaked (space between the last file and the next free sector, as an\n"
+         "interrupted erase leaves it). Exits 0 when the volume is sound, 1 when damaged.\n"
+         "With --repair it then mends what can be mended without losing a file (a table\n"
+         "and its copy from the sound one, leaked space given back), each repair said as\n"
+         "it is made, and checks again.",
+         With({kFormat, kChs, kJson,
+               Flag("repair", '\0', &CommandLine::repair,
+                    "mend the table copy and give leaked space back (asks first)"),
+               Flag("drop-bad-entries", '\0', &CommandLine::dropBad,
+                    "with --repair: drop entries outside their zonari or over another, their data saved first"),
+               Words("", 'C', "DIR", ValueKind::Path, &CommandLine::folder,
+                     "folder the dropped entries' data is saved into (default: the current one)"),
+               kYes, kWait}),
+         {"zxft check card.hdf", "zxft check card.hdf --repair --yes"}},
         {"guess", "TARGET", 1, 1, "guess sectors per track x heads",
          "Guesses sectors per track x heads from the positions of the zonaris.",
          With({kFormat, kChs, kJson, kWait}),

@@ -40,6 +40,7 @@ const Runner kRunners[] = {
     {"erase", CmdErase, Stdout::News},       {"guess", CmdGuess, Stdout::Answer},
     {"plan", CmdPlan, Stdout::Answer},       {"init", CmdInit, Stdout::News},
     {"mount", CmdMount, Stdout::News},
+    {"check", CmdCheck, Stdout::Answer},
 };
 
 const Runner* RunnerFor(const std::string& name) {

@@ -44,6 +44,11 @@ std::string JsonHelp() {
            "               \"sizeSectors\":N, \"line\":\"...\"}, ...],\n"
            "   \"capacityKB\":N, \"placeKB\":N, \"totalSizesKB\":N, \"freeKB\":N}\n"
            "  freeKB is negative when the plan does not fit.\n\n"
+           "zxft check TARGET --json\n"
+           "  {\"sound\":true|false, \"faultCount\":N, \"leakedKB\":N,\n"
+           "   \"faults\":[{\"zonari\":\"A\"|null, \"file\":\"...\"|null, \"slot\":N,\n"
+           "               \"leaked\":true|false, \"text\":\"...\"}, ...]}\n"
+           "  zonari null for the table, file null (slot -1) where no file is meant.\n\n"
            "zxft guess TARGET --json\n"
            "  {\"guessed\":true|false, \"product\":N, \"status\":\"...\", \"cylinders\":N,\n"
            "   \"heads\":N, \"sectorsPerTrack\":N}\n";

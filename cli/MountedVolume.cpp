@@ -5,6 +5,7 @@
 #include "cli/BufferStorage.h"
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
+#include "zonari/CompactErase.h"
 #include "zonari/Erase.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeTree.h"
@@ -130,11 +131,14 @@ public:
         const TreeFile* f = tree_.File(folder, name);
         if (!f) return MountAnswer::NotFound;
         const SelectionItem pick{static_cast<int32_t>(f->slot), static_cast<uint8_t>(f->zonari)};
-        const EraseStep step = EraseFile(pick);
+        // A file that is not its catalogue's last goes with the files after
+        // it moved down, in the crash order erase --compact keeps.
+        const EraseStep step = CompactErase(ctx_.volume, GeometryOf(ctx_.state), pick);
         MountAnswer answer = MountAnswer::Ok;
         switch (step.outcome) {
             case EraseOutcome::Erased: Log("erased " + path); break;
             case EraseOutcome::NotLast: answer = MountAnswer::NotPermitted; break;
+            case EraseOutcome::NoRoom: answer = MountAnswer::NoSpace; break;
             case EraseOutcome::NotInCatalogue: answer = MountAnswer::NotFound; break;
             default:
                 Show(EraseStepOutcome(ctx_.state, step, pick));
@@ -142,6 +146,8 @@ public:
                 break;
         }
         if (answer == MountAnswer::NotPermitted) Log("not erased " + path + ": it is not the last file of its zonari");
+        if (answer == MountAnswer::NoSpace)
+            Log("not erased " + path + ": " + step.fault);
         if (!FlushVolume(ctx_.volume)) answer = MountAnswer::Failed;
         Load();
         return answer;

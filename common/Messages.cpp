@@ -67,6 +67,11 @@ constexpr MsgText kTable[] = {
      MbIcon::Warning, false},
 
     {Msg::NotLastFile, "Not last file!", "", MbIcon::Warning, false},
+    {Msg::CompactQuestion, "Not last file! Move the files after it down to close the gap?", "",
+     MbIcon::Question, true},
+    {Msg::NoRoomToCompact, "No room to move the files down.", "No place in zonari!", MbIcon::Warning,
+     false},
+    {Msg::ZonariCheck, "", "Check", MbIcon::None, false},
     {Msg::ZonariDamaged, "The zonari is damaged: nothing was written into it.", "Damaged zonari",
      MbIcon::Warning, false},
 

@@ -56,6 +56,9 @@ enum class Msg {
     Only48K,               // a snapshot of another machine (128K, +3, 16K, Timex ...)
     // erase
     NotLastFile,           // caption: the 15-character name
+    CompactQuestion,       // a file that is not the last: close the gap? (Yes, No)
+    NoRoomToCompact,       // the text names the room needed and the room there is
+    ZonariCheck,           // the text is the check of the picked zonari, a line a fault
     // a zonari whose table entry or catalogue does not keep to its place;
     // the text is the fault found ("zonari A: ...")
     ZonariDamaged,

@@ -35,6 +35,7 @@ bool Browser::OnCommand(UiHost& host, int id, int code) {
         case kEraseSel: EraseSelection(host); break;
         case kGuessGeo: GuessGeometry(host); break;
         case kZonarisLabel: TakeZonariRange(host); break;
+        case kUsageLine: ShowZonariCheck(host); break;
         default: return false;
     }
     return true;

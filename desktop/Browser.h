@@ -37,6 +37,7 @@ public:
     void EraseSelection(UiHost& host);
     void GuessGeometry(UiHost& host);
     void TakeZonariRange(UiHost& host);
+    void ShowZonariCheck(UiHost& host);
 
     // The volume while the browser is open; nothing once it has closed.
     const Volume* OpenedVolume() const { return volume_.IsOpen() ? &volume_ : nullptr; }

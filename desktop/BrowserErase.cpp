@@ -1,5 +1,7 @@
 // The browser's erase, geometry guess and range hand-back.
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "common/Letters.h"
 #include "desktop/ShowMessage.h"
@@ -7,7 +9,9 @@
 #include "desktop/Browser.h"
 #include "desktop/BrowserIds.h"
 #include "zonari/Catalogue.h"
+#include "zonari/CompactErase.h"
 #include "zonari/Erase.h"
+#include "zonari/VolumeCheck.h"
 #include "zonari/GuessGeometry.h"
 
 namespace zxft {
@@ -27,7 +31,19 @@ void Browser::EraseSelection(UiHost& host) {
         // Each pick loads its catalogue again, so erasing the last file first
         // makes the one before it the last for the next pick.
         const SelectionItem pick = s_.Browser.Selection[i];
-        const EraseStep step = EraseCatalogueFile(volume_, GeometryOf(s_), pick);
+        EraseStep step = EraseCatalogueFile(volume_, GeometryOf(s_), pick);
+        // A file in the middle goes only when the user lets the files after
+        // it move down; otherwise it is passed over.
+        if (step.outcome == EraseOutcome::NotLast) {
+            MessageBoxRequest ask = BoxFor(Msg::CompactQuestion, {}, step.name);
+            if (host.MessageBox(ask) != MbAnswer::Ok) continue;
+            step = CompactErase(volume_, GeometryOf(s_), pick);
+            // The files behind it moved down a slot; so do their picks.
+            if (step.outcome == EraseOutcome::Erased) {
+                const int picked = std::min(count, kMaxSelection);
+                FollowCompaction(std::span(s_.Browser.Selection).subspan(i + 1, picked - i - 1), pick);
+            }
+        }
         if (step.outcome == EraseOutcome::Erased) ++erased;
         ShowOutcome(host, EraseStepOutcome(s_, step, pick), kStatusLine);
         if (!EraseGoesOn(step)) break;
@@ -36,6 +52,19 @@ void Browser::EraseSelection(UiHost& host) {
     s_.Browser.SelectionCount = 0;
     s_.Browser.ClearOnNextPick = true;
     RefreshCatalogue(host);
+}
+
+void Browser::ShowZonariCheck(UiHost& host) {
+    const int z = s_.Browser.CurrentZonari;
+    if (z < 0 || z >= kZonariCount) return;
+    const VolumeCheckResult r = CheckOneZonari(volume_, GeometryOf(s_), z);
+    const bool eightBit = volume_.SectorSize() == 256;
+    std::string text;
+    for (const CheckFault& f : r.faults) text += CheckFaultText(f, volume_.OnDrive, eightBit) + "\n";
+    text += std::string("zonari ") + ZonariLetter(z) + ": " + CheckSummaryText(r, eightBit);
+    ShowMessageText(host, Msg::ZonariCheck, text);
+    // The check loaded the catalogue again; what is listed stays the zonari's.
+    LoadCatalogue(volume_, GeometryOf(s_), z);
 }
 
 void Browser::GuessGeometry(UiHost& host) {

@@ -205,6 +205,10 @@ std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk) {
     return q;
 }
 
+namespace {
+std::string Printed(const std::string& name);
+}  // namespace
+
 Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const SelectionItem& pick) {
     Outcome o;
     switch (step.outcome) {
@@ -217,6 +221,16 @@ Outcome EraseStepOutcome(const AppState& s, const EraseStep& step, const Selecti
             o.Add({.code = Msg::VolumeWriteFailed, .detail = VolumeDetail(s, "write", step.cause)});
             break;
         case EraseOutcome::Damaged: o.Add({.code = Msg::ZonariDamaged, .text = step.fault}); break;
+        case EraseOutcome::NoRoom: {
+            // The files after it pass through the free room on their way down.
+            const uint32_t per = s.ImageFormat == kFormatHdf256 ? 4 : 2;
+            const auto kb = [per](uint32_t n) { return std::to_string((n + per - 1) / per) + " KB"; };
+            o.Add({.code = Msg::NoRoomToCompact,
+                   .text = std::string("zonari ") + ZonariLetter(pick.zonari) + ": moving the files after " +
+                           Printed(step.name.substr(0, step.name.find_last_not_of(' ') + 1)) + " down needs " + kb(step.neededSectors) +
+                           " of free room, the zonari has " + kb(step.freeSectors) + "; nothing was written"});
+            break;
+        }
         case EraseOutcome::NotInCatalogue:
             o.remarks.push_back("slot " + std::to_string(pick.slot) + " of zonari " +
                                 ZonariLetter(pick.zonari) + " holds no file");
@@ -246,6 +260,12 @@ Outcome ExportOutcome(const AppState& s, const ExportResult& r) {
     Outcome o;
     o.status = ExportStatusText(r);
     for (const std::string& text : OutsideLines(r)) o.Add({.code = Msg::ZonariDamaged, .text = text});
+    for (const ExportResult::Cut& c : r.cut)
+        o.Add({.code = Msg::ZonariDamaged,
+               .text = std::string("zonari ") + ZonariLetter(c.zonari) + ": file " + c.name +
+                       " is " + std::to_string(c.length) + " bytes long but its sectors hold " +
+                       std::to_string(c.held) + ": the last " + std::to_string(c.length - c.held) +
+                       " bytes are missing"});
     if (!r.failure) return o;
     if (*r.failure == Msg::PcFileWriteFailed)
         o.Add({.code = *r.failure, .detail = CannotText("write", r.failedPath, r.cause)});
@@ -356,5 +376,106 @@ std::string NotAVolumeLine(const std::string& found) {
 }
 
 std::string ReadOnlyStatusText() { return "Opened read-only: files can only be exported."; }
+
+namespace {
+
+std::string Num(uint64_t n) { return std::to_string(n); }
+
+// A name from the medium as a line may show it.
+std::string Printed(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F) c = '?';
+    }
+    return out;
+}
+
+std::string Kb(uint64_t sectors, bool eightBit) { return Num(sectors / (eightBit ? 4 : 2)) + " KB"; }
+
+std::string FaultWhat(const CheckFault& f, bool onDrive, bool eightBit) {
+    using K = CheckFaultKind;
+    const std::string cause = f.cause.empty() ? "" : ": " + f.cause;
+    switch (f.kind) {
+        case K::TableUnreadable: return "sector 0 cannot be read" + cause;
+        case K::TableCopyUnreadable: return "its copy in sector 2 cannot be read" + cause;
+        case K::TableCopyDiffers: return "its copy in sector 2 differs from sector 0";
+        case K::WrongLetter:
+            return "the table entry holds the letter " +
+                   (f.a >= 0x20 && f.a < 0x7F ? "'" + std::string(1, static_cast<char>(f.a)) + "'"
+                                              : "byte " + Num(f.a));
+        case K::NoCatalogueSector: return "the table gives it no catalogue sector";
+        case K::CatalogueLargerThanZonari:
+            return "its catalogue of " + Num(f.a) + " sectors is larger than the zonari (" + Num(f.b) +
+                   " sectors)";
+        case K::OnTable: return "its catalogue lies on the zonari table (start cylinder " + Num(f.a) + ")";
+        case K::PastMediumEnd:
+            return std::string("it reaches past the end of the ") + (onDrive ? "drive" : "image") +
+                   " (sector " + Num(f.a) + " of " + Num(f.b) + ")";
+        case K::OutOfOrder: return std::string("it starts before zonari ") + ZonariLetter(f.other);
+        case K::OverlapsZonari: return std::string("it overlaps zonari ") + ZonariLetter(f.other);
+        case K::CatalogueUnreadable: return "the catalogue cannot be read" + cause;
+        case K::HeaderElsewhere:
+            return "the catalogue header names zonari " +
+                   std::string(1, f.a >= 0x20 && f.a < 0x7F ? static_cast<char>(f.a) : '?') +
+                   " at cylinder " + Num(f.b) + " (wrong geometry?)";
+        case K::HeaderSizeDiffers:
+            return "the catalogue header gives " + Num(f.a) + " sectors, the table " + Num(f.b);
+        case K::HeaderCatDiffers:
+            return "the catalogue header gives " + Num(f.a) + " catalogue sectors, the table " + Num(f.b);
+        case K::NextFreeInCatalogue: return "next free sector " + Num(f.a) + " lies in the catalogue";
+        case K::NextFreePastEnd:
+            return "next free sector " + Num(f.a) + " lies past the end of the zonari (" + Num(f.b) +
+                   " sectors)";
+        case K::NextFreeBelowFile:
+            return "it reaches past the next free sector " + Num(f.a) + " (to sector " + Num(f.b) + ")";
+        case K::FileInCatalogue: return "it lies in the catalogue (sector " + Num(f.a) + ")";
+        case K::FileOutsideZonari:
+            return "it reaches past the end of the zonari (sector " + Num(f.a - 1) + " of " + Num(f.b) + ")";
+        case K::FilesOverlap: return "it overlaps file " + Printed(f.otherFile);
+        case K::LengthPastSectors:
+            return "its length " + Num(f.a) + " is more than its sectors hold (" + Num(f.b) + " bytes)";
+        case K::UnknownKind: return "type " + Num(f.a) + " is no kind of file the DOS knows";
+        case K::FileUnreadable: return "its data cannot be read" + cause;
+        case K::LeftoverSlots:
+            return "leftover bytes in " + Num(f.b) + (f.b == 1 ? " slot" : " slots") +
+                   " behind the last entry (from slot " + Num(f.a) + ")";
+        case K::Leaked:
+            return Kb(f.a, eightBit) + " leaked: sectors " + Num(f.b) + " to " + Num(f.b + f.a - 1) +
+                   " hold no file";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CheckFaultText(const CheckFault& f, bool onDrive, bool eightBit) {
+    std::string line = f.zonari == kNoZonari ? std::string("table: ")
+                                             : std::string("zonari ") + ZonariLetter(f.zonari) + ": ";
+    if (f.slot >= 0) line += "file " + Printed(f.file) + ": ";
+    return line + FaultWhat(f, onDrive, eightBit);
+}
+
+std::string CheckSummaryText(const VolumeCheckResult& r, bool eightBit) {
+    const int n = r.DamageCount();
+    return Num(static_cast<uint64_t>(n)) + (n == 1 ? " fault, " : " faults, ") +
+           Kb(r.leakedSectors, eightBit) + " leaked.";
+}
+
+std::string RepairText(const Repair& r, bool eightBit) {
+    switch (r.kind) {
+        case RepairKind::CopyFromTable: return "repaired: table: its copy in sector 2 rewritten from sector 0";
+        case RepairKind::TableFromCopy: return "repaired: table: sector 0 rewritten from its copy in sector 2";
+        case RepairKind::EntryDropped:
+            return std::string("repaired: zonari ") + ZonariLetter(r.zonari) + ": file " + Printed(r.file) +
+                   " dropped from the catalogue";
+        case RepairKind::TableRebuilt:
+            return "repaired: table: sector 0 and its copy in sector 2 rebuilt from the catalogue headers";
+        case RepairKind::LeakGivenBack:
+            return std::string("repaired: zonari ") + ZonariLetter(r.zonari) + ": next free sector " + Num(r.a) +
+                   " set to " + Num(r.b) + " (" + Kb(r.a - r.b, eightBit) + " given back)";
+    }
+    return {};
+}
 
 }  // namespace zxft

@@ -18,6 +18,8 @@
 #include "zonari/Export.h"
 #include "zonari/GuessGeometry.h"
 #include "zonari/Import.h"
+#include "zonari/VolumeCheck.h"
+#include "zonari/VolumeRepair.h"
 
 namespace zxft {
 
@@ -129,5 +131,16 @@ std::string NotAVolumeLine(const std::string& found);
 
 // The browser's status line over a volume it could open only for reading.
 std::string ReadOnlyStatusText();
+
+// One line of a check: "zonari A: file Rocket: it overlaps file Maze",
+// "table: its copy in sector 2 differs from sector 0". onDrive says
+// "drive" rather than "image" for the end of the medium.
+std::string CheckFaultText(const CheckFault& f, bool onDrive, bool eightBit);
+// The check's last line: "2 faults, 12 KB leaked."
+std::string CheckSummaryText(const VolumeCheckResult& r, bool eightBit);
+
+// One repair as it is made: "repaired: zonari A: next free sector 13 set
+// to 9 (2 KB given back)".
+std::string RepairText(const Repair& r, bool eightBit);
 
 }  // namespace zxft

@@ -59,4 +59,18 @@ CatalogueSlots LoadedSlots(const Volume& v, int zonari) {
     return CatalogueSlots(v.CatBuffer.data(), CatalogueBytes(v, zonari), v.SectorSize());
 }
 
+bool HoldsLeftover(const CatalogueSlots& slots, uint64_t slot) {
+    return slots.Holds(slot) && !slots.Free(slot);
+}
+
+bool ClearLeftoverSlot(Volume& v, uint64_t first, const CatalogueSlots& slots, uint64_t slot) {
+    if (slot == 0 || !HoldsLeftover(slots, slot)) return true;
+    const uint32_t ss = v.SectorSize();
+    const uint64_t p = slots.Offset(slot);
+    std::memset(v.CatBuffer.data() + p, 0, kCatEntrySize);
+    const uint64_t rel = p / ss;
+    if (rel == slots.Offset(slot - 1) / ss) return true;
+    return WriteVolumeSector(v, first + rel, v.CatBuffer.data() + rel * ss) && FlushVolume(v);
+}
+
 }  // namespace zxft

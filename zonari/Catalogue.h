@@ -34,4 +34,16 @@ uint32_t CatalogueBytes(const Volume& v, int zonari);
 // The slots of the catalogue of zonari in CatBuffer.
 CatalogueSlots LoadedSlots(const Volume& v, int zonari);
 
+// Whether slot k of the loaded catalogue holds leftover bytes: a name that
+// does not begin with a zero byte although the list ends before it.
+bool HoldsLeftover(const CatalogueSlots& slots, uint64_t slot);
+
+// Clears slot k of the loaded catalogue (whose first sector is first) when
+// it holds a name: the slot behind the one about to be filled, so that the
+// entry written there ends the list. When the slot shares no sector with
+// slot k - 1 its sector is written and flushed at once; otherwise only
+// CatBuffer changes and the write of the filled slot's sector carries it.
+// False when the medium refused the write.
+bool ClearLeftoverSlot(Volume& v, uint64_t first, const CatalogueSlots& slots, uint64_t slot);
+
 }  // namespace zxft

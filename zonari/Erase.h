@@ -16,6 +16,7 @@ enum class EraseOutcome {
     ReadFailed,    // the catalogue did not come whole: nothing written
     Damaged,       // the zonari does not keep to its place (text): nothing written
     WriteFailed,   // a sector was not taken by the medium
+    NoRoom,        // closing the gap needs more free room than the zonari has: nothing written
 };
 
 struct EraseStep {
@@ -23,6 +24,10 @@ struct EraseStep {
     std::string name;   // the entry's 15-character Name as it stands (up to a zero byte)
     std::string fault;  // Damaged: what is wrong, "zonari A: ..."
     std::string cause;  // ReadFailed, WriteFailed: the system's words for the failure
+    // NoRoom: the free sectors that moving the files after it needs, and
+    // those the zonari has.
+    uint32_t neededSectors = 0;
+    uint32_t freeSectors = 0;
 };
 
 // Loads the catalogue of the pick's zonari into CatBuffer and erases the

@@ -121,7 +121,7 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
         const CatalogueSlots slots = LoadedSlots(v, item.zonari);
         // A pick made before the catalogue changed may point past its end.
         if (!slots.Holds(static_cast<uint32_t>(item.slot))) continue;
-        const CatEntry e = slots.Entry(static_cast<uint32_t>(item.slot));
+        CatEntry e = slots.Entry(static_cast<uint32_t>(item.slot));
         // Sectors outside the zonari are another zonari's, the table's or
         // nothing at all: they are not this file, whatever the entry says.
         if (!FileInsideZonari(v, item.zonari, e)) {
@@ -142,11 +142,21 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
         // fewer than 48K) are zero, never the file read before.
         const std::size_t need = std::max<std::size_t>(e.Length + 1u, kRamSize);
         if (got < need) std::memset(data + got, 0, need - got);
+        // A Length beyond the sectors is not made up with zeros: the file is
+        // what its sectors hold, and the rest is told as missing. A snapshot
+        // is always the whole RAM; its missing part stays zero.
+        const uint16_t claimed = e.Length;
+        if (e.Length > got) {
+            r.cut.push_back(ExportResult::Cut{item.zonari, ExportBaseName(e), e.Length,
+                                              static_cast<uint32_t>(got)});
+            if (!e.IsSnapshot()) e.Length = static_cast<uint16_t>(got);
+        }
 
         const std::string base = SafeFileName(ExportBaseName(e));
         // A data block's length field holds Length + 2 in 16 bits; a longer
         // file cannot be a tape block, so it is saved whole as a plain file.
-        const bool asBin = plain || (!e.IsSnapshot() && e.Length > kTapMaxDataLength);
+        // (The length the entry claims decides, so that a cut file keeps its kind.)
+        const bool asBin = plain || (!e.IsSnapshot() && claimed > kTapMaxDataLength);
         if (asBin) {
             OutFile f;
             const std::string path = JoinPath(folder, base + ".bin");

@@ -39,6 +39,15 @@ struct ExportResult {
         uint32_t zonariSectors = 0;   // SizeSectors of the table entry
     };
     std::vector<Outside> outside;
+    // Files whose Length is more than their sectors hold: what the sectors
+    // hold was saved, the rest is missing.
+    struct Cut {
+        int zonari = 0;
+        std::string name;             // ExportBaseName of the entry
+        uint32_t length = 0;          // Length of the entry
+        uint32_t held = 0;            // bytes of its sectors, the ones saved
+    };
+    std::vector<Cut> cut;
 };
 
 // What to do with a PC file that already exists.

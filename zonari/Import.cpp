@@ -198,10 +198,19 @@ bool StoreNewFile(Volume& v, const CylinderGeometry& g, const CatEntry& entry,
             return false;
         }
         const uint64_t p = slots.Offset(used);
+        const uint64_t first = ZonariFirstSector(g, TableEntry(v, target));
+        // Old programs leave bytes in the slot behind the end of the list;
+        // filling the first free slot would make them a listed "file". That
+        // slot is cleared first: on its own sector it goes to the medium
+        // before anything else (it is listed by nothing yet), on the new
+        // entry's sector it goes with the entry.
+        if (!ClearLeftoverSlot(v, first, slots, used + 1)) {
+            RefuseVolume(v, r, Msg::VolumeWriteFailed);
+            return false;
+        }
 
         e.FileStart = h.NextFree;
         v.NewEntry = e;
-        const uint64_t first = ZonariFirstSector(g, TableEntry(v, target));
         if (e.FileSectors > 0 && !WriteVolumeSectors(v, first + h.NextFree, e.FileSectors, data.data())) {
             RefuseVolume(v, r, Msg::VolumeWriteFailed);
             return false;

@@ -57,7 +57,7 @@ VolumeUse UsedVolumeSectors(Volume& v, const CylinderGeometry& g) {
         // The catalogue and the files stored after it, without gaps.
         const uint64_t first = ZonariFirstSector(g, e);
         ranges.push_back({first, h.NextFree});
-        data.push_back({first + e.CatSectors, h.NextFree - e.CatSectors});
+        data.push_back({first + e.CatSectors, static_cast<uint64_t>(h.NextFree - e.CatSectors)});
         entries.push_back({first + 1, e.CatSectors - 1u});
         headers.push_back({first, 1});
     }

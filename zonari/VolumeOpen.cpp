@@ -1,7 +1,7 @@
 #include "zonari/VolumeOpen.h"
 
 #include "drives/DrivePath.h"
-#include "zonari/VolumeCheck.h"
+#include "zonari/VolumeKind.h"
 
 namespace zxft {
 

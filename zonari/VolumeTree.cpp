@@ -96,7 +96,12 @@ bool VolumeTree::Build(Volume& v, const CylinderGeometry& g, int32_t imageFormat
             f.slot = k;
             f.entry = slots.Entry(k);
             if (!FileInsideZonari(v, z, f.entry)) continue;
+            // The kind by the length the entry claims; the bytes, as export
+            // writes them, no more than the file's sectors hold.
             f.shape = TreeShapeOf(f.entry, plain);
+            const uint32_t held = static_cast<uint32_t>(f.entry.FileSectors) * v.SectorSize();
+            if (!f.entry.IsSnapshot() && f.entry.Length > held)
+                f.entry.Length = static_cast<uint16_t>(held);
             f.size = TreeFileSize(f.entry, f.shape);
             f.name = FreeTreeName(SafeFileName(ExportBaseName(f.entry)), ExtensionOf(f.shape), taken);
             taken.push_back(f.name);

@@ -161,8 +161,6 @@ mkdir mnt/A/new 2>/dev/null && fail "--rw: mkdir"
 mv mnt/S/screen.tap mnt/S/other.tap 2>/dev/null && fail "--rw: rename"
 echo x >> mnt/S/screen.tap 2>/dev/null && fail "--rw: a write into an existing file"
 cp screen.scr mnt/S/ 2>/dev/null && fail "--rw: a copy beside import/"
-rm mnt/S/screen.tap 2>rm.err && fail "--rw: rm of a file that is not its zonari's last"
-grep -q "Operation not permitted" rm.err || fail "--rw: rm of another file: $(cat rm.err)"
 unmount
 wait "$server" || fail "--rw: the mount ended with $?"
 cmp -s a.img b.img || fail "--rw: the volume differs from zxft import's"
@@ -170,14 +168,19 @@ cmp -s a.img b.img || fail "--rw: the volume differs from zxft import's"
 expect_eq "$(grep -v -e ': imported ' -e ': not erased ' mount.log | sed 's/^zxft mount: /zxft import: /')" "$(cat import.err)" \
   "--rw: the refusals"
 
-# --- rm of the last file of a catalogue is erase of it
+# --- rm of a file that is not its catalogue's last is erase --compact of
+# it; rm of the last file is erase of it
 "$ZXFT" mount a.img mnt --rw || fail "--rw in the background"
 mounted || fail "--rw in the background: not mounted"
+rm mnt/S/screen.tap || fail "rm of a file that is not its zonari's last"
+[ -e mnt/S/screen.tap ] && fail "rm with compaction: the file is still shown"
+[ -f mnt/S/second.tap ] || fail "rm with compaction: the file after it is gone"
 rm mnt/S/second.tap || fail "rm of the last file"
 [ -e mnt/S/second.tap ] && fail "rm: the file is still shown"
 unmount
 sleep 0.3
-"$ZXFT" erase b.img S:1 --yes >/dev/null || fail "erase S:1 of the copy"
+"$ZXFT" erase b.img S:0 --compact --yes >/dev/null || fail "erase --compact S:0 of the copy"
+"$ZXFT" erase b.img S:0 --yes >/dev/null || fail "erase S:0 of the copy"
 cmp -s a.img b.img || fail "rm: the volume differs from zxft erase's"
 
 # --- a mount killed with -9 during copies leaves a sound volume
@@ -197,5 +200,7 @@ for z in R C M; do
 done
 rm -rf kexp
 "$ZXFT" export k.img '*' --bin -C kexp >/dev/null || fail "kill: export of the volume left"
+# Sound, or only leaked: the trace a cut import may leave.
+"$ZXFT" check k.img >check.out 2>&1 || fail "kill: check of the volume left: $(cat check.out)"
 
 checks_done mount

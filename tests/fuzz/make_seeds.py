@@ -122,6 +122,38 @@ for kind in ["nextfree-in-cat", "nextfree-past-end", "header-claims-more", "entr
     put("volume", "damaged-" + kind, bytes([0, 0, 1, 4]) + damaged(kind))
 
 
+# checkrepair: format, heads, sectors per track, compaction zonari, then the
+# medium. Zonaris of 8 sectors, two files in zonari A so that erasing the
+# first moves the second, the table copied into sector 2 as init leaves it,
+# and one fault each for check and repair to find.
+def checkrepair(kind):
+    spc, sector = 8, 512
+    vol = bytearray(volume(12, sector, 2, 4))
+    a = spc * sector
+    entry = bytearray(32)
+    entry[0] = 3
+    entry[1:16] = b"second".ljust(15)
+    struct.pack_into("<HHHHB", entry, 16, 600, 32768, 0, 3, 2)
+    vol[a + sector + 32: a + sector + 64] = entry
+    struct.pack_into("<H", vol, a, 5)
+    vol[2 * sector: 3 * sector] = vol[0:sector]
+    if kind == "copy-differs":
+        vol[2 * sector + 13] ^= 1
+    elif kind == "table-differs":
+        vol[13] ^= 1
+    elif kind == "leaked":
+        struct.pack_into("<H", vol, a, 7)
+    elif kind == "overlap":
+        struct.pack_into("<H", vol, a + sector + 32 + 22, 2)
+    elif kind == "leftover":
+        vol[a + sector + 96 + 1] = ord("x")
+    return bytes(vol)
+
+
+for kind in ["sound", "copy-differs", "table-differs", "leaked", "overlap", "leftover"]:
+    put("checkrepair", kind, bytes([0, 2, 4, 0]) + checkrepair(kind))
+
+
 # tzx: hand-built TZX tapes, one for each kind of block the import meets.
 # The command-line tests import them and check that tzxlist reads the valid
 # ones, so they are real TZX files.

@@ -44,15 +44,21 @@ protected:
 TEST_F(BrowserCommands, EraseFollowsThePickingOrder) {
     struct Case {
         std::vector<SelectionItem> picks;
-        std::vector<std::string> captions;   // of the "Not last file!" boxes
+        std::vector<std::string> captions;   // of the "Not last file! Move ...?" questions
+        MbAnswer answer;                     // to each of them: Ok compacts, Cancel skips
         const char* status;
         std::size_t filesLeft;               // listed again in zonari A
         const char* usage;
     };
     const Case cases[] = {
-        {{{2, 0}, {1, 0}}, {}, "2 files erased.", 1, "Used: 1 KB, Free: 497 KB"},
-        {{{1, 0}, {2, 0}}, {"f1             "}, "1 files erased.", 2, "Used: 2 KB, Free: 496 KB"},
-        {{}, {}, "0 files erased.", 3, "Used: 3 KB, Free: 495 KB"},
+        {{{2, 0}, {1, 0}}, {}, MbAnswer::Ok, "2 files erased.", 1, "Used: 1 KB, Free: 497 KB"},
+        {{{1, 0}, {2, 0}}, {"f1             "}, MbAnswer::Cancel, "1 files erased.", 2,
+         "Used: 2 KB, Free: 496 KB"},
+        {{{0, 0}}, {"f0             "}, MbAnswer::Ok, "1 files erased.", 2, "Used: 2 KB, Free: 496 KB"},
+        // The picks behind a compacted file follow it down: f1, not f2, goes next.
+        {{{0, 0}, {1, 0}}, {"f0             ", "f1             "}, MbAnswer::Ok, "2 files erased.", 1,
+         "Used: 1 KB, Free: 497 KB"},
+        {{}, {}, MbAnswer::Ok, "0 files erased.", 3, "Used: 3 KB, Free: 495 KB"},
     };
     for (const Case& c : cases) {
         Build();
@@ -60,6 +66,7 @@ TEST_F(BrowserCommands, EraseFollowsThePickingOrder) {
         int n = 0;
         for (const SelectionItem& p : c.picks) rig.s.Browser.Selection[n++] = p;
         rig.s.Browser.SelectionCount = n;
+        for (std::size_t i = 0; i < c.captions.size(); ++i) h.boxAnswers.push_back(c.answer);
         h.ListAdd(kSelectedList, "picked before  ");
         h.ListAdd(kCatalogueList, "old line");
         EXPECT_TRUE(h.Press(kEraseSel));
@@ -70,10 +77,10 @@ TEST_F(BrowserCommands, EraseFollowsThePickingOrder) {
         EXPECT_EQ(h.items(kSelectedList), std::vector<std::string>{"picked before  "}) << c.status;
         ASSERT_EQ(h.boxes.size(), c.captions.size()) << c.status;
         for (std::size_t i = 0; i < c.captions.size(); ++i) {
-            EXPECT_EQ(h.boxes[i].text, "Not last file!");
+            EXPECT_EQ(h.boxes[i].text, "Not last file! Move the files after it down to close the gap?");
             EXPECT_EQ(h.boxes[i].caption, c.captions[i]);
-            EXPECT_EQ(h.boxes[i].icon, MbIcon::Warning);
-            EXPECT_FALSE(h.boxes[i].okCancel);
+            EXPECT_EQ(h.boxes[i].icon, MbIcon::Question);
+            EXPECT_TRUE(h.boxes[i].okCancel);
         }
         EXPECT_EQ(h.text(kStatusLine), c.status);
         EXPECT_EQ(rig.s.Browser.SelectionCount, 0);
@@ -95,6 +102,25 @@ TEST_F(BrowserCommands, ASecondEraseBeforeANewPickKeepsTheCount) {
     EXPECT_EQ(host.text(kStatusLine), "1 files erased.");
     EXPECT_EQ(host.items(kCatalogueList).size(), 1u);
     EXPECT_TRUE(host.boxes.empty());
+}
+
+// A click on the usage line shows the check of the zonari picked.
+TEST_F(BrowserCommands, UsageLineClickShowsTheCheckOfThePickedZonari) {
+    HeadlessHost h(&browser);
+    h.PickListItem(kZonariList, 0);
+    EXPECT_TRUE(h.Press(kUsageLine));
+    ASSERT_EQ(h.boxes.size(), 1u);
+    EXPECT_EQ(h.boxes[0].text, "zonari A: 0 faults, 0 KB leaked.");
+    EXPECT_EQ(h.boxes[0].caption, "Check");
+
+    // The last file's slot cleared behind NextFree's back: its sectors leak.
+    rig.Bytes()[256 * 512 + 512 + 64 + cat_entry::Name] = 0;
+    EXPECT_TRUE(h.Press(kUsageLine));
+    ASSERT_EQ(h.boxes.size(), 2u);
+    EXPECT_EQ(h.boxes[1].text,
+              "zonari A: 1 KB leaked: sectors 7 to 8 hold no file\n"
+              "zonari A: 0 faults, 1 KB leaked.");
+    EXPECT_EQ(browser.OpenedVolume()->CatZonari, 0);   // the catalogue shown stays loaded
 }
 
 TEST_F(BrowserCommands, EraseThatCannotWriteSaysSoAndCountsNothing) {

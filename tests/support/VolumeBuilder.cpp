@@ -66,6 +66,11 @@ void VolumeBuilder::AddAllZonaris(uint16_t cylinders, uint8_t catSectors) {
     }
 }
 
+void VolumeBuilder::CopyTable() {
+    uint8_t* copy = Logical(2);   // first: it may grow the volume
+    std::memcpy(copy, Logical(0), sectorSize_);
+}
+
 CatHeader VolumeBuilder::Header(int zonari) { return ReadCatHeader(Logical(FirstSector(zonari))); }
 
 void VolumeBuilder::SetHeader(int zonari, const CatHeader& h) {

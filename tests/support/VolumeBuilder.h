@@ -40,6 +40,9 @@ public:
                 uint16_t param1 = 0, uint16_t param2 = 0, uint16_t registerAddress = 0,
                 int fileSectors = -1);
 
+    // Sector 2 made the copy of the table, as init leaves it.
+    void CopyTable();
+
     uint64_t FirstSector(int zonari) const;
     uint8_t* Logical(uint64_t sector);   // grows the volume when needed
     CatHeader Header(int zonari);

@@ -18,7 +18,11 @@
 #include "init/LayoutWriter.h"
 #include "tests/support/FilesFixture.h"
 #include "tests/support/VolumeInvariants.h"
+#include "outcomes/Outcomes.h"
+#include "zonari/CompactErase.h"
 #include "zonari/Erase.h"
+#include "zonari/VolumeCheck.h"
+#include "zonari/VolumeRepair.h"
 #include "zonari/Import.h"
 #include "zonari/VolumeOpen.h"
 
@@ -239,6 +243,79 @@ TEST_P(CrashSweep, ImportAndEraseLoseAtMostTheFileAtHand) {
                 layout == Layout::Raw ? "RAW image" : "8-bit drive", imports.points, imports.media,
                 imports.violations, erases.points, erases.media, erases.violations);
     EXPECT_EQ(imports.violations + erases.violations, 0);
+}
+
+// Compaction moves every file after the erased one twice; cut at any of
+// its writes, the volume must list only whole files, lose none but the one
+// erased, and be one that check finds sound (leaked space allowed).
+TEST_P(CrashSweep, CompactionLosesOnlyTheErasedFile) {
+    const Layout layout = GetParam();
+    std::mt19937 rng(19);
+    SweepFigures f;
+    Medium after;
+    for (const int slot : {0, 1}) {
+        test::FilesWorld w(layout, 4, 3, 64);
+        w.builder.CopyTable();
+        Populate(w);
+        const MediumLayout m = MediumLayout::Of(w.volume, *w.state);
+        const Bytes original = w.VolumeBytes();
+        w.storage.journaling = true;
+        ASSERT_EQ(CompactErase(w.volume, w.Geometry(), SelectionItem{slot, kA}).outcome, EraseOutcome::Erased);
+        const Journal j(w.storage.journal);
+        const std::map<std::string, Bytes> known = FilesOf(original, m);
+        const std::map<std::string, Bytes> must = FilesOf(w.VolumeBytes(), m);
+        ASSERT_EQ(must.size(), known.size() - 1);
+        Sweep(original, j, rng, f, [&](const Bytes& medium) -> std::string {
+            after.Open(medium, layout, 64);
+            const VolumeCheckResult c = CheckWholeVolume(after.volume, after.Geometry());
+            if (!c.Sound()) return "check: " + CheckFaultText(c.faults.front(), false, false);
+            after.volume.Close();
+            return CheckFiles(after, medium, layout, 64, m, known, must);
+        });
+    }
+    std::printf("crash sweep (%s): compaction %d write points, %d media checked, %d violations\n",
+                layout == Layout::Raw ? "RAW image" : "8-bit drive", f.points, f.media, f.violations);
+    EXPECT_EQ(f.violations, 0);
+}
+
+// A repair cut at any of its writes keeps every file and finds no more
+// damage than there was.
+TEST_P(CrashSweep, RepairLosesNothing) {
+    const Layout layout = GetParam();
+    std::mt19937 rng(23);
+    SweepFigures f;
+    Medium after;
+    test::FilesWorld w(layout, 4, 3, 64);
+    w.builder.CopyTable();
+    Populate(w);
+    w.builder.Logical(2)[30] ^= 0x04;   // the copy differs
+    CatHeader h = w.builder.Header(kA);
+    h.NextFree += 5;                     // space leaked in A
+    w.builder.SetHeader(kA, h);
+    CatHeader hh = w.builder.Header(kH);
+    hh.NextFree += 2;                    // and in H
+    w.builder.SetHeader(kH, hh);
+    w.Open();
+    const MediumLayout m = MediumLayout::Of(w.volume, *w.state);
+    const Bytes original = w.VolumeBytes();
+    const VolumeCheckResult found = CheckWholeVolume(w.volume, w.Geometry());
+    ASSERT_EQ(found.DamageCount(), 1);
+    w.storage.journaling = true;
+    const RepairResult r = RepairVolume(w.volume, w.Geometry(), found);
+    ASSERT_EQ(r.made.size(), 3u);
+    EXPECT_TRUE(CheckWholeVolume(w.volume, w.Geometry()).faults.empty());
+    const Journal j(w.storage.journal);
+    const std::map<std::string, Bytes> files = FilesOf(original, m);
+    Sweep(original, j, rng, f, [&](const Bytes& medium) -> std::string {
+        after.Open(medium, layout, 64);
+        const VolumeCheckResult c = CheckWholeVolume(after.volume, after.Geometry());
+        if (c.DamageCount() > found.DamageCount()) return "check: " + CheckFaultText(c.faults.front(), false, false);
+        after.volume.Close();
+        return CheckFiles(after, medium, layout, 64, m, files, files);
+    });
+    std::printf("crash sweep (%s): repair %d write points, %d media checked, %d violations\n",
+                layout == Layout::Raw ? "RAW image" : "8-bit drive", f.points, f.media, f.violations);
+    EXPECT_EQ(f.violations, 0);
 }
 
 TEST_P(CrashSweep, InitLeavesTheOldLayoutOrAMediumNotInitialised) {

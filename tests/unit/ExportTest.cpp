@@ -2,6 +2,7 @@
 
 #include "common/Bytes.h"
 #include "tests/support/FilesFixture.h"
+#include "outcomes/Outcomes.h"
 #include "zonari/Export.h"
 #include "zonari/Tap.h"
 #include "zonari/Catalogue.h"
@@ -182,16 +183,27 @@ TEST(Export, CorruptEntriesReadNothingStale) {
     Select(w, {{0, 0}, {1, 0}, {2, 0}});
     const ExportResult r = ExportSelection(w.volume, *w.state, w.storage, "", false);
     EXPECT_EQ(ExportStatusText(r), "1 TAP, 2 Z80/bin file saved. Folder: .");
+    // A Length past the sectors: what they hold is saved, and the rest is
+    // told as missing rather than made up.
     const Bytes tap = File(w, "long.tap");
-    ASSERT_EQ(tap.size(), 24u + 600 + 1);
+    ASSERT_EQ(tap.size(), 24u + 512 + 1);
+    EXPECT_EQ(GetLe16(tap.data() + 14), 512);   // the header's length says what was saved
     EXPECT_EQ(tap[24 + 9], Pattern(10)[9]);
-    EXPECT_EQ(tap[24 + 512], 0);   // past the sector: zero, not an older read
+    EXPECT_EQ(tap[24 + 11], 0);   // inside the sector, past the data: zero, not an older read
     const Bytes z80 = File(w, "rom.z80");
     ASSERT_EQ(z80.size(), 30u + kRamSize);
     EXPECT_EQ(z80[0], 0);
     EXPECT_EQ(z80[30 + 600], 0);
-    // Length 65535 cannot be a tape block (its length field would wrap): saved whole as .bin.
-    EXPECT_EQ(File(w, "huge.bin").size(), 65535u);
+    // Length 65535 cannot be a tape block (its length field would wrap): saved as .bin, cut.
+    EXPECT_EQ(File(w, "huge.bin"), Pattern(512));
+    ASSERT_EQ(r.cut.size(), 2u);
+    EXPECT_EQ(r.cut[0].name, "long");
+    EXPECT_EQ(r.cut[1].length, 65535u);
+    const Outcome o = ExportOutcome(*w.state, r);
+    ASSERT_EQ(o.notices.size(), 2u);
+    EXPECT_EQ(o.notices[0].text, "zonari A: file long is 600 bytes long but its sectors hold 512: "
+                                 "the last 88 bytes are missing");
+    EXPECT_TRUE(o.failed);
 }
 
 TEST(Export, FailuresStopTheExport) {

@@ -5,7 +5,9 @@
 #include "common/Bytes.h"
 #include "outcomes/Outcomes.h"
 #include "tests/support/FilesFixture.h"
+#include "zonari/Catalogue.h"
 #include "zonari/Import.h"
+#include "zonari/ZonariBounds.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/Z80Snapshot.h"
 
@@ -108,6 +110,38 @@ TEST(Import, SpaceSlotsAndClash) {
     EXPECT_EQ(r.existingName, Pad("same"));
     EXPECT_EQ(ImportOutcome(*w.state, r, "pc/same.bin").status, Pad("same"));
     EXPECT_EQ(w.VolumeBytes(), before);   // a refused file writes nothing
+}
+
+// Bytes that an old program left in the slot behind the end of the list
+// must not become a listed file when the import fills the slot before
+// them: on the same catalogue sector as the new entry and on the next one.
+TEST(Import, LeftoverSlotBehindTheNewEntryIsCleared) {
+    struct Case {
+        test::Layout layout;
+        int filesBefore;   // the new entry's slot
+    };
+    const Case cases[] = {{test::Layout::Raw, 0}, {test::Layout::Raw, 15},
+                          {test::Layout::Hdf256, 3}, {test::Layout::Hdf256, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "layout " << static_cast<int>(c.layout) << " slot "
+                                          << c.filesBefore);
+        FilesWorld w(c.layout);
+        for (int i = 0; i < c.filesBefore; ++i)
+            w.builder.AddFile(kH, "h" + std::to_string(i), 3, Pattern(10));
+        const uint32_t ss = w.builder.SectorSize();
+        const uint64_t behind = ss + 32ull * (c.filesBefore + 1);
+        uint8_t* slot = w.builder.Logical(w.builder.FirstSector(kH) + behind / ss) + behind % ss;
+        // A stale entry reaching far past NextFree, as erased entries of old
+        // programs still read.
+        WriteCatEntry(slot, CatEntry{3, test::PaddedName("hstale"), 900, 0, 0, 200, 50, 0});
+        w.Open();
+        ASSERT_EQ(Import(w, "hnew.bin", Pattern(700)).stored.size(), 1u);
+        EXPECT_EQ(Name(w.Entry(kH, c.filesBefore)), Pad("hnew"));
+        EXPECT_EQ(w.Entry(kH, c.filesBefore + 1).Name[0], 0);
+        ASSERT_TRUE(LoadCatalogue(w.volume, w.Geometry(), kH));
+        EXPECT_EQ(CatalogueFault(w.volume, kH), std::nullopt);
+        EXPECT_EQ(LoadedSlots(w.volume, kH).Used(), static_cast<uint32_t>(c.filesBefore + 1));
+    }
 }
 
 TEST(Import, CatalogueWithoutSlotsAndFullCatalogue) {

@@ -116,15 +116,22 @@ TEST(MountedVolume, ARefusedFileLeavesTheCataloguesAsTheyWere) {
     }
 }
 
-TEST(MountedVolume, RemoveErasesOnlyTheLastFileOfACatalogue) {
+// The last file goes as erase takes it; any other with the files after it
+// moved down, so that the catalogue keeps no gap.
+TEST(MountedVolume, RemoveErasesAnyFileAndClosesTheGap) {
     MountWorld m;
     auto f = m.Folder(true);
-    ASSERT_EQ(f->Store("import/a.tap", Cat({TapeFile("a1", 100), TapeFile("a2", 100)})), MountAnswer::Ok);
-    EXPECT_EQ(f->Remove("A/a1.tap"), MountAnswer::NotPermitted);
+    ASSERT_EQ(f->Store("import/a.tap",
+                       Cat({TapeFile("a1", 100), TapeFile("a2", 100), TapeFile("a3", 100)})),
+              MountAnswer::Ok);
+    const uint16_t full = ReadCatHeader(m.CatalogueOf(0).data()).NextFree;
     EXPECT_EQ(f->Remove("A/none.tap"), MountAnswer::NotFound);
-    EXPECT_EQ(f->Remove("A/a2.tap"), MountAnswer::Ok);
-    EXPECT_EQ(Names(*f, "A"), std::vector<std::string>{"a1.tap"});
     EXPECT_EQ(f->Remove("A/a1.tap"), MountAnswer::Ok);
+    EXPECT_EQ(Names(*f, "A"), (std::vector<std::string>{"a2.tap", "a3.tap"}));
+    EXPECT_EQ(ReadCatHeader(m.CatalogueOf(0).data()).NextFree, full - 1);
+    EXPECT_EQ(f->Remove("A/a3.tap"), MountAnswer::Ok);
+    EXPECT_EQ(Names(*f, "A"), std::vector<std::string>{"a2.tap"});
+    EXPECT_EQ(f->Remove("A/a2.tap"), MountAnswer::Ok);
     EXPECT_TRUE(Names(*f, "A").empty());
     EXPECT_EQ(ReadCatHeader(m.CatalogueOf(0).data()).NextFree, 4);
 }

@@ -43,7 +43,8 @@ TEST_P(VolumeTreeTest, NamesSizesAndEveryRangeAreThoseOfExport) {
         b.AddFile(0, "con", 0, Pattern(1, 9), 10, 1);
         b.AddFile(17, "Rocket", 0, Pattern(300, 7), 10, 300);
         b.AddFile(17, "game", 3, Pattern(49152, 11), 16384, 0, kSnapshotRegisters);
-        // Its Length says far more than the two sectors it holds: zeros follow.
+        // Its Length says far more than the two sectors it holds: the file
+        // is what they hold, as export writes it.
         const int longSlot = b.AddFile(17, "long", 3, Pattern(2 * b.SectorSize(), 13), 0, 0, 0, 2);
         w.Open();
         {
@@ -94,7 +95,7 @@ TEST_P(VolumeTreeTest, NamesSizesAndEveryRangeAreThoseOfExport) {
         }
         const TreeFile* longFile = tree.File("R", "long.bin");
         ASSERT_NE(longFile, nullptr);
-        EXPECT_EQ(longFile->size, 65534u);
+        EXPECT_EQ(longFile->size, 2u * b.SectorSize());
     }
 }
 
