@@ -111,6 +111,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     });
     transfer_detail::FinishFileTarget(out, r);
     if (r.end == TransferEnd::Complete && taken < total) r.end = TransferEnd::Stopped;
+    transfer_detail::CommitNewImage(*image, r);
     return r;  // the drive and the image close here
 }
 

@@ -106,6 +106,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     });
     transfer_detail::FinishFileTarget(out, r);
     if (r.end == TransferEnd::Complete && taken < uint64_t{total} * 512) r.end = TransferEnd::Stopped;
+    transfer_detail::CommitNewImage(*target, r);
     return r;
 }
 
@@ -157,6 +158,7 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 r.bytes = uint64_t{total} * sectorSize;
                 progress.CompleteRun(steps, fb);
                 fb.Moved(total, total);
+                transfer_detail::CommitNewImage(*image, r);
                 return r;
             case LengthSet::NoRoom:
                 r.end = TransferEnd::TargetShort;
@@ -193,6 +195,7 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         progress.After(step, steps, fb);
         fb.Moved(r.sectors, total);
     }
+    transfer_detail::CommitNewImage(*image, r);
     return r;
 }
 

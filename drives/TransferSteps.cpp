@@ -53,4 +53,14 @@ void FinishFileTarget(WriteBehind& out, TransferResult& r) {
     }
 }
 
+void CommitNewImage(Storage& image, TransferResult& r) {
+    if (r.end != TransferEnd::Complete && r.end != TransferEnd::Stopped &&
+        r.end != TransferEnd::SourceEnded)
+        return;
+    const IoResult committed = image.Commit();
+    if (committed.Ok()) return;
+    r.end = TransferEnd::TargetShort;
+    if (r.cause.empty()) r.cause = CauseOf(committed);
+}
+
 }  // namespace zxft::transfer_detail

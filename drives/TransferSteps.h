@@ -41,4 +41,10 @@ std::optional<uint64_t> PutNewImageHeader(Storage& image, bool sectors256, const
 // more ends the transfer short.
 void FinishFileTarget(WriteBehind& out, TransferResult& r);
 
+// A new image takes its name when it holds what the transfer moved: at its
+// complete end, its source's end or a stop the user asked for. One cut by a
+// failed read or write is dropped with its temporary, so no name holds an
+// image that only looks whole. A commit that fails ends the transfer short.
+void CommitNewImage(Storage& image, TransferResult& r);
+
 }  // namespace zxft::transfer_detail
