@@ -19,7 +19,11 @@
 #include "drives/DrivePath.h"
 #include "drives/ImageLayout.h"
 #include "drives/Geometry.h"
+#include "drives/Rescue.h"
 #include "drives/Transfer.h"
+#include "cli/Json.h"
+#include "zonari/LostFiles.h"
+#include "zonari/VolumeOpen.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
 
@@ -170,6 +174,57 @@ void NoteCompressedClose(Context& ctx, TransferResult& r) {
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
 }
 
+// The rescue's image opened as a volume, and what lies on its bad sectors.
+std::vector<LostItem> LostInImage(Context& ctx, const std::string& image, const RescueResult& r) {
+    if (r.bad.empty()) return {};
+    AppState s = ctx.state;
+    s.SourceIndex = kSourceImage;
+    s.SourcePath = image;
+    Volume v;
+    VolumeOpenRequest request;
+    request.mode = OpenMode::Read;
+    if (!OpenVolume(v, s, *ctx.services, request)) return {};
+    std::vector<BadSectors> bad;
+    for (const auto& b : r.bad)
+        if (b.End() > ctx.state.StartSector)
+            bad.push_back({b.first - std::min<uint64_t>(b.first, ctx.state.StartSector), b.count});
+    return LostFiles(v, GeometryOf(s), bad);
+}
+
+void PrintRescueJson(const RescueResult& r, const std::vector<LostItem>& lost) {
+    std::cout << "{\"sectors\":" << r.transfer.sectors << ",\"badSectors\":" << r.BadSectors()
+              << ",\"resumed\":" << (r.resumed ? "true" : "false") << ",\"bad\":[";
+    for (std::size_t i = 0; i < r.bad.size(); ++i)
+        std::cout << (i ? "," : "") << "{\"first\":" << r.bad[i].first << ",\"count\":" << r.bad[i].count << "}";
+    std::cout << "],\"lost\":[";
+    for (std::size_t i = 0; i < lost.size(); ++i) std::cout << (i ? "," : "") << JsonString(LostLine(lost[i]));
+    std::cout << "]}" << std::endl;
+}
+
+// read --rescue: past bad sectors, with the map.
+int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, const std::string& image) {
+    const std::string& map = *ctx.args.rescueMap;
+    if (!CompressionSuffix(image).empty())
+        return Failed(image + ": a rescue writes its image in place, so it cannot be compressed");
+    if (!ClaimPath(ctx, map, ClaimMode::Write)) return ctx.targetFailure;
+    InstallInterruptHandler();
+    ProgressLine line(ctx.showProgress, 512);
+    TerminalFeedback fb(line);
+    RescueOptions opt;
+    opt.mapPath = map;
+    opt.retries = ctx.args.retries.value_or(0);
+    opt.blockSectors = BlockFor(ctx.state.ImageFormat).blockSectors;
+    const RescueResult r = RescueDriveToImage(ctx.state, ts.services, image, fb, opt);
+    line.Finish();
+    const std::vector<LostItem> lost = LostInImage(ctx, image, r);
+    const Outcome o = RescueOutcome(r, lost, source, image, map);
+    if (ctx.args.json && r.mapProblem == RescueMapProblem::None && r.transfer.Ran()) {
+        PrintRescueJson(r, lost);
+        return o.failed ? kExitFailed : kExitOk;
+    }
+    return Show(o);
+}
+
 }  // namespace
 
 int CmdRead(Context& ctx) {
@@ -190,9 +245,12 @@ int CmdRead(Context& ctx) {
         return RunConvert(ctx, source, image);
     }
     ctx.args.format = format;
-    if (!ConfirmReplace(ctx, image)) return kExitFailed;
+    // A rescue resumed from its map goes on in the image it made.
+    const bool resuming = ctx.args.rescueMap && fs::exists(*ctx.args.rescueMap);
+    if (!resuming && !ConfirmReplace(ctx, image)) return kExitFailed;
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
+    if (ctx.args.rescueMap) return RunRescue(ctx, ts, source, image);
 
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512);

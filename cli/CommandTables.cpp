@@ -77,9 +77,18 @@ std::vector<CommandSyntax> MakeTables() {
          "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
          "is converted into RAW, as convert does; a file without a header is read as the\n"
          "disk it is a copy of. An IMAGE ending in .gz (or, where this build has\n"
-         "liblzma and libzstd, .xz or .zst) is written compressed.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
-         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw.gz --start 2048"}},
+         "liblzma and libzstd, .xz or .zst) is written compressed. With --rescue the\n"
+         "read goes on past sectors that cannot be read: they are zeros in the image\n"
+         "and bad in MAPFILE (GNU ddrescue's mapfile format); run again with the same\n"
+         "map, it reads only what is not rescued yet. At the end it names the files\n"
+         "of the volume that lie on bad sectors.",
+         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait,
+               Words("rescue", '\0', "MAPFILE", ValueKind::Path, &CommandLine::rescueMap,
+                     "read past bad sectors, keeping the map in MAPFILE (resumed when it exists)"),
+               Number("retries", 0, 1000, &CommandLine::retries,
+                      "with --rescue: read the bad sectors N more times"),
+               kJson}),
+         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.hdf --rescue card.map"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
          "HDF256 image file is refused: convert makes images of images.",

@@ -104,7 +104,10 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
             const uint64_t next = base + static_cast<uint64_t>(taken) * 512;
             r.end = driveEnd == 0 || next + 512 > driveEnd ? TransferEnd::SourceEnded
                                                            : TransferEnd::ReadFailed;
-            if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
+            if (r.end == TransferEnd::ReadFailed) {
+                r.cause = in.Cause();
+                r.failedSector = next / 512;
+            }
             return StepOutcome::End;
         }
         return StepOutcome::Moved;

@@ -99,7 +99,10 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
             const uint64_t reached = sourceStart + taken;
             r.end = sourceSize == 0 || reached >= sourceSize ? TransferEnd::SourceEnded
                                                              : TransferEnd::ReadFailed;
-            if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
+            if (r.end == TransferEnd::ReadFailed) {
+                r.cause = in.Cause();
+                r.failedSector = s.StartSector + taken / 512;
+            }
             return StepOutcome::End;
         }
         return StepOutcome::Moved;

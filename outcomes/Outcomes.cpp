@@ -86,7 +86,13 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
     if (r.TargetShort()) {
         o.Add({.code = targetFailed, .detail = CannotText("write", target, r.cause)});
     } else if (r.end == TransferEnd::ReadFailed) {
-        o.Add({.code = Msg::TransferReadFailed, .detail = CannotText("read", source, r.cause)});
+        // Where the read stopped, and how to read past it.
+        const std::string at = " at sector " + std::to_string(r.failedSector);
+        o.Add({.code = Msg::TransferReadFailed,
+               .text = "Read failed" + at + ": the transfer ended early.",
+               .detail = CannotText("read", source + at, r.cause)});
+        if (kind == TransferKind::Read)
+            o.remarks.push_back("zxft read --rescue MAPFILE reads past sectors that cannot be read");
     } else if (r.end == TransferEnd::Stopped) {
         o.remarks.push_back("interrupted after " + Sectors(r));
         o.failed = true;
@@ -98,6 +104,62 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
     // A new image that did not get all it was to hold is no copy to trust.
     if (o.failed && kind != TransferKind::Write)
         o.remarks.push_back(target + " is incomplete: it holds " + Sectors(r));
+    return o;
+}
+
+std::string LostLine(const LostItem& item) {
+    const std::string zonari(1, ZonariLetter(item.zonari));
+    switch (item.kind) {
+        case LostItem::Kind::Table:
+            return "zonari table unreadable: no zonari can be found";
+        case LostItem::Kind::Catalogue:
+            return "zonari " + zonari + ": catalogue sector " + std::to_string(item.sector) +
+                   " unreadable: its files cannot be listed";
+        case LostItem::Kind::File: break;
+    }
+    const char* kind = item.snapshot ? "snapshot"
+                       : item.type == 0 ? "program"
+                       : item.type == 1 ? "number array"
+                       : item.type == 2 ? "character array"
+                                        : "bytes";
+    return zonari + ":" + item.name + " (" + kind + "): " + std::to_string(item.badSectors) + " of " +
+           std::to_string(item.sectors) + " sectors unreadable";
+}
+
+Outcome RescueOutcome(const RescueResult& r, const std::vector<LostItem>& lost,
+                      const std::string& source, const std::string& image, const std::string& map) {
+    switch (r.mapProblem) {
+        case RescueMapProblem::None: break;
+        case RescueMapProblem::Unreadable:
+        case RescueMapProblem::NotAMap:
+            return Outcome{}.Add({.code = Msg::RescueMapRefused,
+                                  .detail = CannotText("read the map", map, r.mapCause)});
+        case RescueMapProblem::NoImage:
+            return Outcome{}.Add({.code = Msg::RescueMapRefused,
+                                  .detail = map + " belongs to an image, but " + image +
+                                            " is not there: give the image it was made with"});
+        case RescueMapProblem::WriteFailed: {
+            Outcome o;
+            o.status = ReadEndText(r.transfer);
+            o.Add({.code = Msg::RescueMapRefused, .detail = CannotText("write", map, r.mapCause)});
+            return o;
+        }
+    }
+    if (r.transfer.end != TransferEnd::Complete && r.transfer.end != TransferEnd::Stopped)
+        return TransferOutcome(TransferKind::Read, r.transfer, source, image);
+    Outcome o;
+    o.status = ReadEndText(r.transfer);
+    if (r.transfer.end == TransferEnd::Stopped) {
+        o.remarks.push_back("interrupted: run the same command again to go on from " + map);
+        o.failed = true;
+        return o;
+    }
+    const uint64_t bad = r.BadSectors();
+    if (bad == 0) return o;
+    std::string report;
+    for (const auto& item : lost) report += LostLine(item) + "\n";
+    report += std::to_string(bad) + " sectors unreadable (zeros in " + image + "), marked bad in " + map;
+    o.Add({.code = Msg::RescueSectorsBad, .text = report});
     return o;
 }
 
