@@ -101,9 +101,15 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
         o.remarks.push_back("the source ended after " + Sectors(r));
         o.failed = true;
     }
-    // A new image that did not get all it was to hold is no copy to trust.
-    if (o.failed && kind != TransferKind::Write)
-        o.remarks.push_back(target + " is incomplete: it holds " + Sectors(r));
+    // A new image that did not get all it was to hold is no copy to trust:
+    // one cut by a failure is not kept at all (a file it was to replace
+    // stays as it was), one the user stopped or whose source ended is.
+    if (o.failed && kind != TransferKind::Write) {
+        if (r.end == TransferEnd::ReadFailed || r.TargetShort())
+            o.remarks.push_back(target + " was not written: it would hold only " + Sectors(r));
+        else
+            o.remarks.push_back(target + " is incomplete: it holds " + Sectors(r));
+    }
     return o;
 }
 

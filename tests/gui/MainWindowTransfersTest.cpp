@@ -155,7 +155,7 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
              t.host.SetText(kSectorCount, "100");
              t.mem.faults.bad = {{kDrive, 20 * 512, 21 * 512, true, false, false}};
          },
-         {"Read failed: the transfer ended early."},
+         {"Read failed at sector 20: the transfer ended early."},
          "20 sectors copied from drive into file of 10240 bytes.", true},
         // ... the drive is gone from sector 30 on (a request over it moves nothing) ...
         {"drive gone in the middle",
@@ -163,7 +163,7 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
              t.host.SetText(kSectorCount, "100");
              t.mem.faults.bad = {{kDrive, 30 * 512, UINT64_MAX, true, true, true}};
          },
-         {"Read failed: the transfer ended early."},
+         {"Read failed at sector 30: the transfer ended early."},
          "30 sectors copied from drive into file of 15360 bytes.", true},
         // ... the disk of the new file is full after its sector 29.
         {"disk full",

@@ -127,7 +127,8 @@ std::vector<FieldOf> EveryField() {
             Field("chs", &C::chs),           Field("start", &C::start),
             Field("count", &C::count),       Field("data-at", &C::dataAt),
             Field("C", &C::folder),          Field("hl-prefix", &C::hlPrefix),
-            Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile)};
+            Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile),
+            Field("rescue", &C::rescueMap), Field("retries", &C::retries)};
 }
 
 // A valid argument for an option of this kind.

@@ -43,6 +43,9 @@ TEST(Outcomes, TransfersShowTheBoxesOfTheDesktopAndTheLinesOfTheCommandLine) {
     using K = TransferKind;
     using E = TransferEnd;
     const std::string incomplete = "t.img is incomplete: it holds 3 of 10 sectors";
+    // A new image cut by a failure is not kept under its name.
+    const std::string notWritten = "t.img was not written: it would hold only 3 of 10 sectors";
+    const std::string rescueHint = "zxft read --rescue MAPFILE reads past sectors that cannot be read";
     const std::vector<Case> cases = {
         {"read complete", K::Read, E::Complete, false, true, {}, {}, {}, false},
         {"read, drive not opened", K::Read, E::DriveOpenFailed, false, false,
@@ -50,9 +53,9 @@ TEST(Outcomes, TransfersShowTheBoxesOfTheDesktopAndTheLinesOfTheCommandLine) {
         {"read, image not created", K::Read, E::ImageCreateFailed, false, false,
          {Msg::SaveFileFailed}, {}, {}, true},
         {"read, target full", K::Read, E::TargetShort, true, true, {Msg::SaveFileFailed}, {},
-         {incomplete}, true},
+         {notWritten}, true},
         {"read, a sector unreadable", K::Read, E::ReadFailed, false, true,
-         {Msg::TransferReadFailed}, {}, {incomplete}, true},
+         {Msg::TransferReadFailed}, {}, {rescueHint, notWritten}, true},
         {"read, stopped", K::Read, E::Stopped, false, true, {}, {},
          {"interrupted after 3 of 10 sectors", incomplete}, true},
         {"read past the drive's end", K::Read, E::SourceEnded, false, true, {}, {},
@@ -78,7 +81,7 @@ TEST(Outcomes, TransfersShowTheBoxesOfTheDesktopAndTheLinesOfTheCommandLine) {
         {"create, geometry too large", K::Create, E::GeometryTooLarge, false, false,
          {Msg::GeometryTooLarge}, {}, {}, true},
         {"create, file system full", K::Create, E::TargetShort, true, true, {Msg::SaveFileFailed},
-         {}, {incomplete}, true},
+         {}, {notWritten}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +169,7 @@ TEST(Outcomes, ReadIntoAFullFileSystemNamesTheFileTheCauseAndTheIncompleteImage)
     ASSERT_EQ(o.notices.size(), 1u);
     EXPECT_EQ(o.notices[0].code, Msg::SaveFileFailed);
     EXPECT_EQ(o.notices[0].detail, "cannot write card.img: No space left on device");
-    EXPECT_EQ(o.remarks, std::vector<std::string>{"card.img is incomplete: it holds 5 of 20 sectors"});
+    EXPECT_EQ(o.remarks, std::vector<std::string>{"card.img was not written: it would hold only 5 of 20 sectors"});
     EXPECT_TRUE(o.failed);
 }
 
