@@ -48,6 +48,10 @@ private:
     uint64_t consumed_ = 0;
 };
 
+// The blocks a TAP file holds by their length fields, whatever their
+// contents; a block the file ends inside counts too.
+uint32_t CountTapBlocks(Storage& file, uint64_t size);
+
 // The blocks of a TAP file, for the import.
 class TapBlocks : public TapeBlocks {
 public:

@@ -173,5 +173,50 @@ TEST(Outcomes, ReadIntoAFullFileSystemNamesTheFileTheCauseAndTheIncompleteImage)
     EXPECT_TRUE(o.failed);
 }
 
+// A tape stored in part names how far it got; one that stored nothing is
+// "not imported" as before.
+TEST(Outcomes, APartlyStoredTapeSaysHowFarItGot) {
+    AppState s;
+    struct Case { const char* what; Msg refusal; uint32_t stored, at, blocks; std::string detail; };
+    for (const Case& c : {
+             Case{"faulty", Msg::FaultyTap, 1, 2, 3,
+                  "zero.tap: 1 of 3 blocks stored, block 2 is faulty: Faulty TAP file"},
+             Case{"no place", Msg::NoPlaceInCat, 2, 3, 5,
+                  "zero.tap: 2 of 5 blocks stored, block 3 is not stored: No place in CAT!"},
+             Case{"nothing stored", Msg::FaultyTap, 0, 1, 3, "zero.tap was not imported"}}) {
+        SCOPED_TRACE(c.what);
+        ImportResult r;
+        r.refusal = c.refusal;
+        r.blocksStored = c.stored;
+        r.refusedBlock = c.at;
+        r.tapeBlocks = c.blocks;
+        const Outcome o = ImportOutcome(s, r, "zero.tap");
+        ASSERT_EQ(o.notices.size(), 1u);
+        EXPECT_EQ(o.notices[0].detail, c.detail);
+    }
+}
+
+// What a rescue lost is told in the volume's words, and the last line
+// counts the bad sectors and names the map.
+TEST(Outcomes, ARescueNamesWhatWasLost) {
+    RescueResult r;
+    r.transfer.sectors = 30;
+    r.bad = {{3, 2}};
+    std::vector<LostItem> lost{{.kind = LostItem::Kind::Catalogue, .zonari = 2, .sector = 1},
+                               {.kind = LostItem::Kind::File, .zonari = 0, .name = "Rocket",
+                                .type = 0, .badSectors = 2, .sectors = 14}};
+    Outcome o = RescueOutcome(r, lost, "/dev/sdb", "card.hdf", "card.map");
+    EXPECT_TRUE(o.failed);
+    ASSERT_EQ(o.notices.size(), 1u);
+    EXPECT_EQ(o.notices[0].text,
+              "zonari C: catalogue sector 1 unreadable: its files cannot be listed\n"
+              "A:Rocket (program): 2 of 14 sectors unreadable\n"
+              "2 sectors unreadable (zeros in card.hdf), marked bad in card.map");
+    r.bad.clear();
+    o = RescueOutcome(r, {}, "/dev/sdb", "card.hdf", "card.map");
+    EXPECT_FALSE(o.failed);
+    EXPECT_TRUE(o.notices.empty());
+}
+
 }  // namespace
 }  // namespace zxft
