@@ -22,6 +22,7 @@
 #include "drives/Rescue.h"
 #include "drives/Transfer.h"
 #include "cli/Json.h"
+#include "zonari/GuessGeometry.h"
 #include "zonari/LostFiles.h"
 #include "zonari/VolumeOpen.h"
 #include "platform/DeviceUse.h"
@@ -184,6 +185,12 @@ std::vector<LostItem> LostInImage(Context& ctx, const std::string& image, const 
     VolumeOpenRequest request;
     request.mode = OpenMode::Read;
     if (!OpenVolume(v, s, *ctx.services, request)) return {};
+    // The geometry shown for a drive is a proposal; the zonaris lie where
+    // the volume's own cylinders put them.
+    if (!ProductMatches(v, static_cast<uint32_t>(GeometryOf(s).SectorsPerCylinder()))) {
+        const GuessResult guess = FindCylinderProduct(v);
+        if (guess.found) ApplyCylinderProduct(s, guess.product);
+    }
     std::vector<BadSectors> bad;
     for (const auto& b : r.bad)
         if (b.End() > ctx.state.StartSector)

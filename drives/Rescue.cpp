@@ -58,7 +58,6 @@ public:
                 at += n;
                 tried_ += n;
                 fb_.Moved(std::min(tried_, toTry_), toTry_);
-                if (now_() - lastSave_ >= opt_.saveEveryMs && !Save('?')) return false;
             }
         }
         return true;
@@ -96,8 +95,12 @@ private:
             lastCause_ = CauseOf(got);
             return Put(at, 1, false);
         }
-        for (uint32_t k = 0; k < n; ++k)
-            if (!Read(at + k, 1)) return false;
+        // Narrowed in sixteenths: a bad page inside a big request costs a
+        // few dozen reads, not one per sector, each of which a failing
+        // drive may take long to refuse.
+        const uint32_t piece = std::max<uint32_t>(1, (n + 15) / 16);
+        for (uint32_t k = 0; k < n; k += piece)
+            if (!Read(at + k, std::min(piece, n - k))) return false;
         return true;
     }
 
@@ -110,6 +113,8 @@ private:
         if (!put.Ok()) return WriteFailed(CauseOf(put));
         map_.Mark(at * 512, uint64_t{n} * 512, good ? RescueStatus::Rescued : RescueStatus::Bad);
         if (good) r_.readThisRun += n;
+        // Also while a request is narrowed, the map keeps up.
+        if (now_() - lastSave_ >= opt_.saveEveryMs) return Save('*');
         return true;
     }
 

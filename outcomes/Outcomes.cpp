@@ -114,7 +114,7 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
 }
 
 std::string LostLine(const LostItem& item) {
-    const std::string zonari(1, ZonariLetter(item.zonari));
+    const std::string zonari(1, item.letter ? item.letter : ZonariLetter(item.zonari));
     switch (item.kind) {
         case LostItem::Kind::Table:
             return "zonari table unreadable: no zonari can be found";

@@ -48,7 +48,10 @@ std::vector<LostItem> LostFiles(Volume& v, const CylinderGeometry& g,
         uint32_t readable = catSectors;
         for (uint32_t k = 0; k < catSectors; ++k) {
             if (BadIn(bad, first + k, 1) == 0) continue;
-            lost.push_back({.kind = LostItem::Kind::Catalogue, .zonari = z, .sector = k});
+            lost.push_back({.kind = LostItem::Kind::Catalogue,
+                            .zonari = z,
+                            .letter = static_cast<char>(entry.Letter),
+                            .sector = k});
             readable = std::min(readable, k);
         }
         if (readable == 0 || !LoadCatalogue(v, g, z)) continue;
@@ -61,6 +64,7 @@ std::vector<LostItem> LostFiles(Volume& v, const CylinderGeometry& g,
             if (n == 0) continue;
             lost.push_back({.kind = LostItem::Kind::File,
                             .zonari = z,
+                            .letter = static_cast<char>(entry.Letter),
                             .name = NameOf(e),
                             .type = e.Type,
                             .snapshot = e.IsSnapshot(),

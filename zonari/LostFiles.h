@@ -25,6 +25,7 @@ struct LostItem {
     };
     Kind kind = Kind::File;
     int zonari = 0;            // 0 to 35 (Catalogue, File)
+    char letter = 0;           // the letter of its table entry
     uint32_t sector = 0;       // the catalogue's relative sector (Catalogue)
     std::string name;          // the file's name, trailing spaces cut (File)
     uint8_t type = 0;          // its tape type (File)

@@ -202,8 +202,8 @@ TEST(Outcomes, ARescueNamesWhatWasLost) {
     RescueResult r;
     r.transfer.sectors = 30;
     r.bad = {{3, 2}};
-    std::vector<LostItem> lost{{.kind = LostItem::Kind::Catalogue, .zonari = 2, .sector = 1},
-                               {.kind = LostItem::Kind::File, .zonari = 0, .name = "Rocket",
+    std::vector<LostItem> lost{{.kind = LostItem::Kind::Catalogue, .zonari = 2, .letter = 'C', .sector = 1},
+                               {.kind = LostItem::Kind::File, .zonari = 0, .letter = 'A', .name = "Rocket",
                                 .type = 0, .badSectors = 2, .sectors = 14}};
     Outcome o = RescueOutcome(r, lost, "/dev/sdb", "card.hdf", "card.map");
     EXPECT_TRUE(o.failed);
