@@ -37,7 +37,9 @@ stored_names() { sed 's/.* -> .://' "$1" | paste -sd,; }
 same_import() {
     for f in "$1.out" "$2.out"; do sed 's/^[^:]*: //' "$f" > "$f.what"; done
     for f in "$1.err" "$2.err"; do
-        sed -E 's/[^ ]+\.(tap|tzx) was not imported/FILE was not imported/' "$f" > "$f.what"
+        # A TZX is not counted to its end, so its line says no total.
+        sed -E -e 's/[^ ]+\.(tap|tzx) was not imported/FILE was not imported/' \
+            -e 's/[^ ]+\.(tap|tzx): ([0-9]+)( of [0-9]+)? blocks stored/FILE: \2 blocks stored/' "$f" > "$f.what"
     done
     for part in rc out.what err.what; do
         cmp -s "$1.$part" "$2.$part" || fail "$3: $part differs: $(cat "$1.$part") / $(cat "$2.$part")"
