@@ -327,12 +327,12 @@ Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::strin
     else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read", r.volumeCause);
     else if (*r.refusal == Msg::FileLoadError) detail = CannotText("read", path, r.cause);
     // A tape of which some files were stored says how far it got.
-    else if (r.refusedBlock > 0 && r.blocksStored > 0) {
+    // (A TAP, counted by its lengths; a TZX names its own block in its fault.)
+    else if (r.refusedBlock > 0 && r.blocksStored > 0 && r.tapeBlocks > 0) {
         const Msg code = *r.refusal;
         const bool faulty = code == Msg::FaultyTap || code == Msg::InvalidTape;
-        detail = path + ": " + std::to_string(r.blocksStored) +
-                 (r.tapeBlocks > 0 ? " of " + std::to_string(r.tapeBlocks) : std::string()) +
-                 (r.blocksStored == 1 && r.tapeBlocks == 0 ? " block" : " blocks") + " stored, block " +
+        detail = path + ": " + std::to_string(r.blocksStored) + " of " +
+                 std::to_string(r.tapeBlocks) + " blocks stored, block " +
                  std::to_string(r.refusedBlock) + (faulty ? " is faulty: " : " is not stored: ") +
                  (r.fault.empty() ? MessageFor(code).text : r.fault);
     }
