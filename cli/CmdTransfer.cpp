@@ -22,9 +22,7 @@
 #include "drives/Rescue.h"
 #include "drives/Transfer.h"
 #include "cli/Json.h"
-#include "zonari/GuessGeometry.h"
 #include "zonari/LostFiles.h"
-#include "zonari/VolumeOpen.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
 
@@ -175,29 +173,6 @@ void NoteCompressedClose(Context& ctx, TransferResult& r) {
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
 }
 
-// The rescue's image opened as a volume, and what lies on its bad sectors.
-std::vector<LostItem> LostInImage(Context& ctx, const std::string& image, const RescueResult& r) {
-    if (r.bad.empty()) return {};
-    AppState s = ctx.state;
-    s.SourceIndex = kSourceImage;
-    s.SourcePath = image;
-    Volume v;
-    VolumeOpenRequest request;
-    request.mode = OpenMode::Read;
-    if (!OpenVolume(v, s, *ctx.services, request)) return {};
-    // The geometry shown for a drive is a proposal; the zonaris lie where
-    // the volume's own cylinders put them.
-    if (!ProductMatches(v, static_cast<uint32_t>(GeometryOf(s).SectorsPerCylinder()))) {
-        const GuessResult guess = FindCylinderProduct(v);
-        if (guess.found) ApplyCylinderProduct(s, guess.product);
-    }
-    std::vector<BadSectors> bad;
-    for (const auto& b : r.bad)
-        if (b.End() > ctx.state.StartSector)
-            bad.push_back({b.first - std::min<uint64_t>(b.first, ctx.state.StartSector), b.count});
-    return LostFiles(v, GeometryOf(s), bad);
-}
-
 void PrintRescueJson(const RescueResult& r, const std::vector<LostItem>& lost) {
     std::cout << "{\"sectors\":" << r.transfer.sectors << ",\"badSectors\":" << r.BadSectors()
               << ",\"resumed\":" << (r.resumed ? "true" : "false") << ",\"bad\":[";
@@ -223,7 +198,8 @@ int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, con
     opt.blockSectors = BlockFor(ctx.state.ImageFormat).blockSectors;
     const RescueResult r = RescueDriveToImage(ctx.state, ts.services, image, fb, opt);
     line.Finish();
-    const std::vector<LostItem> lost = LostInImage(ctx, image, r);
+    const std::vector<LostItem> lost =
+        LostFilesOfImage(ctx.state, *ctx.services, image, ctx.state.StartSector, r.bad);
     const Outcome o = RescueOutcome(r, lost, source, image, map);
     if (ctx.args.json && r.mapProblem == RescueMapProblem::None && r.transfer.Ran()) {
         PrintRescueJson(r, lost);

@@ -5,6 +5,8 @@
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueSlots.h"
+#include "zonari/GuessGeometry.h"
+#include "zonari/VolumeOpen.h"
 #include "zonari/ZonariBounds.h"
 
 namespace zxft {
@@ -73,6 +75,29 @@ std::vector<LostItem> LostFiles(Volume& v, const CylinderGeometry& g,
         }
     }
     return lost;
+}
+
+std::vector<LostItem> LostFilesOfImage(const AppState& state, Services& svc, const std::string& image,
+                                       uint64_t startSector, const std::vector<SectorRange>& bad) {
+    if (bad.empty()) return {};
+    AppState s = state;
+    s.SourceIndex = kSourceImage;
+    s.SourcePath = image;
+    Volume v;
+    VolumeOpenRequest request;
+    request.mode = OpenMode::Read;
+    if (!OpenVolume(v, s, svc, request)) return {};
+    if (!ProductMatches(v, static_cast<uint32_t>(GeometryOf(s).SectorsPerCylinder()))) {
+        const GuessResult guess = FindCylinderProduct(v);
+        if (guess.found) ApplyCylinderProduct(s, guess.product);
+    }
+    std::vector<BadSectors> logical;
+    for (const auto& b : bad) {
+        if (b.End() <= startSector) continue;
+        const uint64_t first = std::max(b.first, startSector);
+        logical.push_back({first - startSector, b.End() - first});
+    }
+    return LostFiles(v, GeometryOf(s), logical);
 }
 
 }  // namespace zxft

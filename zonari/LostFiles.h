@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/AppState.h"
+#include "drives/Rescue.h"
+#include "platform/Services.h"
 #include "zonari/Volume.h"
 
 namespace zxft {
@@ -39,5 +42,12 @@ struct LostItem {
 // readable catalogue sectors before it are looked at.
 std::vector<LostItem> LostFiles(Volume& v, const CylinderGeometry& g,
                                 const std::vector<BadSectors>& bad);
+
+// The same for the image a rescue made: opened for reading, its cylinder
+// size checked against the zonaris' places (the geometry shown for a drive
+// may be only a proposal); bad are drive sectors, startSector the drive
+// sector of the image's first.
+std::vector<LostItem> LostFilesOfImage(const AppState& s, Services& svc, const std::string& image,
+                                       uint64_t startSector, const std::vector<SectorRange>& bad);
 
 }  // namespace zxft
