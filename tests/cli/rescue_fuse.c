@@ -19,9 +19,9 @@ static off_t size = 0;
 static unsigned char *bad, *flaky; /* per sector: bad, or failures left */
 static int delayMs = 0;
 
-static void ranges(const char *spec, unsigned char *map, unsigned char value, size_t sectors) {
-    if (strcmp(spec, "-") == 0) return;
-    char *copy = strdup(spec), *save = NULL;
+static void ranges(const char *list, unsigned char *map, unsigned char value, size_t sectors) {
+    if (strcmp(list, "-") == 0) return;
+    char *copy = strdup(list), *save = NULL;
     for (char *r = strtok_r(copy, ",", &save); r; r = strtok_r(NULL, ",", &save)) {
         unsigned long long a = 0, b = 0;
         if (sscanf(r, "%llu-%llu", &a, &b) != 2) continue;
