@@ -62,7 +62,7 @@ bench: native windows
 	@for b in tests/bench/*.sh; do echo "== $$b"; bash $$b $(abspath $(NATIVE)); done
 
 dist: windows native
-	bash tools/make-dist.sh $(WIN) $(NATIVE)
+	DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" bash tools/make-dist.sh $(WIN) $(NATIVE) dist
 
 install: native
 	cmake -S . -B $(NATIVE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
@@ -80,4 +80,4 @@ run:
 	else cd $(WIN) && ./zxft-gui.exe; fi
 
 clean:
-	rm -rf $(NATIVE) $(WIN) $(ASAN) $(FUZZ) dist
+	rm -rf $(NATIVE) $(WIN) $(ASAN) $(FUZZ) build-deb dist

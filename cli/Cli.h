@@ -21,6 +21,8 @@ namespace zxft::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// Ended by Ctrl-C, as a shell reports a program that SIGINT ended (128 + 2).
+inline constexpr int kExitInterrupted = 130;
 
 struct Context {
     AppState state;
@@ -33,6 +35,8 @@ struct Context {
     bool stderrIsTerminal = false;
     // The progress bar is drawn: stderr is a terminal, or --progress.
     bool showProgress = false;
+    // The terminal's width for the progress line; 0 when it does not say.
+    int columns = 0;
     // The .gz layer over the storage seam, when the program runs it: a
     // compressed image whose end could not be written is told there.
     CompressingProvider* compressed = nullptr;
@@ -84,8 +88,11 @@ bool ApplyRange(Context& ctx, const std::string& source);
 // it: for reading and writing when the
 // command writes, for reading only when it only looks. A table that cannot
 // be read whole is a failure. On failure the message is printed and
-// ctx.targetFailure holds the exit code.
-bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting);
+// ctx.targetFailure holds the exit code. A medium that is no volume is
+// refused (guess, which looks for catalogues wherever they are, passes
+// volumeRequired false).
+bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting,
+                      bool volumeRequired = true);
 // A geometry the volume cannot be addressed by (no heads or sectors, or a
 // header's of a 0 field) is told with the geometry message: true, and
 // targetFailure set.
@@ -109,11 +116,20 @@ int ReportText(const std::string& caption, const std::string& text);
 int ReportRefusal(const std::string& path, const std::string& why);
 // "zxft CMD: TEXT" on stderr; returns kExitFailed.
 int Failed(const std::string& text);
+// A failure that names the file and the cause, with the desktop program's
+// box on the same line: "zxft CMD: TEXT (CAPTION: BOX TEXT)".
+int FailedWith(const std::string& text, Msg desktop);
+// A note that asks nothing of the user ("the last 12 bytes make no whole
+// sector"): "zxft CMD: TEXT" on stderr, unless -q.
+void Note(const std::string& text);
+// -q of the running command, for Note.
+void SetQuiet(bool quiet);
 // "zxft CMD: TEXT" and where to find the command's help; returns kExitUsage.
 int Usage(const std::string& text);
 // An outcome of the core: its status and news on stdout, each failure as
-// "CAPTION: TEXT" with its detail on the next line, and the remarks, on
-// stderr; returns kExitFailed when it failed.
+// "CAPTION: TEXT", or where it has a detail naming the file and the cause
+// as the one line "zxft CMD: DETAIL (CAPTION: TEXT)", and the remarks, on stderr;
+// returns kExitFailed when it failed.
 int Show(const Outcome& o);
 
 // Asks a question of the desktop program on the terminal; --yes answers OK,
@@ -131,7 +147,12 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
 int Main(int argc, char** argv);
 // Runs run(argc, argv); when standard output could not take everything it
 // printed, says so with the system's cause and turns a success into exit 1.
+// A run that changed a medium or made a file and then could not print its
+// report also says on stderr that the change was made.
 int WithStandardOutputChecked(int (*run)(int, char**), int argc, char** argv);
+// The command has changed (or is about to change) a medium or made a PC
+// file: a report lost on standard output must not read as nothing done.
+void NoteChangeMade();
 
 // Commands. Each gets the context with its command line parsed: its
 // operands counted and its options converted, so none checks them again.

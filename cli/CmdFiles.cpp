@@ -10,7 +10,9 @@
 #include "cli/BufferStorage.h"
 #include "cli/Cli.h"
 #include "cli/Selection.h"
+#include "cli/StandardStreams.h"
 #include "common/Letters.h"
+#include "common/Utf8Path.h"
 #include "platform/Terminal.h"
 #include "zonari/Export.h"
 #include "zonari/Import.h"
@@ -25,7 +27,7 @@ namespace {
 // (after the last backslash, slash or drive colon on Windows, the last slash
 // elsewhere).
 std::string FileNameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return Utf8FromPath(PathFromUtf8(path).filename());
 }
 
 // A name from a file or the medium as a line may show it: ZX control codes
@@ -98,6 +100,15 @@ int CmdExport(Context& ctx) {
     if (toStdout && ctx.args.folder) return Usage("--stdout and -C exclude each other");
     std::vector<SelectionItem> picks;
     if (!OpenVolumePicks(ctx, picks, false)) return ctx.targetFailure;
+    // A file named twice (R:Rocket and R:*) is one file to write: a second
+    // copy would only find the first in its way.
+    std::vector<SelectionItem> once;
+    for (const SelectionItem& p : picks)
+        if (std::none_of(once.begin(), once.end(), [&](const SelectionItem& q) {
+                return q.slot == p.slot && q.zonari == p.zonari;
+            }))
+            once.push_back(p);
+    picks = std::move(once);
     if (toStdout && picks.size() != 1)
         return Usage("--stdout takes exactly one file; the selection holds " +
                      std::to_string(picks.size()));
@@ -116,6 +127,7 @@ int CmdExport(Context& ctx) {
     // No catalogue is shown here: none is loaded again at the end.
     const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, kNoZonari, folder,
                                        ctx.args.bin, ask);
+    if (!toStdout) NoteChangeMade();
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));
         if (out.KindOf(r.failedPath) == TargetKind::Directory)

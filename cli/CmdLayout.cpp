@@ -5,17 +5,18 @@
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
+#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "drives/DriveList.h"
 #include "drives/Geometry.h"
+#include "drives/ImageOpen.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "init/PlanTable.h"
 #include "zonari/Erase.h"
 #include "zonari/GuessGeometry.h"
 #include "zonari/VolumeOpen.h"
-#include "platform/CompressedStorage.h"
 
 namespace zxft::cli {
 
@@ -33,6 +34,30 @@ InitState DefaultPlan(const Context& ctx) {
     PlanLayout(st);
     if (ctx.args.dataAt) SetDataAtCylinder(st, *ctx.args.dataAt);
     return st;
+}
+
+// A RAW image too large for the 8 heads x 32 sectors per track it would be
+// proposed was given a geometry that fits the 16-bit cylinders: the plan is
+// made for that one, and the user is told which it is.
+void NoteFittedProposal(const Context& ctx, const TargetInfo& info) {
+    const AppState& s = ctx.state;
+    if (ctx.args.chs || info.headerFormat) return;
+    // What would have been proposed: 8 x 32 for an image, 32 x 32 for a
+    // drive of this size.
+    const uint32_t heads = info.isDrive ? 32 : kRawProposedHeads;
+    const uint32_t track = info.isDrive ? 32 : kRawProposedSectorsPerTrack;
+    const uint32_t plain = s.SectorCount / (heads * track);
+    if (plain <= kMaxCylinders) return;
+    const DiskGeometry g = FitProposal(s.SectorCount, {plain, heads, track});
+    if (g.Heads != s.Heads || g.SectorsPerTrack != s.SectorsPerTrack || g.Cylinders != s.Cylinders ||
+        g.Heads == heads)
+        return;
+    Note(std::to_string(heads) + " heads x " + std::to_string(track) + " sectors per track would need " +
+         std::to_string(plain) +
+         " cylinders, more than 65535: planned for " + std::to_string(g.Cylinders) + "/" +
+         std::to_string(g.Heads) + "/" + std::to_string(g.SectorsPerTrack) + " (" +
+         std::to_string(g.Heads) + " heads x " + std::to_string(g.SectorsPerTrack) +
+         " sectors per track, as IDE translation gives; --chs C/H/S chooses another)");
 }
 
 void PrintGeometry(const AppState& s) {
@@ -55,10 +80,13 @@ void PrintPlanJson(const InitState& st) {
                   << ",\"sizeSectors\":" << RowSizeSectors(st, i)
                   << ",\"line\":" << JsonString(FormatPlanLine(st, i)) << "}";
     }
-    std::cout << "\n],\"capacity\":" << JsonString(CapacityText(st))
-              << ",\"place\":" << JsonString(PlaceText(st))
-              << ",\"totalSizesKB\":" << JsonString(TotalSizesText(st))
-              << ",\"free\":" << JsonString(FreeText(st)) << "}" << std::endl;
+    // The figures as numbers of KB, from the texts the dialog shows, so
+    // that the rounding of a shortfall is the same in both.
+    auto kb = [](const std::string& text) { return std::stoll(text); };
+    std::cout << "\n],\"capacityKB\":" << kb(CapacityText(st))
+              << ",\"placeKB\":" << kb(PlaceText(st))
+              << ",\"totalSizesKB\":" << kb(TotalSizesText(st))
+              << ",\"freeKB\":" << kb(FreeText(st)) << "}" << std::endl;
 }
 
 }  // namespace
@@ -81,7 +109,7 @@ int CmdErase(Context& ctx) {
 }
 
 int CmdGuess(Context& ctx) {
-    if (!OpenVolumeTarget(ctx, ctx.args.operands[0], false)) return ctx.targetFailure;
+    if (!OpenVolumeTarget(ctx, ctx.args.operands[0], false, false)) return ctx.targetFailure;
     AppState& s = ctx.state;
     const GuessResult r = FindCylinderProduct(ctx.volume);
     const bool json = ctx.args.json;
@@ -126,7 +154,9 @@ int CmdPlan(Context& ctx) {
     const CommandLine& a = ctx.args;
     AppState& s = ctx.state;
     if (!a.operands.empty()) {
-        if (!OpenTarget(ctx, a.operands[0])) return ctx.targetFailure;
+        TargetInfo info;
+        if (!OpenTarget(ctx, a.operands[0], &info)) return ctx.targetFailure;
+        NoteFittedProposal(ctx, info);
     } else {
         // Without a TARGET the geometry is all there is to plan for.
         if (!a.chs) return Usage("plan without a TARGET needs --chs C/H/S");
@@ -155,8 +185,10 @@ int CmdPlan(Context& ctx) {
 int CmdInit(Context& ctx) {
     AppState& s = ctx.state;
     // The whole run with the medium to itself, from the plan to the last sector.
-    if (!OpenTarget(ctx, ctx.args.operands[0], nullptr, ClaimMode::Write)) return ctx.targetFailure;
+    TargetInfo info;
+    if (!OpenTarget(ctx, ctx.args.operands[0], &info, ClaimMode::Write)) return ctx.targetFailure;
     if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
+    NoteFittedProposal(ctx, info);
     InitState st = DefaultPlan(ctx);
     if (const auto& file = ctx.args.planFile) {
         std::ifstream in(*file, std::ios::binary);
@@ -171,11 +203,8 @@ int CmdInit(Context& ctx) {
     std::string refusal;
     if (!OpenInitTarget(ctx.volume, s, *ctx.services, &refusal)) {
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
-        // The box says nothing of the file: a compressed one is no volume
-        // that can be opened so, and the line says why.
-        const int rc = Report(Msg::AccessDeniedWarning);
-        const std::string why = CompressedRefusal(s.SourcePath, OpenMode::ReadWrite);
-        return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
+        // The box says nothing of the file: the line names it and why.
+        return VolumeOpenFailed(s.SourcePath, OpenMode::ReadWrite, ctx.volume.FailureCause);
     }
     uint64_t holds = 0;
     if (const PlanCheck c = CheckPlanFitsTarget(ctx.volume, s, st, ctx.args.grow, &holds);

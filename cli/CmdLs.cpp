@@ -4,49 +4,46 @@
 #include <string>
 
 #include "cli/Cli.h"
+#include "cli/VolumeUseLine.h"
+#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "cli/Json.h"
 #include "common/Letters.h"
+#include "common/ZxCharset.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
 #include "zonari/CatalogueMatch.h"
 #include "zonari/VolumeFormat.h"
 #include "zonari/VolumeOpen.h"
+#include "zonari/UsedSectors.h"
 #include "zonari/ZonariBounds.h"
-#include "platform/CompressedStorage.h"
 
 namespace zxft::cli {
 
 namespace {
 
 // Names come from the medium and may hold ZX control codes (colours,
-// cursor moves); sent raw they would drive the terminal. Each such byte
-// prints as '?'; the desktop list box shows a box there.
-std::string Printable(const std::string& line) {
-    std::string out = line;
-    for (char& c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) c = '?';
-    }
-    return out;
-}
+// cursor moves) and bytes of the upper half; sent raw they would drive the
+// terminal or break its UTF-8. Each byte is shown as the ZX character it
+// is, '?' where there is none (the desktop list box shows a box there).
+std::string Printable(const std::string& line) { return ZxToUtf8(line); }
 
 std::string Bytes(const uint8_t* p, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-void PrintZonarisJson(const AppState& s, const Volume& v) {
+void PrintZonarisJson(const AppState& s, const Volume& v, const std::optional<VolumeUse>& use) {
     std::cout << "{\"zonaris\":[";
     for (int i = 0; i < kZonariCount; ++i) {
         const ZonariEntry e = TableEntry(v, i);
         const std::string letter(1, static_cast<char>(e.Letter));
-        std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(letter)
+        std::cout << (i ? "," : "") << "\n  {\"letter\":" << JsonString(ZxToUtf8(letter))
                   << ",\"sizeKB\":" << e.SizeSectors / KbDivisor(s.ImageFormat)
                   << ",\"startCylinder\":" << e.StartCylinder
                   << ",\"catSectors\":" << static_cast<int>(e.CatSectors)
                   << ",\"sizeSectors\":" << e.SizeSectors << "}";
     }
-    std::cout << "\n]}" << std::endl;
+    std::cout << "\n]" << (use ? UsedByVolumeJson(*use) : "") << "}" << std::endl;
 }
 
 void PrintCatalogueJson(const AppState& s, const Volume& v, int zonari) {
@@ -57,7 +54,7 @@ void PrintCatalogueJson(const AppState& s, const Volume& v, int zonari) {
     for (std::size_t k = 0; k < count; ++k) {
         const CatEntry e = slots.Entry(k);
         std::cout << (k ? "," : "") << "\n  {\"slot\":" << k
-                  << ",\"name\":" << JsonString(Bytes(e.Name.data(), e.Name.size()))
+                  << ",\"name\":" << JsonString(ZxToUtf8(Bytes(e.Name.data(), e.Name.size())))
                   << ",\"type\":" << static_cast<int>(e.Type) << ",\"length\":" << e.Length
                   << ",\"param1\":" << e.Param1 << ",\"param2\":" << e.Param2
                   << ",\"fileStart\":" << e.FileStart
@@ -86,27 +83,34 @@ int CmdLs(Context& ctx) {
     AppState& s = ctx.state;
     Volume& v = ctx.volume;
     bool whole = true;
-    std::string refusal;
+    std::string refusal, notVolume;
     VolumeOpenRequest request;
     request.mode = OpenMode::Read;
     request.tableComplete = &whole;
     request.refusal = &refusal;
+    request.notVolume = &notVolume;
     if (!OpenVolume(v, s, *ctx.services, request)) {
+        if (!notVolume.empty()) return Failed(NotAVolumeLine(notVolume));
         if (!refusal.empty()) return ReportRefusal(s.SourcePath, refusal);
-        // The box says nothing of the file: a compressed one is no volume
-        // that can be opened so, and the line says why.
-        const int rc = Report(Msg::AccessDeniedWarning);
-        const std::string why = CompressedRefusal(s.SourcePath, OpenMode::Read);
-        return why.empty() ? rc : Failed("cannot open " + s.SourcePath + ": " + why);
+        // The box says nothing of the file: the line names it and why.
+        return VolumeOpenFailed(s.SourcePath, OpenMode::Read, v.FailureCause);
     }
     const bool tableWhole = whole;
 
     if (zonari < 0) {
+        // What the volume uses, once its table has come whole.
+        std::optional<VolumeUse> use;
+        if (tableWhole) use = UsedVolumeSectors(v, GeometryOf(s));
+        if (use && use->readFailed) {
+            v.Close();
+            return FailedUseRead(s, *use);
+        }
         if (json) {
-            PrintZonarisJson(s, v);
+            PrintZonarisJson(s, v, use);
         } else {
             for (int i = 0; i < kZonariCount; ++i)
                 std::cout << Printable(ZonariLine(v, i, s.ImageFormat)) << "\n";
+            if (use) std::cout << UsedByVolumeLine(*use) << "\n";
         }
     } else {
         whole = LoadCatalogue(v, GeometryOf(s), zonari) && whole;
@@ -122,8 +126,8 @@ int CmdLs(Context& ctx) {
     // The browser shows a short read as zeros and says nothing; a script
     // must learn that what it was given is not what the medium holds.
     if (!whole) {
-        Report(Msg::VolumeReadFailed);
-        return Failed(zonari < 0 || !tableWhole ? TableUnreadText(s, v) : CatalogueUnreadText(s, v, zonari));
+        return FailedWith(zonari < 0 || !tableWhole ? TableUnreadText(s, v) : CatalogueUnreadText(s, v, zonari),
+                          Msg::VolumeReadFailed);
     }
     // Sectors that are not the catalogue the table points at: most often a
     // RAW image or a card read with another geometry than it was made with.

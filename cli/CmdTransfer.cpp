@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "cli/Cli.h"
+#include "common/Utf8Path.h"
 #include "platform/CompressedStorage.h"
 #include "cli/ImageNames.h"
 #include "cli/Progress.h"
+#include "cli/StandardStreams.h"
 #include "common/CaseFold.h"
 #include "common/FormatTraits.h"
 #include "drives/DriveDiscovery.h"
@@ -25,6 +27,7 @@
 #include "zonari/LostFiles.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
+#include "zonari/UsedSectors.h"
 
 namespace zxft::cli {
 
@@ -86,6 +89,11 @@ bool NewImageFormat(Context& ctx, const std::string& path, int32_t& format) {
         format = *ctx.args.format;
         return true;
     }
+    // Standard output has no header to read nor a name to say: RAW, as dd's.
+    if (IsStreamPath(path)) {
+        format = kFormatRaw;
+        return true;
+    }
     std::string failure;
     if (auto header = FormatFromHeader(ctx.services->storage, path, &failure)) {
         format = *header;
@@ -106,7 +114,7 @@ int32_t ConvertedFormat(int32_t source) { return source == kFormatRaw ? kFormatH
 // The save dialog's question before an existing file is replaced.
 bool ConfirmReplace(Context& ctx, const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec) || ctx.args.yes) return true;
+    if (IsStreamPath(path) || !fs::exists(PathFromUtf8(path), ec) || ctx.args.yes) return true;
     if (!ctx.stdinIsTerminal) {
         Failed(path + " already exists (not replaced: use --yes)");
         return false;
@@ -129,6 +137,7 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
         const IoResult sized = st ? st->Size() : IoResult::Refused(0, "");
         if (!sized.Ok()) {
             Report(Msg::AccessDeniedError);
+            if (st) Failed(CannotText("read the length of", drive, CauseOf(sized)));
             return false;
         }
         const uint64_t size = sized.bytes;
@@ -153,6 +162,26 @@ bool OpenDrive(Context& ctx, TransferServices& ts, const std::string& drive, Cla
     return true;
 }
 
+// --used: the used sectors of the current source, or the refusal (told,
+// nothing written) when it is no sound volume.
+std::optional<VolumeUse> UsedOfSource(Context& ctx, Services& services, const TargetInfo& opened) {
+    if (!ctx.args.used) return VolumeUse{};
+    VolumeUse used = UsedSectorsOfSource(ctx.state, services, &opened.medium);
+    if (used.refusal) {
+        Failed("--used needs a Zonari DoS volume: " + *used.refusal);
+        return std::nullopt;
+    }
+    return used;
+}
+
+TransferOptions WithUsed(TransferOptions opt, const Context& ctx, const VolumeUse& used) {
+    if (ctx.args.used) {
+        opt.only = &used.ranges;
+        opt.phases = &used.writePhases;
+    }
+    return opt;
+}
+
 // A transfer's target that is its source under another name is refused
 // before any question about replacing it.
 bool Distinct(Context& ctx, const std::string& source, const std::string& target) {
@@ -163,6 +192,52 @@ bool Distinct(Context& ctx, const std::string& source, const std::string& target
 }
 
 int RunConvert(Context& ctx, const std::string& source, const std::string& target);
+
+// An IMAGE of "-" is standard output (output) or input: under --compress
+// its path gets the suffix the compressing layer reads. A terminal is
+// refused, as binary data would only garble it; --compress without "-" is a
+// usage error, as a file's name says its compression. False after the message.
+bool StreamOperand(Context& ctx, std::string& path, bool output) {
+    if (path != "-") {
+        if (!ctx.args.compress) return true;
+        ctx.targetFailure = Usage("--compress is for - (standard " +
+                                  std::string(output ? "output" : "input") +
+                                  "); a file's name says its compression (" + path + *ctx.args.compress +
+                                  ")");
+        return false;
+    }
+    if (output ? StdoutIsTerminal() : ctx.stdinIsTerminal) {
+        ctx.targetFailure =
+            Failed(output ? "refusing to write a disk image to a terminal (redirect standard output: > card.img, or | gzip > card.img.gz)"
+                          : "refusing to read a disk image from a terminal (redirect standard input: < card.img)");
+        return false;
+    }
+    if (ctx.args.compress) path += *ctx.args.compress;
+    return true;
+}
+
+// While the image goes to standard output, what the command says goes to
+// stderr, so that the image stays the only thing on stdout.
+class TextToStderr {
+public:
+    explicit TextToStderr(bool active) : kept_(active ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr) {}
+    ~TextToStderr() {
+        if (kept_) std::cout.rdbuf(kept_);
+    }
+    TextToStderr(const TextToStderr&) = delete;
+    TextToStderr& operator=(const TextToStderr&) = delete;
+
+private:
+    std::streambuf* kept_;
+};
+
+// The length of the image a transfer into standard output makes, for a
+// compressed stream's head (which cannot be patched there afterwards).
+void ExpectStreamLength(Context& ctx, const std::string& target, int32_t format) {
+    if (!IsStreamPath(target) || !ctx.compressed) return;
+    const FormatTraits& t = ImageTraits(format);
+    ctx.compressed->expectedLength = t.HeaderLength + uint64_t{ctx.state.SectorCount} * t.StoredSectorSize;
+}
 
 // A compressed image writes its end as it closes, inside the transfer: a
 // failure there makes the copy as incomplete as a short write would.
@@ -184,18 +259,22 @@ void PrintRescueJson(const RescueResult& r, const std::vector<LostItem>& lost) {
 }
 
 // read --rescue: past bad sectors, with the map.
-int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, const std::string& image) {
+// used: with --used, the sectors the volume uses, the only ones read; the
+// others stay zeros in the image and untried in the map.
+int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, const std::string& image,
+              const VolumeUse& used) {
     const std::string& map = *ctx.args.rescueMap;
     if (!CompressionSuffix(image).empty())
         return Failed(image + ": a rescue writes its image in place, so it cannot be compressed");
     if (!ClaimPath(ctx, map, ClaimMode::Write)) return ctx.targetFailure;
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     RescueOptions opt;
     opt.mapPath = map;
     opt.retries = ctx.args.retries.value_or(0);
     opt.blockSectors = BlockFor(ctx.state.ImageFormat).blockSectors;
+    if (ctx.args.used) opt.ranges = used.ranges;
     const RescueResult r = RescueDriveToImage(ctx.state, ts.services, image, fb, opt);
     line.Finish();
     const std::vector<LostItem> lost =
@@ -212,7 +291,12 @@ int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, con
 
 int CmdRead(Context& ctx) {
     const std::string& source = ctx.args.operands[0];
-    const std::string& image = ctx.args.operands[1];
+    std::string image = ctx.args.operands[1];
+    // A rescue rewrites its image in place, sector by sector and pass by
+    // pass: no stream and no compression.
+    if (ctx.args.rescueMap && (ctx.args.compress || IsStreamPath(image)))
+        return Usage("--rescue writes its image in place: it cannot be standard output or --compress");
+    if (!StreamOperand(ctx, image, true)) return ctx.targetFailure;
     if (!Distinct(ctx, source, image)) return kExitFailed;
     // --format is the new image's: the source is opened as it is.
     const std::optional<int32_t> format = std::exchange(ctx.args.format, std::nullopt);
@@ -230,16 +314,20 @@ int CmdRead(Context& ctx) {
     ctx.args.format = format;
     // A rescue resumed from its map goes on in the image it made.
     const bool resuming = ctx.args.rescueMap && fs::exists(*ctx.args.rescueMap);
+    const auto used = UsedOfSource(ctx, ts.services, info);
+    if (!used) return kExitFailed;
     if (!resuming && !ConfirmReplace(ctx, image)) return kExitFailed;
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
-    if (ctx.args.rescueMap) return RunRescue(ctx, ts, source, image);
+    if (ctx.args.rescueMap) return RunRescue(ctx, ts, source, image, *used);
 
+    const TextToStderr text(IsStreamPath(image));
+    ExpectStreamLength(ctx, image, ctx.state.ImageFormat);
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
-    TransferResult r =
-        ReadDriveToImage(ctx.state, ts.services, image, fb, BlockFor(ctx.state.ImageFormat));
+    TransferResult r = ReadDriveToImage(ctx.state, ts.services, image, fb,
+                                        WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
     line.Finish();
     NoteCompressedClose(ctx, r);
     return Show(TransferOutcome(TransferKind::Read, r, source, image));
@@ -250,13 +338,13 @@ namespace {
 // write --verify: the sectors just written read back from the drive and
 // compared with the image, after the transfer has told its end.
 int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePath,
-                  const std::string& device, uint64_t sectorsWritten) {
+                  const std::string& device, uint64_t sectorsWritten, const TransferOptions& opt) {
     AppState& s = ctx.state;
     DropDeviceCache(device);
-    ProgressLine verifyLine(ctx.showProgress, 512);
+    ProgressLine verifyLine(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback verifyFb(verifyLine);
-    const VerifyResult v = VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb,
-                                              BlockFor(s.ImageFormat));
+    const VerifyResult v =
+        VerifyImageOnDrive(s, ts.services, imagePath, sectorsWritten, verifyFb, opt);
     verifyLine.Finish();
     if (v.ok) {
         std::cout << "Verified " << v.sectorsVerified << " sectors." << std::endl;
@@ -266,7 +354,9 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
         return Failed("verify interrupted after " + std::to_string(v.sectorsVerified) + " sectors");
     if (v.readFailed)
         return Failed("verify could not read back sector " +
-                      std::to_string(StartByteOffset(s) / 512 + v.sectorsVerified));
+                      std::to_string(v.failedSector) + " of " +
+                      (v.failedPath.empty() ? device : v.failedPath) +
+                      (v.cause.empty() ? "" : ": " + v.cause));
     return Failed("verify: sector " + std::to_string(v.firstDifferentSector) +
                   " of the drive differs from the image");
 }
@@ -274,14 +364,19 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
 }  // namespace
 
 int CmdWrite(Context& ctx) {
-    const std::string& imagePath = ctx.args.operands[0];
+    std::string imagePath = ctx.args.operands[0];
     const std::string& drive = ctx.args.operands[1];
+    if (!StreamOperand(ctx, imagePath, false)) return ctx.targetFailure;
     if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
-    if (!OpenTarget(ctx, imagePath)) return ctx.targetFailure;
+    TargetInfo opened;
+    if (!OpenTarget(ctx, imagePath, &opened)) return ctx.targetFailure;
     const int32_t format = ctx.state.ImageFormat;
     TransferServices ts(*ctx.services);
+    // The image's own volume tells which of its sectors are used.
+    const auto used = UsedOfSource(ctx, ts.services, opened);
+    if (!used) return kExitFailed;
     // The drive is claimed for writing: no other program's lock, and no
     // mounted filesystem or other holder unless --force.
     TargetInfo target;
@@ -304,29 +399,33 @@ int CmdWrite(Context& ctx) {
         auto image = ts.services.storage.Open(imagePath, OpenMode::Read);
         ImageLayout layout;
         // An image that cannot be read now is not written from later.
-        if (!image || !ReadImageLayout(*image, format, layout).Ok()) return Report(Msg::WriteToDriveFailed);
+        if (!image) return Report(Msg::WriteToDriveFailed);
+        if (const IoResult read = ReadImageLayout(*image, format, layout); !read.Ok()) {
+            Report(Msg::WriteToDriveFailed);
+            return Failed(CannotText("read", imagePath, CauseOf(read)));
+        }
         if (!layout.Usable()) return ReportRefusal(imagePath, DataStartRefusal(layout));
         {
             const uint64_t size = layout.FileSize;
             if (const uint32_t header = ImageTraits(format).HeaderLength; header && size < header)
-                std::cerr << CommandPrefix() << ": " << imagePath
-                          << " is shorter than its 128-byte header: it holds no sectors\n";
+                Note(imagePath + " is shorter than its 128-byte header: it holds no sectors");
             else if (const uint64_t tail = layout.TailBytes())
-                std::cerr << CommandPrefix() << ": the last " << tail << " bytes of " << imagePath
-                          << " make no whole sector and are not written\n";
+                Note("the last " + std::to_string(tail) + " bytes of " + imagePath +
+                     " make no whole sector and are not written");
         }
     }
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
-    TransferResult r =
-        WriteImageToDrive(s, ts.services, imagePath, fb, BlockFor(s.ImageFormat));
+    const TransferOptions opt = WithUsed(BlockFor(s.ImageFormat), ctx, *used);
+    TransferResult r = WriteImageToDrive(s, ts.services, imagePath, fb, opt);
     line.Finish();
     NoteCompressedClose(ctx, r);
     const int rc = Show(TransferOutcome(TransferKind::Write, r, imagePath, drive));
     if (rc != kExitOk || !ctx.args.verify) return rc;
-    return VerifyWritten(ctx, ts, imagePath, device, r.sectors);
+    // Only the used sectors were written: those of the whole range are compared.
+    return VerifyWritten(ctx, ts, imagePath, device, r.usedOnly ? r.span : r.sectors, opt);
 }
 
 namespace {
@@ -334,8 +433,11 @@ namespace {
 // convert SOURCE TARGET, also for read when its source is an image.
 int RunConvert(Context& ctx, const std::string& source, const std::string& target) {
     if (!Distinct(ctx, source, target)) return kExitFailed;
-    if (!OpenTarget(ctx, source)) return ctx.targetFailure;
+    TargetInfo opened;
+    if (!OpenTarget(ctx, source, &opened)) return ctx.targetFailure;
     if (!ApplyRange(ctx, source)) return kExitUsage;
+    const auto used = UsedOfSource(ctx, *ctx.services, opened);
+    if (!used) return kExitFailed;
     const int32_t makes = ConvertedFormat(ctx.state.ImageFormat);
     if (const auto named = FormatFromName(target); named && *named != makes)
         return Failed(source + " is " + FormatName(ctx.state.ImageFormat) + " and converts to " +
@@ -347,15 +449,16 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
         const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
         const uint32_t header = ImageTraits(ctx.state.ImageFormat).HeaderLength;
         if (size.Ok() && header && size.bytes < header)
-            std::cerr << CommandPrefix() << ": " << source
-                      << " is shorter than its 128-byte header: it holds no sectors\n";
+            Note(source + " is shorter than its 128-byte header: it holds no sectors");
     }
 
+    const TextToStderr text(IsStreamPath(target));
+    ExpectStreamLength(ctx, target, makes);
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, 512);
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r = ConvertImage(ctx.state, *ctx.services, target, fb,
-                                          BlockFor(ctx.state.ImageFormat));
+                                    WithUsed(BlockFor(ctx.state.ImageFormat), ctx, *used));
     line.Finish();
     NoteCompressedClose(ctx, r);
     // A conversion ends where its source ends, also before the count.
@@ -364,7 +467,11 @@ int RunConvert(Context& ctx, const std::string& source, const std::string& targe
 
 }  // namespace
 
-int CmdConvert(Context& ctx) { return RunConvert(ctx, ctx.args.operands[0], ctx.args.operands[1]); }
+int CmdConvert(Context& ctx) {
+    std::string target = ctx.args.operands[1];
+    if (!StreamOperand(ctx, target, true)) return ctx.targetFailure;
+    return RunConvert(ctx, ctx.args.operands[0], target);
+}
 
 int CmdCreate(Context& ctx) {
     const std::string& image = ctx.args.operands[0];
@@ -377,7 +484,7 @@ int CmdCreate(Context& ctx) {
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
 
     InstallInterruptHandler();
-    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize);
+    ProgressLine line(ctx.showProgress, ImageTraits(s.ImageFormat).SectorSize, ctx.columns);
     TerminalFeedback fb(line);
     TransferResult r =
         CreateBlankImage(s, *ctx.services, image, fb, BlockFor(s.ImageFormat));

@@ -29,6 +29,7 @@ struct CommandLine {
     bool wait = false;       // --wait
     bool verify = false;     // write --verify
     bool force = false;      // write --force
+    bool used = false;       // read, write, convert --used
     bool bin = false;        // export --bin
     bool toStdout = false;   // export --stdout
     bool overwrite = false;  // export --overwrite
@@ -47,6 +48,7 @@ struct CommandLine {
     std::optional<std::string> planFile;      // init --plan FILE
     std::optional<std::string> rescueMap;     // read --rescue MAPFILE
     std::optional<uint32_t> retries;          // read --retries N
+    std::optional<std::string> compress;      // --compress: ".gz", ".xz" or ".zst"
 };
 
 }  // namespace zxft::cli

@@ -31,7 +31,7 @@ OptionSyntax Words(const char* longName, char shortName, const char* argument, V
 const OptionSyntax kFormat{"format", '\0', "F", ValueKind::Format, 0, 0,
                          "image format: raw, hdf or hdf256 (default: the header, else the name)",
                          false, &CommandLine::format};
-const OptionSyntax kChs = Geometry("cylinders/heads/sectors per track (default: as the main window shows)");
+const OptionSyntax kChs = Geometry("cylinders/heads/sectors per track (default: the medium's, else C/8/32)");
 const OptionSyntax kStart = Sectors("start", &CommandLine::start, "first sector of the range (default 0)");
 const OptionSyntax kCount = Sectors("count", &CommandLine::count,
                                     "sectors to move (default: from --start to the end of the source)");
@@ -41,11 +41,18 @@ const OptionSyntax kJson = Flag("json", '\0', &CommandLine::json,
                                 "print the result as JSON (shape in zxft help json)");
 const OptionSyntax kProgress = Flag("progress", '\0', &CommandLine::progress,
                                     "draw the progress bar on stderr also when it is no terminal");
-const OptionSyntax kQuiet = Flag("quiet", 'q', &CommandLine::quiet, "print errors only");
+const OptionSyntax kQuiet = Flag("quiet", 'q', &CommandLine::quiet,
+                                 "hide progress, per-file lines and notes; keep the answer and errors");
 const OptionSyntax kHelp = Flag("help", 'h', &CommandLine::help, "show this help");
 const OptionSyntax kWait =
     Flag("wait", '\0', &CommandLine::wait,
          "wait for another program's lock on the image or drive instead of refusing");
+const OptionSyntax kUsed =
+    Flag("used", '\0', &CommandLine::used,
+         "only the sectors the volume uses (table, catalogues, files); the rest is left alone");
+const OptionSyntax kCompress{"compress", '\0', "KIND", ValueKind::Compression, 0, 0,
+                             "compress the image on standard output (-): gz, xz or zst",
+                             false, &CommandLine::compress};
 const OptionSyntax kDataAt = Number("data-at", 1, 255, &CommandLine::dataAt,
                                     "cylinder zonari A begins at, 1 to 255");
 
@@ -59,16 +66,16 @@ std::vector<OptionSyntax> With(std::initializer_list<OptionSyntax> own) {
 std::vector<CommandSyntax> MakeTables() {
     return {
         {"drives", "", 0, 0, "list the physical drives",
-         "Probes the drives and prints one line per drive in the drive list's format;\n"
-         "the device path stands where the drive's digit stands on Windows.",
+         "Probes the drives and prints one line per whole disk: its device path (on\n"
+         "Windows its digit), sector count and size.",
          With({kJson}),
          {"zxft drives", "zxft drives --json"}},
         {"info", "TARGET", 1, 1, "show source, medium, format, geometry and sector count",
-         "Opens an image or selects a drive as the main window does and prints what it\n"
-         "shows: source, medium, format, geometry, sector count and (drives) description.",
+         "Opens an image or a drive and prints what it finds: source, medium, format,\n"
+         "geometry, sector count and (drives) description.",
          With({kFormat, kChs,
                Sectors("count", &CommandLine::count,
-                       "sector count to show instead, as typed into the count field"),
+                       "sector count to show instead of the one the medium gives"),
                kJson, kWait}),
          {"zxft info card.hdf", "zxft info /dev/sdb --json"}},
         {"read", "SOURCE IMAGE", 2, 2, "read a drive into a new image",
@@ -77,21 +84,29 @@ std::vector<CommandSyntax> MakeTables() {
          "RAW; an existing file's header wins). A SOURCE that is an HDF or HDF256 image\n"
          "is converted into RAW, as convert does; a file without a header is read as the\n"
          "disk it is a copy of. An IMAGE ending in .gz (or, where this build has\n"
-         "liblzma and libzstd, .xz or .zst) is written compressed. With --rescue the\n"
-         "read goes on past sectors that cannot be read: they are zeros in the image\n"
-         "and bad in MAPFILE (GNU ddrescue's mapfile format); run again with the same\n"
-         "map, it reads only what is not rescued yet. At the end it names the files\n"
-         "of the volume that lie on bad sectors.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait,
+         "liblzma and libzstd, .xz or .zst) is written compressed. IMAGE - is standard\n"
+         "output (RAW unless --format says; never a terminal), compressed by --compress.\n"
+         "With --rescue the read goes on past sectors that cannot be read: they are\n"
+         "zeros in the image and bad in MAPFILE (GNU ddrescue's mapfile format); run\n"
+         "again with the same map, it reads only what is not rescued yet. At the end\n"
+         "it names the files of the volume that lie on bad sectors; with --used it reads\n"
+         "only the sectors the volume uses. A rescue writes a file in place: it takes\n"
+         "neither --compress nor IMAGE -.",
+         With({kFormat, kChs, kStart, kCount, kUsed, kCompress, kYes, kProgress, kWait,
                Words("rescue", '\0', "MAPFILE", ValueKind::Path, &CommandLine::rescueMap,
                      "read past bad sectors, keeping the map in MAPFILE (resumed when it exists)"),
                Number("retries", 0, 1000, &CommandLine::retries,
                       "with --rescue: read the bad sectors N more times"),
                kJson}),
-         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.hdf --rescue card.map"}},
+         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw --used",
+          "zxft read /dev/sdb card.hdf --rescue card.map"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
-         "HDF256 image file is refused: convert makes images of images.",
+         "HDF256 image file is refused: convert makes images of images. IMAGE - is\n"
+         "standard input (never a terminal), read whole first; --compress says it is\n"
+         "compressed. A compressed IMAGE (.gz, .xz, .zst) is first read through once,\n"
+         "through every check of its kind: a damaged one is refused before the drive\n"
+         "is written.",
          // The image is written from its first sector on; --start says where
          // on the drive that goes.
          With({kFormat, kChs,
@@ -101,13 +116,17 @@ std::vector<CommandSyntax> MakeTables() {
                        "sectors of the image to write (default: all of them)"),
                Flag("verify", '\0', &CommandLine::verify,
                     "read every written sector back and compare it with the image"),
-               Flag("force", '\0', &CommandLine::force, "write also a drive with a mounted partition"),
-               kYes, kProgress, kWait}),
+               Flag("force", '\0', &CommandLine::force,
+                    "write also a drive with a mounted partition (never the system's own disk)"),
+               Words("compress", '\0', "KIND", ValueKind::Compression, &CommandLine::compress,
+                     "the image on standard input (-) is compressed: gz, xz or zst"),
+               kUsed, kYes, kProgress, kWait}),
          {"zxft write backup.hdf /dev/sdb --verify", "zxft write card.raw.gz /dev/sdb --yes"}},
         {"convert", "SOURCE TARGET", 2, 2, "convert an image (RAW to HDF, HDF or HDF256 to RAW)",
          "Converts the image SOURCE into TARGET: RAW to HDF, HDF or HDF256 to RAW. A\n"
-         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.",
-         With({kFormat, kChs, kStart, kCount, kYes, kProgress, kWait}),
+         "TARGET whose name says the other format (.hdf, .raw, .img, .bin) is refused.\n"
+         "TARGET - is standard output (never a terminal), compressed by --compress.",
+         With({kFormat, kChs, kStart, kCount, kUsed, kCompress, kYes, kProgress, kWait}),
          {"zxft convert card.raw card.hdf", "zxft convert card.hdf card.raw"}},
         {"create", "IMAGE", 1, 1, "create a zero-filled image",
          "Creates a zero-filled image of the geometry; HDF for a name ending in .hdf,\n"
@@ -116,12 +135,12 @@ std::vector<CommandSyntax> MakeTables() {
                kFormat, kYes, kProgress, kWait}),
          {"zxft create card.hdf --chs 980/16/32", "zxft create small.raw --chs 20/8/32"}},
         {"size", "", 0, 0, "sector count from a geometry",
-         "Prints the sector count of the geometry, as \"Set\" in the main window does.",
+         "Prints the sector count of the geometry: cylinders x heads x sectors per track.",
          With({Geometry("cylinders/heads/sectors per track", true)}),
          {"zxft size --chs 980/16/32", "zxft size --chs 7936/16/63"}},
         {"ls", "TARGET [Z]", 1, 2, "list the zonaris, or one zonari's catalogue",
-         "Without Z the 36 zonari lines of the browser; with a zonari letter or digit Z\n"
-         "its catalogue lines, then the usage line.",
+         "Without Z one line for each of the 36 zonaris; with a zonari letter or digit Z\n"
+         "its catalogue, a line a file, then the usage line.",
          With({kFormat, kChs, kJson, kWait}),
          {"zxft ls card.hdf", "zxft ls /dev/sdb R --json"}},
         {"export", "TARGET SEL...", 2, -1, "save selected files to the PC",
@@ -140,7 +159,8 @@ std::vector<CommandSyntax> MakeTables() {
          {"zxft export card.hdf R:Rocket -C tapes", "zxft export card.hdf '*' --bin -C all"}},
         {"import", "TARGET FILE...", 2, -1, "import PC files into the volume",
          "Imports ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots.\n"
-         "Blocks of a TZX that hold only a recorded waveform are reported and passed over.\n"
+         "Blocks of a TZX that hold only a recorded waveform or no bytes, and blocks of an\n"
+         "id newer than this reader knows (stepped over by their length), are reported.\n"
          "FILE - is a tape on standard input. Prints where each file went, as\n"
          "\"rocket.tap: program Rocket -> R:Rocket\".",
          With({kFormat, kChs,

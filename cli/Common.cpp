@@ -11,7 +11,19 @@ std::string& CurrentCommand() {
     static std::string name;
     return name;
 }
+bool& Quiet() {
+    static bool quiet = false;
+    return quiet;
+}
 }  // namespace
+
+void SetQuiet(bool quiet) { Quiet() = quiet; }
+
+void Note(const std::string& text) {
+    if (Quiet()) return;
+    std::fflush(stdout);
+    std::cerr << CommandPrefix() << ": " << text << std::endl;
+}
 
 void SetCommandName(const std::string& name) { CurrentCommand() = name; }
 
@@ -21,6 +33,17 @@ std::string CommandPrefix() {
 
 int Failed(const std::string& text) { return ReportText(CommandPrefix(), text); }
 
+namespace {
+std::string WithDesktopText(const std::string& text, const std::string& desktop) {
+    return desktop.empty() ? text : text + " (" + desktop + ")";
+}
+}  // namespace
+
+int FailedWith(const std::string& text, Msg desktop) {
+    const MsgText& m = MessageFor(desktop);
+    return Failed(WithDesktopText(text, std::string(m.caption) + ": " + m.text));
+}
+
 int Report(Msg code, const std::string& caption) {
     const MsgText& m = MessageFor(code);
     return ReportText(caption.empty() ? m.caption : caption, m.text);
@@ -28,7 +51,11 @@ int Report(Msg code, const std::string& caption) {
 
 int ReportText(const std::string& caption, const std::string& text) {
     std::fflush(stdout);
-    std::cerr << caption << ": " << text << std::endl;
+    // Every failure is one line that says which command it is; a box of
+    // the desktop program follows as its caption and text.
+    const std::string prefix = CommandPrefix();
+    std::cerr << prefix << ": " << (caption == prefix ? std::string() : caption + ": ") << text
+              << std::endl;
     return kExitFailed;
 }
 
@@ -37,6 +64,14 @@ int Show(const Outcome& o) {
     for (const Notice& n : o.notices) {
         if (MessageFor(n.code).icon == MbIcon::None) {
             std::cout << MessageFor(n.code).text << std::endl;
+            continue;
+        }
+        if (!n.detail.empty()) {
+            // The detail names the file and the cause: one line, the box's
+            // own words after it.
+            const std::string text = n.text.empty() ? MessageFor(n.code).text : n.text;
+            const std::string caption = n.caption.empty() ? MessageFor(n.code).caption : n.caption;
+            Failed(WithDesktopText(n.detail, caption + ": " + text.substr(0, text.find('\n'))));
             continue;
         }
         if (!n.text.empty()) {
@@ -49,7 +84,6 @@ int Show(const Outcome& o) {
             }
         } else
             Report(n.code, n.caption);
-        if (!n.detail.empty()) Failed(n.detail);
     }
     for (const std::string& r : o.remarks) Failed(r);
     return o.failed ? kExitFailed : kExitOk;

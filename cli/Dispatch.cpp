@@ -7,6 +7,7 @@
 #include "cli/Json.h"
 #include "platform/CompressedStorage.h"
 #include "cli/Options.h"
+#include "cli/StandardStreams.h"
 #include "platform/PlatformServices.h"
 #include "platform/Terminal.h"
 
@@ -18,21 +19,31 @@ namespace zxft::cli {
 
 namespace {
 
+// What a command prints on stdout is either the answer it was asked for
+// (a listing, a geometry, a plan) or the news of what it did (an end text,
+// one line per imported file). -q hides the news only: a quiet ls that
+// printed nothing would be of no use.
+enum class Stdout { Answer, News };
+
 struct Runner {
     const char* name;
     int (*run)(Context&);
+    Stdout prints;
 };
 
 const Runner kRunners[] = {
-    {"drives", CmdDrives}, {"info", CmdInfo},     {"read", CmdRead},     {"write", CmdWrite},
-    {"convert", CmdConvert}, {"create", CmdCreate}, {"size", CmdSize},   {"ls", CmdLs},
-    {"export", CmdExport}, {"import", CmdImport}, {"erase", CmdErase},   {"guess", CmdGuess},
-    {"plan", CmdPlan},     {"init", CmdInit},
+    {"drives", CmdDrives, Stdout::Answer},   {"info", CmdInfo, Stdout::Answer},
+    {"read", CmdRead, Stdout::News},         {"write", CmdWrite, Stdout::News},
+    {"convert", CmdConvert, Stdout::News},   {"create", CmdCreate, Stdout::News},
+    {"size", CmdSize, Stdout::Answer},       {"ls", CmdLs, Stdout::Answer},
+    {"export", CmdExport, Stdout::News},     {"import", CmdImport, Stdout::News},
+    {"erase", CmdErase, Stdout::News},       {"guess", CmdGuess, Stdout::Answer},
+    {"plan", CmdPlan, Stdout::Answer},       {"init", CmdInit, Stdout::News},
 };
 
-int (*RunnerFor(const std::string& name))(Context&) {
+const Runner* RunnerFor(const std::string& name) {
     for (const Runner& r : kRunners)
-        if (name == r.name) return r.run;
+        if (name == r.name) return &r;
     return nullptr;
 }
 
@@ -66,19 +77,33 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
         std::cout << CommandHelp(syntax) << std::flush;
         return kExitOk;
     }
-    CompressingProvider compressed(services.storage);
+    // "-" is standard output or input, under the compressing layer so that
+    // "-.gz" is a compressed stream there.
+    StandardStreamsProvider streams(services.storage);
+    CompressingProvider compressed(streams);
+    compressed.keepOpen = true;
     Services layered{compressed, services.drives};
     ctx.services = &layered;
     ctx.compressed = &compressed;
     ctx.stdinIsTerminal = stdinIsTerminal;
     ctx.stderrIsTerminal = stderrIsTerminal;
-    ctx.showProgress = stderrIsTerminal || ctx.args.progress;
+    // -q hides the progress line unless --progress asks for it.
+    ctx.showProgress = (stderrIsTerminal && !ctx.args.quiet) || ctx.args.progress;
+    if (ctx.showProgress && stderrIsTerminal) ctx.columns = StderrColumns();
     ctx.takesForce = syntax.FindLong("force") != nullptr;
+    const Runner* runner = RunnerFor(syntax.name);
+    // --json is always the answer.
+    const bool hideStdout = ctx.args.quiet && runner->prints == Stdout::News && !ctx.args.json;
+    SetQuiet(ctx.args.quiet);
     NullBuffer null;
     std::streambuf* kept = nullptr;
-    if (ctx.args.quiet) kept = std::cout.rdbuf(&null);
-    const int rc = RunnerFor(syntax.name)(ctx);
+    if (hideStdout) kept = std::cout.rdbuf(&null);
+    const int rc = runner->run(ctx);
     if (kept) std::cout.rdbuf(kept);
+    SetQuiet(false);
+    // A run that Ctrl-C ended has told what it moved; its status says it
+    // was interrupted, as for any program SIGINT ends.
+    if (InterruptRequested()) return kExitInterrupted;
     return rc;
 }
 
@@ -129,6 +154,9 @@ int RunMain(int argc, char** argv) {
 
 }  // namespace
 
-int Main(int argc, char** argv) { return WithStandardOutputChecked(RunMain, argc, argv); }
+int Main(int argc, char** argv) {
+    IgnoreBrokenPipe();
+    return WithStandardOutputChecked(RunMain, argc, argv);
+}
 
 }  // namespace zxft::cli

@@ -1,5 +1,6 @@
 #include "cli/Docs.h"
 
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
@@ -54,12 +55,15 @@ std::vector<std::string> Spellings(const OptionSyntax& o) {
 }
 
 // What completes an option's argument: words, files or folders, or nothing.
+// compgen prints one candidate a line; mapfile keeps a name with spaces one
+// word, where COMPREPLY=($(compgen ...)) would split it.
 std::string BashValues(const OptionSyntax& o) {
     switch (o.kind) {
-        case ValueKind::Format: return "COMPREPLY=($(compgen -W 'raw hdf hdf256' -- \"$cur\"))";
+        case ValueKind::Format: return "mapfile -t COMPREPLY < <(compgen -W 'raw hdf hdf256' -- \"$cur\")";
+        case ValueKind::Compression: return "mapfile -t COMPREPLY < <(compgen -W 'gz xz zst' -- \"$cur\")";
         case ValueKind::Path:
-            return o.shortName == 'C' && !*o.longName ? "COMPREPLY=($(compgen -d -- \"$cur\"))"
-                                                       : "COMPREPLY=($(compgen -f -- \"$cur\"))";
+            return o.shortName == 'C' && !*o.longName ? "mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")"
+                                                       : "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
         default: return "COMPREPLY=()";
     }
 }
@@ -67,12 +71,29 @@ std::string BashValues(const OptionSyntax& o) {
 std::string ZshValues(const OptionSyntax& o) {
     switch (o.kind) {
         case ValueKind::Format: return std::string(":") + o.argument + ":(raw hdf hdf256)";
+        case ValueKind::Compression: return std::string(":") + o.argument + ":(gz xz zst)";
         case ValueKind::Path:
             return std::string(":") + o.argument +
                    (o.shortName == 'C' && !*o.longName ? ":_files -/" : ":_files");
         case ValueKind::None: return "";
         default: return std::string(":") + o.argument + ": ";
     }
+}
+
+// A list of TERM and its text, as .TP paragraphs.
+struct Term {
+    const char* term;
+    const char* text;
+};
+void TermList(std::ostringstream& m, std::initializer_list<Term> terms) {
+    for (const Term& t : terms) m << ".TP\n.B " << Roff(t.term) << "\n" << Roff(t.text) << "\n";
+}
+
+// Indented lines printed as they are, for commands to type.
+void Verbatim(std::ostringstream& m, std::initializer_list<const char*> lines) {
+    m << ".RS\n.nf\n";
+    for (const char* l : lines) m << Roff(l) << "\n";
+    m << ".fi\n.RE\n";
 }
 
 }  // namespace
@@ -87,13 +108,31 @@ std::string ManPage() {
       << Roff("zxft reads and writes the IDE hard disks and CompactFlash cards of ZX Spectrum\n"
               "IDE interfaces, and the images of them: it copies a drive into a RAW, HDF or\n"
               "HDF256 image and back, converts images, lists, exports, imports and erases the\n"
-              "files of a Zonari DoS volume, and plans and writes a new zonari layout. It does\n"
-              "what the desktop program zxft-gui.exe does, for scripts and for Linux and macOS.\n")
+              "files of a Zonari DoS volume, and plans and writes a new zonari layout. Each\n"
+              "command does one step and ends with an exit status, for the shell and for\n"
+              "scripts; the desktop program zxft-gui.exe does the same on Windows.\n")
       << ".PP\n"
-      << Roff("A TARGET is an image file or a drive: 0 to 9 or \\\\.\\PhysicalDriveN on Windows,\n"
-              "a block device such as /dev/sdb elsewhere. Raw access to a drive needs the\n"
-              "rights to open it (root, or a member of the group \"disk\").\n")
-      << ".SH COMMANDS\n";
+      << Roff("Raw access to a drive needs the rights to open it: run zxft as root, or as a\n"
+              "member of the group \"disk\". An image made with sudo belongs to root.\n")
+      << ".SH OPERANDS\n";
+    // Every name the synopses use, before the first of them.
+    TermList(m, {
+        {"TARGET", "An image file or a drive: a block device such as /dev/sdb (on Windows 0 to\n"
+                   "9 or \\\\.\\PhysicalDriveN)."},
+        {"IMAGE", "An image file: RAW (the sectors one after the other), HDF or HDF256 (a\n"
+                  "header, then the sectors; HDF256 keeps 256 bytes a sector, for the 8-bit\n"
+                  "interfaces that use every other byte of a 512-byte sector).\n"
+                  "A name ending in .gz, .xz or .zst is read and written compressed."},
+        {"SOURCE, DRIVE", "The drive, or image, that read copies from and write copies onto."},
+        {"Z", "A zonari: one of the 36 areas of a Zonari DoS volume, named by a letter A to\n"
+              "Z or a digit 0 to 9. A file goes to the zonari of its name's first letter."},
+        {"SEL", "The files a command works on: Z:N (slot N of zonari Z, counted from 0),\n"
+                "Z:NAME (an exact match first, then one without regard to case), Z:* (every\n"
+                "file of zonari Z) or * (every file). Quote * from the shell: 'R:*'."},
+        {"FILE", "A file of the PC: a TAP or TZX tape, an SNA or Z80 snapshot, a screen or\n"
+                 "plain bytes; - is a tape on standard input."},
+    });
+    m << ".SH COMMANDS\n";
     for (const CommandSyntax& c : CommandTables()) {
         m << ".SS \"" << Roff(c.Synopsis()) << "\"\n" << Roff(c.details) << "\n";
         for (const OptionSyntax& o : c.options) {
@@ -104,8 +143,36 @@ std::string ManPage() {
         m << ".fi\n.RE\n";
     }
     m << ".SH JSON OUTPUT\n.nf\n" << Roff(JsonHelp()) << ".fi\n";
-    m << ".SH EXIT STATUS\n.TP\n.B 0\ndone\n.TP\n.B 1\nrefused or failed\n.TP\n.B 2\nusage error\n"
-      << ".SH SEE ALSO\n.BR createhdf (1),\n.BR raw2hdf (1),\n.BR tzxlist (1)\n";
+    m << ".SH EXIT STATUS\n";
+    TermList(m, {
+        {"0", "The command did what it was asked."},
+        {"1", "It was refused or failed: a file or drive that cannot be opened, read or\n"
+              "written, a medium that does not hold what the command needs, a question\n"
+              "answered no. The message on standard error says which."},
+        {"2", "The command line is wrong: an unknown command or option, a missing or\n"
+              "malformed value, too few or too many operands."},
+        {"130", "Interrupted by Ctrl-C, after the text of what was moved."},
+    });
+    m << ".SH FILES\n";
+    TermList(m, {
+        {"/dev/sd*", "The drives; a card reader's card is one of them. zxft drives lists the\n"
+                     "whole disks with their sizes and names."},
+        {"/sys/block", "Where zxft drives finds the whole disks, their sizes and models."},
+        {"/proc/self/mounts", "The mounted filesystems: write refuses a drive with a mounted\n"
+                              "partition unless told --force."},
+        {"/usr/share/doc/zxft/help/help.htm", "The manual of the desktop program, which explains\n"
+                                              "the image formats and the zonari layout."},
+    });
+    m << ".SH EXAMPLES\n"
+      << Roff("Copy a card into an image, then look at its zonaris and the files of zonari R:\n");
+    Verbatim(m, {"sudo zxft read /dev/sdb card.hdf", "zxft ls card.hdf", "zxft ls card.hdf R"});
+    m << ".PP\n" << Roff("Save the files of zonari R into tapes/, and import a tape:\n");
+    Verbatim(m, {"zxft export card.hdf 'R:*' -C tapes", "zxft import card.hdf rocket.tap"});
+    m << ".PP\n" << Roff("Write the image back onto the card and read every sector back:\n");
+    Verbatim(m, {"sudo zxft write card.hdf /dev/sdb --verify"});
+    m << ".PP\n" << Roff("Make a new image with the default layout of 36 zonaris:\n");
+    Verbatim(m, {"zxft create new.hdf --chs 980/16/32", "zxft init new.hdf --yes"});
+    m << ".SH SEE ALSO\n.BR createhdf (1),\n.BR raw2hdf (1),\n.BR tzxlist (1)\n";
     return m.str();
 }
 
@@ -117,23 +184,25 @@ std::string BashCompletion() {
       << "_zxft() {\n"
       << "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
       << "    if [ \"$COMP_CWORD\" -eq 1 ]; then\n"
-      << "        COMPREPLY=($(compgen -W " << Quoted(names + " help --help --version")
-      << " -- \"$cur\"))\n"
+      << "        mapfile -t COMPREPLY < <(compgen -W " << Quoted(names + " help --help --version")
+      << " -- \"$cur\")\n"
       << "        return\n"
       << "    fi\n"
-      << "    local options=\n"
+      << "    local options= files=yes\n"
       << "    case ${COMP_WORDS[1]} in\n"
       << "        help)\n"
-      << "            [ \"$COMP_CWORD\" -eq 2 ] && COMPREPLY=($(compgen -W " << Quoted(names + " json")
-      << " -- \"$cur\"))\n"
+      << "            [ \"$COMP_CWORD\" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W " << Quoted(names + " json")
+      << " -- \"$cur\")\n"
       << "            return ;;\n";
     for (const CommandSyntax& c : CommandTables()) {
         std::string words;
         for (const OptionSyntax& o : c.options)
             for (const std::string& s : Spellings(o)) words += (words.empty() ? "" : " ") + s;
         b << "        " << c.name << ")\n"
-          << "            options=" << Quoted(words) << "\n"
-          << "            case $prev in\n";
+          << "            options=" << Quoted(words) << "\n";
+        // A command without operands takes no file names: only its options.
+        if (c.maxOperands == 0) b << "            files=\n";
+        b << "            case $prev in\n";
         for (const OptionSyntax& o : c.options) {
             if (o.kind == ValueKind::None) continue;
             std::string pattern;
@@ -144,10 +213,10 @@ std::string BashCompletion() {
     }
     b << "        *) return ;;\n"
       << "    esac\n"
-      << "    if [[ $cur == -* ]]; then\n"
-      << "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
+      << "    if [[ $cur == -* || -z $files ]]; then\n"
+      << "        mapfile -t COMPREPLY < <(compgen -W \"$options\" -- \"$cur\")\n"
       << "    else\n"
-      << "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+      << "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
       << "    fi\n"
       << "}\n"
       << "complete -o filenames -F _zxft zxft\n";
@@ -187,7 +256,9 @@ std::string ZshCompletion() {
                 z << " \\\n                " << Quoted(s[0] + help);
             }
         }
-        z << " \\\n                '*:file:_files' ;;\n";
+        // Files only where the command takes operands: drives and size take none.
+        if (c.maxOperands != 0) z << " \\\n                '*:file:_files'";
+        z << " ;;\n";
     }
     z << "    esac\n}\n\n_zxft \"$@\"\n";
     return z.str();

@@ -132,7 +132,15 @@ std::string StoreValue(const OptionSyntax& o, const std::string& value, CommandL
             out.*std::get<std::optional<int32_t> CommandLine::*>(o.field) = f;
             return "";
         }
+        case ValueKind::Compression:
+            if (value != "gz" && value != "xz" && value != "zst")
+                return "takes gz, xz or zst, not '" + value + "'";
+            out.*std::get<std::optional<std::string> CommandLine::*>(o.field) = "." + value;
+            return "";
         case ValueKind::Text:
+            // An empty prefix is a prefix: the names then begin with the counter.
+            out.*std::get<std::optional<std::string> CommandLine::*>(o.field) = value;
+            return "";
         case ValueKind::Path:
             if (value.empty()) return "takes a non-empty " + std::string(o.argument);
             out.*std::get<std::optional<std::string> CommandLine::*>(o.field) = value;
@@ -303,7 +311,7 @@ std::string GeneralHelp() {
          "and written compressed, as a stream (read into it; info, ls, export, convert\n"
          "and write from it); so are .xz and .zst where this build has liblzma and\n"
          "libzstd (this build: " << CompressedKinds() << ").\n\n"
-         "Exit status: 0 done, 1 refused or failed, 2 usage error.\n"
+         "Exit status: 0 done, 1 refused or failed, 2 usage error, 130 interrupted.\n"
          "zxft help COMMAND (or zxft COMMAND --help) shows one command's options and\n"
          "examples; zxft help json the shape of --json output; zxft --version the version.\n";
     return h.str();

@@ -19,7 +19,8 @@ enum class ValueKind {
     Number,  // a decimal number from minimum to maximum
     Chs,     // C/H/S, three decimal numbers
     Format,  // raw, hdf or hdf256
-    Text,    // any text (a prefix)
+    Compression,  // gz, xz or zst, kept as the suffix (".gz")
+    Text,    // any text, empty too (a prefix)
     Path,    // a file or folder of the PC
 };
 

@@ -49,9 +49,14 @@ private:
     std::streambuf* inner_;
 };
 
+bool changeMade = false;
+
 }  // namespace
 
+void NoteChangeMade() { changeMade = true; }
+
 int WithStandardOutputChecked(int (*run)(int, char**), int argc, char** argv) {
+    changeMade = false;
     WatchedOutput watched(std::cout.rdbuf());
     std::streambuf* original = std::cout.rdbuf(&watched);
     int rc = run(argc, argv);
@@ -66,6 +71,12 @@ int WithStandardOutputChecked(int (*run)(int, char**), int argc, char** argv) {
     std::string text = "cannot write standard output";
     if (watched.cause != 0) text += std::string(": ") + std::strerror(watched.cause);
     std::cerr << CommandPrefix() << ": " << text << std::endl;
+    // A failed run has said what it did not do; a successful one whose
+    // lines were lost would otherwise leave a script to guess, and to
+    // repeat an import or an erase that already happened.
+    if (rc == kExitOk && changeMade)
+        std::cerr << CommandPrefix()
+                  << ": the change was made; only its report could not be written" << std::endl;
     return rc == kExitOk ? kExitFailed : rc;
 }
 

@@ -55,11 +55,13 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     if (ctx.compressed) ctx.compressed->readFailure.clear();
     if (!OpenImageFile(s, storage, path, &measured)) {
         if (measured.layout.Usable()) {
-            Report(Msg::FileOpenFailed);
             if (ctx.compressed && !ctx.compressed->readFailure.empty())
-                Failed("cannot read " + path + ": " + ctx.compressed->readFailure);
+                FailedWith("cannot read " + path + ": " + ctx.compressed->readFailure,
+                           Msg::FileOpenFailed);
+            else if (!measured.readCause.empty())
+                FailedWith("cannot read " + path + ": " + measured.readCause, Msg::FileOpenFailed);
             else
-                OpenFailed(path, OpenMode::Read, measured.openCause);
+                OpenFailed(path, OpenMode::Read, measured.openCause, Msg::FileOpenFailed);
         } else {
             ReportRefusal(path, DataStartRefusal(measured.layout));
         }
@@ -79,10 +81,32 @@ bool OpenImageTarget(Context& ctx, const std::string& path, FormatRadios& radios
     return true;
 }
 
+// A compressed image read from is read through once, through every check
+// of its codec, before anything is taken from it: a damaged one is refused
+// whole, not found out after part of it was written onto a drive, and a
+// listing of its first sectors does not pass for a sound image.
+bool ProvenWhole(Context& ctx, const std::string& path) {
+    if (!ctx.compressed) return true;
+    const IoResult proof = ctx.compressed->Prove(path);
+    if (proof.Ok()) return true;
+    Report(Msg::FileOpenFailed);
+    Failed("cannot read " + path + ": " + CauseOf(proof));
+    return false;
+}
+
 }  // namespace
 
 bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool sharedDevice) {
     StorageProvider& storage = ctx.services->storage;
+    // The disk the system runs from is never written, --force or not: a
+    // slip of one letter in a device name must not wipe it.
+    if (mode == ClaimMode::Write) {
+        if (const std::string why = SystemDiskReason(path); !why.empty()) {
+            ctx.targetFailure = Failed(path + " holds the running system (" + why +
+                                       "): it is never written, not even with --force");
+            return false;
+        }
+    }
     if (mode == ClaimMode::Write && !sharedDevice &&
         storage.KindOf(path) == TargetKind::BlockDevice) {
         // The exclusive open sees a filesystem mounted on the disk itself;
@@ -103,6 +127,9 @@ bool ClaimPath(Context& ctx, const std::string& path, ClaimMode mode, bool share
         return false;
     }
     if (c.claim) ctx.claims.push_back(std::move(c.claim));
+    // Whatever a run that claims for writing and then succeeds did, it
+    // changed path.
+    if (mode == ClaimMode::Write) NoteChangeMade();
     return true;
 }
 
@@ -136,6 +163,7 @@ bool OpenTarget(Context& ctx, const std::string& target, TargetInfo* info, Claim
     } else {
         if (!ClaimPath(ctx, target, mode, forced)) return false;
         if (!OpenImageTarget(ctx, target, radios, shown)) return false;
+        if (mode == ClaimMode::Read && !ProvenWhole(ctx, target)) return false;
     }
 
     // An image's header says what it is; a --format that says otherwise

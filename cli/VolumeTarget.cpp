@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
+#include "cli/OpenFailure.h"
 #include "cli/Selection.h"
 #include "drives/Geometry.h"
-#include "platform/CompressedStorage.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
@@ -18,7 +18,7 @@ bool GeometryRefused(Context& ctx, const TargetInfo& info) {
     return true;
 }
 
-bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) {
+bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting, bool volumeRequired) {
     // A writer holds the volume alone for the whole run: two imports at
     // once would both append to one catalogue and lose a file.
     TargetInfo info;
@@ -26,27 +26,26 @@ bool OpenVolumeTarget(Context& ctx, const std::string& target, bool forWriting) 
         return false;
     if (GeometryRefused(ctx, info)) return false;
     bool tableWhole = true;
-    std::string refusal;
+    std::string refusal, notVolume;
     VolumeOpenRequest request;
     request.mode = forWriting ? OpenMode::ReadWrite : OpenMode::Read;
     request.tableComplete = &tableWhole;
     request.refusal = &refusal;
+    if (volumeRequired) request.notVolume = &notVolume;
     if (!OpenVolume(ctx.volume, ctx.state, *ctx.services, request)) {
-        if (refusal.empty()) {
-            // The box says nothing of the file: a compressed one is no volume
-            // that can be changed in place, and the line says why.
-            ctx.targetFailure = Report(Msg::AccessDeniedWarning);
-            const std::string why = CompressedRefusal(
-                ctx.state.SourcePath, forWriting ? OpenMode::ReadWrite : OpenMode::Read);
-            if (!why.empty()) Failed("cannot open " + ctx.state.SourcePath + ": " + why);
+        if (!notVolume.empty()) {
+            ctx.targetFailure = Failed(NotAVolumeLine(notVolume));
+        } else if (refusal.empty()) {
+            // The box says nothing of the file: the line names it and why.
+            ctx.targetFailure = VolumeOpenFailed(ctx.state.SourcePath, request.mode,
+                                                 ctx.volume.FailureCause);
         } else {
             ctx.targetFailure = ReportRefusal(ctx.state.SourcePath, refusal);
         }
         return false;
     }
     if (!tableWhole) {
-        Report(Msg::VolumeReadFailed);
-        ctx.targetFailure = Failed(TableUnreadText(ctx.state, ctx.volume));
+        ctx.targetFailure = FailedWith(TableUnreadText(ctx.state, ctx.volume), Msg::VolumeReadFailed);
         ctx.volume.Close();
         return false;
     }

@@ -37,6 +37,8 @@ constexpr MsgText kTable[] = {
     {Msg::RescueSectorsBad, "Some sectors could not be read: they are zeros in the image.",
      "Rescue", MbIcon::Warning, false},
     {Msg::RescueMapRefused, "The rescue map cannot be used.", "Error", MbIcon::Warning, false},
+    {Msg::UsedNeedsVolume, "Used sectors only needs a Zonari DoS volume: %1. Nothing was written.",
+     "Error", MbIcon::Warning, false},
 
     {Msg::FileLoadError, "File load error!", "Problem", MbIcon::Warning, false},
     {Msg::IncorrectScr, "Incorrect SCR file!", "File format error", MbIcon::Warning, false},
@@ -85,6 +87,17 @@ constexpr MsgText kTable[] = {
     {Msg::InitWritten, "Zonaris written.", "Init", MbIcon::None, false},
     {Msg::InitWriteFailed, "Some sectors could not be written: the new layout is incomplete.",
      "Init", MbIcon::Warning, false},
+
+    {Msg::FormatNamedByHeader, "%1 has an %2 header: it is read as %2", "Image format",
+     MbIcon::Warning, false},
+    {Msg::StartPastSourceEnd, "The start sector %1 lies past the end of %2, which holds %3 sectors "
+     "(%4 bytes). Nothing was written.", "Error", MbIcon::Warning, false},
+    {Msg::NotAVolume, "This is not a Zonari DoS volume (found: %1). Use Init to make one.",
+     "Zonari DoS", MbIcon::Warning, false},
+    {Msg::NothingSelected, "No drive or image file is selected.", "Error", MbIcon::Warning, false},
+    {Msg::ReadOnlyVolume,
+     "%1 is read-only: its files can be exported, but none can be imported or erased.",
+     "Read-only", MbIcon::Warning, false},
 };
 
 constexpr bool EachRowAtItsCode() {
@@ -93,7 +106,7 @@ constexpr bool EachRowAtItsCode() {
     return true;
 }
 
-static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::InitWriteFailed) + 1,
+static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::ReadOnlyVolume) + 1,
               "every Msg code has one row");
 static_assert(EachRowAtItsCode(), "every row sits at its own Msg code");
 

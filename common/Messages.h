@@ -30,6 +30,7 @@ enum class Msg {
     HelpNotOpened,         // the shell could not open the help page
     RescueSectorsBad,      // a rescue ended with sectors it could not read
     RescueMapRefused,      // the rescue's map could not be read or written
+    UsedNeedsVolume,       // "Used sectors only" on a medium that is no sound volume: %1 what was found
     // import
     FileLoadError,
     IncorrectScr,
@@ -71,6 +72,16 @@ enum class Msg {
     PlanCylinderOverflow,
     InitWritten,
     InitWriteFailed,
+    // a format button set against the RS-IDE header of the image it reads:
+    // %1 the file's name, %2 the kind the header names
+    FormatNamedByHeader,
+    // a transfer from a sector past its source's end: %1 the first sector,
+    // %2 the source, %3 its sectors, %4 its bytes
+    StartPastSourceEnd,
+    // the browser and the commands that read a volume
+    NotAVolume,            // %1 what the medium holds instead
+    NothingSelected,       // no drive and no image is the source
+    ReadOnlyVolume,        // %1 the path: opened for export only
 };
 
 struct MsgText {

@@ -5,6 +5,9 @@
 #include "drives/DrivePath.h"
 #include "drives/TargetClaims.h"
 #include "desktop/BrowserIds.h"
+#include "desktop/ShowOutcome.h"
+#include "desktop/SourceRefusal.h"
+#include "outcomes/Outcomes.h"
 #include "zonari/Catalogue.h"
 #include "zonari/CatalogueListing.h"
 #include "zonari/VolumeOpen.h"
@@ -57,13 +60,20 @@ bool Browser::OpenVolume(UiHost& host) {
     }
     // The table read reports nothing to the user: a table that came short
     // is listed as it stands (its missing bytes are zero).
-    std::string refusal;
+    std::string refusal, notVolume;
     VolumeOpenRequest request;
     request.refusal = &refusal;
-    if (!zxft::OpenVolume(volume_, s_, svc_, request)) {
+    request.notVolume = &notVolume;
+    readOnly_ = false;
+    bool opened = zxft::OpenVolume(volume_, s_, svc_, request);
+    if (!opened && refusal.empty() && notVolume.empty()) {
+        // A write-protected image or card can still be listed and exported.
+        request.mode = OpenMode::Read;
+        opened = readOnly_ = zxft::OpenVolume(volume_, s_, svc_, request);
+    }
+    if (!opened) {
         claim_.reset();
-        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
-        else ShowRefusal(host, s_.SourcePath + ": " + refusal);
+        ShowOpenFailure(host, refusal, notVolume);
         host.EndDialog(1);
         return false;
     }
@@ -76,8 +86,22 @@ bool Browser::OpenVolume(UiHost& host) {
     host.SetText(kRenamePrefix, s_.Names.RenamePrefix);
     // The template's own texts, set again so that a host without the
     // template shows the same.
-    host.SetText(kStatusLine, "Trinfo");
+    host.SetText(kStatusLine, readOnly_ ? ReadOnlyStatusText() : "Trinfo");
     host.SetText(kUsageLine, "UFinfo");
+    return true;
+}
+
+void Browser::ShowOpenFailure(UiHost& host, const std::string& refusal, const std::string& notVolume) {
+    // Each box names what was wrong: no source, no volume, or the medium's own
+    // refusal; only a drive that will not open is a matter of rights.
+    if (!notVolume.empty()) ShowOutcome(host, NotAVolumeOutcome(notVolume));
+    else if (!refusal.empty()) ShowRefusal(host, s_.SourcePath + ": " + refusal);
+    else ShowSourceOpenFailure(host, s_, volume_.FailureCause);
+}
+
+bool Browser::RefusedReadOnly(UiHost& host) {
+    if (!readOnly_) return false;
+    ShowMessageText(host, Msg::ReadOnlyVolume, MessageText(Msg::ReadOnlyVolume, {s_.SourcePath}));
     return true;
 }
 

@@ -47,6 +47,10 @@ private:
     // other program changes a catalogue it has listed.
     bool ClaimVolume(UiHost& host, ClaimMode mode);
     void ShowDamage(UiHost& host, int zonari);
+    void ShowOpenFailure(UiHost& host, const std::string& refusal, const std::string& notVolume);
+    // Import and erase on a volume opened for reading only: refused in a box.
+    bool RefusedReadOnly(UiHost& host);
+    bool readOnly_ = false;
     AppState& s_;
     // The damage of the picked zonari on the status line, and the text it
     // took the place of.

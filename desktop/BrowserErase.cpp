@@ -15,6 +15,10 @@ namespace zxft {
 using namespace browser;
 
 void Browser::EraseSelection(UiHost& host) {
+    // A click after an erase, before a new pick, has nothing to erase: the
+    // status keeps what the erase counted.
+    if (s_.Browser.SelectionCount == 0 && s_.Browser.ClearOnNextPick) return;
+    if (RefusedReadOnly(host)) return;
     BrowserWriteClaim writing(*this, host);
     if (!writing.Held()) return;
     int erased = 0;

@@ -20,6 +20,7 @@ constexpr std::size_t kImportDialogChars = 1500;
 }  // namespace
 
 void Browser::ImportFiles(UiHost& host) {
+    if (RefusedReadOnly(host)) return;
     s_.Names.HeaderlessPrefix = host.GetText(kHeaderlessPrefix, 64).substr(0, 2);
     s_.Names.RenamePrefix = host.GetText(kRenamePrefix, 64).substr(0, 2);
 

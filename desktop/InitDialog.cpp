@@ -1,10 +1,12 @@
 #include "desktop/InitDialog.h"
+#include "desktop/SourceRefusal.h"
 
 #include "desktop/ShowOutcome.h"
 #include "common/Letters.h"
 #include "drives/DrivePath.h"
 #include "drives/Geometry.h"
 #include "drives/TargetClaims.h"
+#include "desktop/FieldLimits.h"
 #include "desktop/InitDialogIds.h"
 #include "init/LayoutWriter.h"
 
@@ -16,7 +18,11 @@ bool InitDialog::OnInit(UiHost& host) {
     st_ = MakeInitState(s_.Heads, s_.SectorsPerTrack, s_.Cylinders, s_.ImageFormat);
     st_.MediumSectors = medium_;
     host.SetText(kCapacity, CapacityText(st_));
+    // The capacity is the geometry's, the free room the medium's: when the
+    // two differ, the dialog says both.
+    host.SetText(kMediumNote, MediumNoteText(st_, IsDriveSource(s_.SourceIndex) ? "drive" : "image"));
     host.SetText(kDataAtEdit, "1");
+    LimitFields(host, kInitDialogLimits);
     host.SetText(kPlace, PlaceText(st_));
     for (int i = 0; i < kZonariCount; ++i) {
         PlanRow(st_, i);
@@ -103,8 +109,10 @@ void InitDialog::ListPlan(UiHost& host) {
 
 void InitDialog::ApplyDataAt(UiHost& host) {
     const uint64_t typed = LeadingDecimalLow8(host.GetText(kDataAtEdit, 63));
-    if ((typed & 0xFF) == 0) host.SetText(kDataAtEdit, "1");
-    SetDataAtCylinder(st_, typed);
+    // The edit shows the cylinder taken: a typed 300 is cylinder 44.
+    const uint8_t taken = SetDataAtCylinder(st_, typed);
+    if (host.GetText(kDataAtEdit, 63) != std::to_string(taken))
+        host.SetText(kDataAtEdit, std::to_string(taken));
     host.SetText(kCapacity, CapacityText(st_));
     host.SetText(kPlace, PlaceText(st_));
     ListPlan(host);
@@ -112,6 +120,13 @@ void InitDialog::ApplyDataAt(UiHost& host) {
 }
 
 bool InitDialog::PerformInit(UiHost& host) {
+    // With no source there is nothing to lose and nothing to write: said
+    // before any question about the data on it.
+    if (s_.SourceIndex == kSourceNone) {
+        ShowMessage(host, Msg::NothingSelected);
+        host.EndDialog(1);
+        return false;
+    }
     // A plan that cannot be written as it stands is refused before the
     // questions: nothing the user answers could make it fit.
     if (const PlanCheck c = CheckPlanCylinders(st_); c != PlanCheck::Fits) {
@@ -143,7 +158,7 @@ bool InitDialog::PerformInit(UiHost& host) {
     Volume volume;
     std::string refusal;
     if (!OpenInitTarget(volume, s_, svc_, &refusal)) {
-        if (refusal.empty()) ShowMessage(host, Msg::AccessDeniedWarning);
+        if (refusal.empty()) ShowSourceOpenFailure(host, s_, volume.FailureCause);
         else ShowRefusal(host, s_.SourcePath + ": " + refusal);
         host.EndDialog(1);
         return false;

@@ -23,5 +23,6 @@ inline constexpr int kCapacity = IDC_INIT_CAPACITY;
 inline constexpr int kPlace = IDC_INIT_PLACE;
 inline constexpr int kDataAtEdit = IDC_INIT_DATA_AT_EDIT;
 inline constexpr int kDataAtLabel = IDC_INIT_DATA_AT_LABEL;
+inline constexpr int kMediumNote = IDC_INIT_MEDIUM_NOTE;
 
 }  // namespace zxft::initdlg

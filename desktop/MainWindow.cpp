@@ -9,6 +9,7 @@
 #include "init/LayoutWriter.h"
 #include "desktop/Browser.h"
 #include "desktop/BrowserIds.h"
+#include "desktop/FieldLimits.h"
 
 namespace zxft {
 
@@ -52,6 +53,7 @@ bool MainWindow::OnInit(UiHost& host) {
     host.SetText(kHeads, "2");
     host.SetText(kCylinders, "3");
     host.SetText(kStartSector, "0");
+    LimitFields(host, kMainWindowLimits);
     ScanDrives(host);
     if (!host.CreateProgressBar()) ShowMessage(host, Msg::ProgressBarFailed, {}, true);
     // 50 positions: the transfers step once per two percent.
@@ -86,9 +88,11 @@ void MainWindow::FileTransfer(UiHost& host) {
     if (!AskAll(host, DataLossQuestions(s_, DataLossRisk::OpenBrowser))) return;
     s_.RangeFromBrowser = false;
     ReadImageFormat(host);
+    if (!SourceAllowsFormat(host)) return;
     {
         Browser dialog(s_, svc_);
-        host.RunModal(browser::kTemplate, dialog);
+        WithFieldLimits limited(dialog, kBrowserLimits);
+        host.RunModal(browser::kTemplate, limited);
     }
     ShowGeometryFields(host);
     if (!s_.RangeFromBrowser) {
@@ -107,6 +111,7 @@ void MainWindow::FileTransfer(UiHost& host) {
 
 void MainWindow::OpenInitDialog(UiHost& host) {
     ReadImageFormat(host);
+    if (!SourceAllowsFormat(host)) return;
     ReadGeometryFields(host);
     InitDialog dialog(s_, svc_, MeasureInitTarget(s_, svc_));
     host.RunModal(initdlg::kTemplate, dialog);

@@ -39,6 +39,12 @@ public:
 
     // Image formats.
     void ReadImageFormat(UiHost& host);
+    // False, with a box and the buttons set back to the header's kind, when
+    // the image at path has an RS-IDE header that names another kind than
+    // the buttons: the command that would read it so goes no further.
+    bool HeaderAllowsFormat(UiHost& host, const std::string& path);
+    // The same for the image open as the source; true with no image open.
+    bool SourceAllowsFormat(UiHost& host);
     void OpenImage(UiHost& host);
 
     // Bulk transfers.

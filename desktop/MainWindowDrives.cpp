@@ -33,7 +33,7 @@ void MainWindow::SelectDrive(UiHost& host) {
 
     if (!ReadDriveSectorZero(s_, svc_, drive)) {
         // The proposal stays in AppState; the geometry edits keep their texts.
-        ShowMessage(host, Msg::AccessDeniedWarning);
+        ShowMessage(host, SlotHasDrive(s_, drive) ? Msg::AccessDeniedWarning : Msg::NoDriveInSlot);
         return;
     }
     host.SetText(kStartSector, "0");

@@ -35,6 +35,7 @@ inline constexpr int kInit = IDC_MAIN_INIT;
 inline constexpr int kFileTransfer = IDC_MAIN_FILE_TRANSFER;
 inline constexpr int kProgressBar = IDC_MAIN_PROGRESS_BAR;
 inline constexpr int kHomePage = IDC_MAIN_HOME_PAGE;
+inline constexpr int kUsedOnly = IDC_MAIN_USED_ONLY;  // "Used sectors only"
 
 inline constexpr int kIcon = IDI_ZXFT;
 

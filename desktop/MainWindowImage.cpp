@@ -1,6 +1,7 @@
 // "Open Image file": an image becomes the current source.
 #include "desktop/ImageFileDialog.h"
 #include "desktop/ShowMessage.h"
+#include "desktop/ShowOutcome.h"
 #include "desktop/MainWindow.h"
 #include "desktop/MainWindowIds.h"
 #include "desktop/PressedFace.h"
@@ -44,6 +45,19 @@ void MainWindow::OpenImage(UiHost& host) {
     host.ListSetSelection(kDriveList, -1);
     host.SetText(kCountLine, "Sector count: " + std::to_string(s_.SectorCount));
     host.SetText(kDescriptionLine, " ");
+}
+
+bool MainWindow::HeaderAllowsFormat(UiHost& host, const std::string& path) {
+    const std::optional<int32_t> named = HeaderOverrules(svc_.storage, path, s_.ImageFormat);
+    if (!named) return true;
+    ShowOutcome(host, FormatOverruledOutcome(path, *named));
+    ShowRadios(host, RadiosShowing(*named));
+    s_.ImageFormat = *named;
+    return false;
+}
+
+bool MainWindow::SourceAllowsFormat(UiHost& host) {
+    return s_.SourceIndex != kSourceImage || HeaderAllowsFormat(host, s_.SourcePath);
 }
 
 }  // namespace zxft

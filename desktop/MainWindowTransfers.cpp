@@ -20,6 +20,7 @@
 #include "drives/Rescue.h"
 #include "drives/Transfer.h"
 #include "zonari/LostFiles.h"
+#include "zonari/UsedSectors.h"
 
 namespace zxft {
 
@@ -43,18 +44,40 @@ namespace {
 // Milliseconds between two looks for a message while none is waiting: the
 // window stays alive, and a look costs nothing next to the sectors moved.
 constexpr uint64_t kLookEveryMs = 4;
+// Milliseconds between two updates of the running text and of the bar: each
+// one repaints the window, which costs more than a look (under wine, a round
+// of the X server's resources), and a few a second are all an eye follows.
+constexpr uint64_t kShowEveryMs = 250;
 
-// The main window's face of a running transfer.
+// The main window's face of a running transfer. The wait cursor is set once:
+// the window keeps it while the command runs.
 class HostFeedback : public TransferFeedback {
 public:
     // stoppable: a right click stops it, and the running text says so.
     HostFeedback(UiHost& host, bool stoppable)
         : host_(host), stoppable_(stoppable), started_(host.Milliseconds()) {}
-    void Started(TransferKind kind) override { host_.SetText(kStatusLine, TransferStartText(kind)); }
+    // A stop leaves the bar where the transfer got to.
+    ~HostFeedback() override { ShowBar(); }
+    HostFeedback(const HostFeedback&) = delete;
+    HostFeedback& operator=(const HostFeedback&) = delete;
+
+    void Started(TransferKind kind) override { Show(TransferStartText(kind)); }
     void Repaint() override { host_.Repaint(); }
-    void WaitCursor() override { host_.SetWaitCursor(); }
-    void ProgressSetPos(int pos) override { host_.ProgressSetPos(pos); }
-    void ProgressStepIt() override { host_.ProgressStepIt(); }
+    void WaitCursor() override {
+        if (cursorSet_) return;
+        cursorSet_ = true;
+        host_.SetWaitCursor();
+    }
+    void ProgressSetPos(int pos) override {
+        host_.ProgressSetPos(pos);
+        pendingSteps_ = 0;
+        lastBar_ = host_.Milliseconds();
+    }
+    // The steps are gathered and given to the bar a few times a second.
+    void ProgressStepIt() override {
+        ++pendingSteps_;
+        if (host_.Milliseconds() - lastBar_ >= kShowEveryMs) ShowBar();
+    }
     // A look for a message only when a few milliseconds have passed since
     // the last, or the last one found a message (more may be waiting).
     bool TakeMessageStops() override {
@@ -64,26 +87,46 @@ public:
         lastLook_ = now;
         const PumpResult p = host_.PumpOne();
         lookAgain_ = p == PumpResult::Dispatched;
-        if (lookAgain_) host_.SetWaitCursor();
         return p == PumpResult::RightClick;
     }
-    // The running text, each time the whole percentage changes.
+    // The running text when the whole percentage has changed, at most a few
+    // times a second; the first and the last are always shown.
     void Moved(uint64_t done, uint64_t total) override {
         const uint64_t percent = total == 0 ? 100 : done * 100 / total;
         if (shown_ && percent == percent_) return;
+        // The clock is read once per whole percent, not once per step.
+        const uint64_t now = host_.Milliseconds();
+        const bool last = done >= total;
+        const bool first = !shown_;
         shown_ = true;
         percent_ = percent;
-        std::string text = ProgressText(done, total, host_.Milliseconds() - started_);
+        if (!first && !last && now - lastShown_ < kShowEveryMs) return;
+        lastShown_ = now;
+        std::string text = ProgressText(done, total, now - started_);
         if (stoppable_) text += " - Right click to abort";
-        host_.SetText(kStatusLine, text);
+        Show(text);
+        if (last) ShowBar();
     }
 
 private:
+    // A text is given to the line only when it differs from what it shows.
+    void Show(const std::string& text) {
+        if (text == status_) return;
+        status_ = text;
+        host_.SetText(kStatusLine, text);
+    }
+    void ShowBar() {
+        for (; pendingSteps_ > 0; --pendingSteps_) host_.ProgressStepIt();
+        lastBar_ = host_.Milliseconds();
+    }
+
     UiHost& host_;
     bool stoppable_;
     uint64_t started_;
-    bool looked_ = false, lookAgain_ = false, shown_ = false;
-    uint64_t lastLook_ = 0, percent_ = 0;
+    bool looked_ = false, lookAgain_ = false, shown_ = false, cursorSet_ = false;
+    uint64_t lastLook_ = 0, percent_ = 0, lastShown_ = 0, lastBar_ = 0;
+    int pendingSteps_ = 0;
+    std::string status_;
 };
 
 // The claims of one command, taken in order; the first refusal is shown in
@@ -114,9 +157,13 @@ private:
     std::vector<std::string> paths_;
 };
 
-// An empty slot of the drive list has nothing to read and takes nothing:
-// said in a box, and no file name is asked.
+// An empty slot of the drive list has nothing to read and takes nothing,
+// nor has no source at all: said in a box, and no file name is asked.
 bool RefusedEmptySlot(UiHost& host, const AppState& s) {
+    if (s.SourceIndex == kSourceNone) {
+        ShowMessage(host, Msg::NothingSelected);
+        return true;
+    }
     if (!IsDriveSource(s.SourceIndex) || SlotHasDrive(s, s.SourceIndex)) return false;
     ShowMessage(host, Msg::NoDriveInSlot);
     return true;
@@ -137,6 +184,26 @@ void RunStoppable(MainWindow& w, UiHost& host, TransferKind kind,
     ShowOutcome(host, TransferOutcome(kind, r, source, target), kStatusLine);
 }
 
+// "Used sectors only": the used sectors of the volume in s, or nothing when
+// the box is off. False, after the box that says what was found instead,
+// when the medium is no sound volume: nothing is asked or written then.
+bool UsedSectorsIfChecked(UiHost& host, AppState& s, Services& svc, std::optional<VolumeUse>& used) {
+    if (!host.IsChecked(kUsedOnly)) return true;
+    used = UsedSectorsOfSource(s, svc);
+    if (!used->refusal) return true;
+    ShowOutcome(host, UsedRefusalOutcome(*used->refusal), kStatusLine);
+    return false;
+}
+
+TransferOptions OnlyUsed(const std::optional<VolumeUse>& used) {
+    TransferOptions opt;
+    if (used) {
+        opt.only = &used->ranges;
+        opt.phases = &used->writePhases;
+    }
+    return opt;
+}
+
 }  // namespace
 
 void MainWindow::ReadFromDriveCommand(UiHost& host) {
@@ -146,7 +213,10 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
     if (s_.SourceIndex == kSourceImage) {
         // The opened image into a new image of the other kind.
         ReadImageFormat(host);
+        if (!SourceAllowsFormat(host)) return;
         const int32_t targetKind = s_.ImageFormat == kFormatRaw ? kFormatHdf : kFormatRaw;
+        std::optional<VolumeUse> used;
+        if (!UsedSectorsIfChecked(host, s_, svc_, used)) return;
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, targetKind);
         d.overwritePrompt = true;
         if (auto path = host.FileDialog(d)) {
@@ -155,12 +225,16 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 !claims.Take(*path, ClaimMode::Write))
                 return;
             RunStoppable(*this, host, TransferKind::Convert,
-                         [&](TransferFeedback& fb) { return zxft::ConvertImage(s_, svc_, *path, fb); },
+                         [&](TransferFeedback& fb) {
+                             return zxft::ConvertImage(s_, svc_, *path, fb, OnlyUsed(used));
+                         },
                          s_.SourcePath, *path);
         }
     } else {
         if (RefusedEmptySlot(host, s_)) return;
         ReadImageFormat(host);
+        std::optional<VolumeUse> used;
+        if (!UsedSectorsIfChecked(host, s_, svc_, used)) return;
         FileDialogRequest d = ImageFileDialog(FileDialogRequest::Kind::Save, s_.ImageFormat);
         d.pathMustExist = true;
         d.overwritePrompt = true;
@@ -182,6 +256,8 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                     HostFeedback fb(host, true);
                     RescueOptions opt;
                     opt.mapPath = map;
+                    // With "Used sectors only", only those: the rest stays zeros.
+                    if (used) opt.ranges = used->ranges;
                     r = RescueDriveToImage(s_, svc_, *path, fb, opt);
                 }
                 const auto lost = LostFilesOfImage(s_, svc_, *path, s_.StartSector, r.bad);
@@ -189,7 +265,9 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 return;
             }
             RunStoppable(*this, host, TransferKind::Read,
-                         [&](TransferFeedback& fb) { return zxft::ReadDriveToImage(s_, svc_, *path, fb); },
+                         [&](TransferFeedback& fb) {
+                             return zxft::ReadDriveToImage(s_, svc_, *path, fb, OnlyUsed(used));
+                         },
                          s_.DrivePath, *path);
         }
     }
@@ -204,6 +282,15 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
     d.mustExist = true;
     d.hideReadOnly = true;
     std::optional<std::string> path = host.FileDialog(d);
+    if (path && !HeaderAllowsFormat(host, *path)) return;
+    // The used sectors are those of the image's own volume.
+    std::optional<VolumeUse> used;
+    if (path) {
+        AppState image = s_;
+        image.SourceIndex = kSourceImage;
+        image.SourcePath = *path;
+        if (!UsedSectorsIfChecked(host, image, svc_, used)) return;
+    }
     if (path && AskAll(host, DataLossQuestions(s_, DataLossRisk::MediumWrite))) {
         // The drive to itself: no other program's lock, and on Windows its
         // volumes locked and dismounted, for as long as the write runs.
@@ -213,7 +300,9 @@ void MainWindow::WriteToDriveCommand(UiHost& host) {
              !claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Write)))
             return;
         RunStoppable(*this, host, TransferKind::Write,
-                     [&](TransferFeedback& fb) { return zxft::WriteImageToDrive(s_, svc_, *path, fb); },
+                     [&](TransferFeedback& fb) {
+                         return zxft::WriteImageToDrive(s_, svc_, *path, fb, OnlyUsed(used));
+                     },
                      *path, s_.DrivePath);
     }
 }
@@ -238,6 +327,12 @@ void MainWindow::CreateBlankImage(UiHost& host) {
 
 void MainWindow::SizeFromChs(UiHost& host) {
     ReadGeometryFields(host);
+    // A wrapped count would be taken for the geometry's size: said, as
+    // "Create img." says it, and the count is left as it was.
+    if (!ChsProductFits(s_)) {
+        ShowMessage(host, Msg::GeometryTooLarge);
+        return;
+    }
     s_.SectorCount = zxft::SizeFromChs(s_);
     host.SetText(kCountLine, "Sec. count set: " + std::to_string(s_.SectorCount));
     host.SetText(kSectorCount, std::to_string(s_.SectorCount));

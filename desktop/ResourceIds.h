@@ -32,8 +32,9 @@
 #define IDC_MAIN_INIT              1025
 #define IDC_MAIN_FILE_TRANSFER     1027
 #define IDC_MAIN_HOME_PAGE         1040
+#define IDC_MAIN_USED_ONLY         1041
 #define IDC_MAIN_PROGRESS_BAR      1034  // made at run time, not in the template
-#define IDC_MAIN_PAST_BAD_SECTORS  1041
+#define IDC_MAIN_PAST_BAD_SECTORS  1042
 // Frames and a label the code never addresses.
 #define IDC_MAIN_INFO_BOX          1012
 #define IDC_MAIN_CHS_BOX           1013
@@ -76,6 +77,7 @@
 #define IDC_INIT_PLACE         215
 #define IDC_INIT_DATA_AT_EDIT  216
 #define IDC_INIT_DATA_AT_LABEL 217
+#define IDC_INIT_MEDIUM_NOTE   218
 
 // Button faces, the normal and the pressed ones, and the icon.
 #define IDB_READ_NORMAL      1

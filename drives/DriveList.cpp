@@ -23,6 +23,19 @@ std::string DriveDescription(const DriveAnswer& answer) {
     return text;
 }
 
+const char* DriveKind(const DriveAnswer& answer) {
+    if (answer.systemDisk) return "system";
+    const std::string& t = answer.transport;
+    if (answer.removable || t == "usb" || t == "mmc" || t == "sd") return "removable";
+    return "fixed";
+}
+
+std::string DriveMarks(const DriveAnswer& answer) {
+    std::string marks = answer.systemDisk ? "system disk" : DriveKind(answer);
+    if (!answer.transport.empty()) marks += ", " + answer.transport;
+    return marks;
+}
+
 DiskGeometry ProposeGeometry(uint32_t sectorCount) {
     const uint32_t k = (sectorCount - 1000u) / 512u;
     uint32_t heads = 32;
@@ -34,7 +47,24 @@ DiskGeometry ProposeGeometry(uint32_t sectorCount) {
     g.SectorsPerTrack = 32;
     g.Heads = heads;
     g.Cylinders = sectorCount / (heads * 32);
-    return g;
+    return FitProposal(sectorCount, g);
+}
+
+DiskGeometry FitProposal(uint32_t sectorCount, DiskGeometry proposed) {
+    constexpr uint32_t kMaxCylinders = 0xFFFF;
+    if (proposed.Cylinders <= kMaxCylinders) return proposed;
+    const uint64_t perCylinder = uint64_t{proposed.Heads} * proposed.SectorsPerTrack;
+    static constexpr DiskGeometry kTranslated[] = {{0, 16, 63}, {0, 255, 63}};
+    for (const DiskGeometry& t : kTranslated) {
+        const uint32_t track = t.Heads * t.SectorsPerTrack;
+        if (track <= perCylinder) continue;
+        DiskGeometry g = t;
+        g.Cylinders = sectorCount / track;
+        if (g.Cylinders <= kMaxCylinders) return g;
+    }
+    // Past 255 x 63 x 65535 sectors nothing fits: the proposal stays, for
+    // the geometry check to refuse as it is.
+    return proposed;
 }
 
 std::optional<uint32_t> CylindersForCount(uint32_t sectorCount, uint32_t heads,

@@ -31,9 +31,24 @@ std::string DriveListLine(const std::string& name, const DriveAnswer& answer);
 // trailing spaces kept; empty when the device named no product.
 std::string DriveDescription(const DriveAnswer& answer);
 
+// What a drive is to its user: "system" (the running system is on it: it
+// is never written), "removable" (the kernel says so, or it hangs on USB or
+// is a memory card), else "fixed".
+const char* DriveKind(const DriveAnswer& answer);
+// The marks the command line shows after a drive's line: its kind, then
+// its transport where the system says it: "removable, usb".
+std::string DriveMarks(const DriveAnswer& answer);
+
 // 32 sectors per track, heads by the size, cylinders to match. The
 // subtraction wraps for counts below 1000 on purpose: they get 32 heads.
+// A drive past 65535 cylinders of 32 x 32 is fitted (FitProposal).
 DiskGeometry ProposeGeometry(uint32_t sectorCount);
+
+// A proposed geometry whose cylinders would not fit the 16-bit field (8
+// heads x 32 sectors per track end at 8 GiB) is given larger cylinders the
+// way IDE translation does: 16 heads x 63 sectors per track (32 GiB), then
+// 255 x 63. A geometry that fits is kept, and so is one that nothing fits.
+DiskGeometry FitProposal(uint32_t sectorCount, DiskGeometry proposed);
 
 // The cylinders a sector count fills with these heads and sectors per track,
 // the product taken in 64 bits so that it cannot wrap to 0; nothing when

@@ -16,7 +16,9 @@
 namespace zxft {
 
 using transfer_detail::BlockBuffers;
+using transfer_detail::Between;
 using transfer_detail::KnownSize;
+using transfer_detail::RangeSteps;
 using transfer_detail::ReadAhead;
 using transfer_detail::StepsFor;
 using transfer_detail::StreamBuffers;
@@ -51,6 +53,20 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         r.end = TransferEnd::GeometryUnusable;
         return r;
     }
+    // The drive's end tells a sector past it from one that cannot be read
+    // (reads are never asked past it); the last scan's length stands in
+    // when the seam cannot say.
+    const uint64_t sized = KnownSize(*drive);
+    const uint64_t driveEnd = DriveBytes(*drive, s, s.SourceIndex);
+    const uint64_t base = StartByteOffset(s);
+    // A start past the drive's last sector would leave an image of no data.
+    if (driveEnd > 0 && base > 0 && base + 512 > driveEnd) {
+        r.end = TransferEnd::StartPastEnd;
+        r.firstSector = base / 512;
+        r.sourceSectors = driveEnd / 512;
+        r.sourceBytes = driveEnd;
+        return r;
+    }
     auto image = svc.storage.Open(imagePath, OpenMode::Create);
     if (!image) {
         r.end = TransferEnd::ImageCreateFailed;
@@ -65,24 +81,32 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
         if (!dataStart) return r;
         imagePos = *dataStart;
     }
-    // The drive's end tells a sector past it from one that cannot be read
-    // (reads are never asked past it).
-    const uint64_t sized = KnownSize(*drive);
-    const uint64_t driveEnd = DriveBytes(*drive, s, s.SourceIndex);
-    const uint64_t base = StartByteOffset(s);
     const std::size_t outSize = file.StoredSectorSize;
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);
     const uint32_t step = shape.step, gather = shape.gather;
+    RangeSteps steps(transfer_detail::TransferRanges(opt, s.StartSector, total), step);
+    if (opt.only) {
+        r.usedOnly = true;
+        r.requested = steps.Sectors();
+        r.span = total;
+    }
+    // Sectors left out, and sectors of zeros, are a hole where the file can have one.
+    const Between between = transfer_detail::NewFileBetween(*image, imagePos);
     StreamBuffers buf(std::size_t{gather} * 512, std::size_t{gather} * outSize);
-    ReadAhead in(*drive, base, uint64_t{total} * 512, sized, buf.In(), std::size_t{gather} * 512, 512,
-                 shape.narrow);
+    ReadAhead in(*drive, base, 0, sized, buf.In(), std::size_t{gather} * 512, 512, shape.narrow);
     WriteBehind out(*image, imagePos, buf.Out(), std::size_t{gather} * outSize, outSize, shape.narrow,
-                    false);
-    uint32_t taken = 0;  // sectors taken from the drive
+                    false, between);
+    uint32_t taken = 0;    // sectors taken from the drive
+    uint64_t reached = 0;  // the sector after the last one handled
 
-    TransferLoop(StepsFor(total, step), fb, [&] {
-        const uint32_t n = std::min(step, total - taken);
+    TransferLoop(steps.Steps(), fb, [&] {
+        const RangeSteps::Next next = steps.Take();
+        if (next.enters) {
+            in.MoveTo(base + next.first * 512, next.rangeSectors * 512);
+            out.MoveTo(imagePos + next.first * outSize);
+        }
+        const uint32_t n = next.n;
         std::size_t got = 0;
         const uint8_t* sectors = in.Take(std::size_t{n} * 512, got);
         // Only whole sectors go on: a sector that came short is not written,
@@ -98,22 +122,28 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
             }
             taken += whole;
         }
+        reached = steps.Reached(next, whole);
         if (out.Ended()) return StepOutcome::End;
-        fb.Moved(taken, total);
+        fb.Moved(taken, steps.Sectors());
         if (whole < n) {
-            const uint64_t next = base + static_cast<uint64_t>(taken) * 512;
-            r.end = driveEnd == 0 || next + 512 > driveEnd ? TransferEnd::SourceEnded
-                                                           : TransferEnd::ReadFailed;
+            const uint64_t at = base + reached * 512;
+            // Past the end the last scan gave, a drive may refuse rather
+            // than end (Windows does): that is still its end.
+            r.end = (driveEnd == 0 && !in.Refused()) || (driveEnd != 0 && at + 512 > driveEnd)
+                        ? TransferEnd::SourceEnded
+                        : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) {
                 r.cause = in.Cause();
-                r.failedSector = next / 512;
+                r.failedSector = at / 512;
             }
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
     });
-    transfer_detail::FinishFileTarget(out, r);
-    if (r.end == TransferEnd::Complete && taken < total) r.end = TransferEnd::Stopped;
+    // A whole run ends where the range does, also past its last used sector.
+    if (r.end == TransferEnd::Complete && taken == steps.Sectors()) reached = total;
+    transfer_detail::FinishFileTarget(out, imagePos + reached * outSize, r);
+    if (r.end == TransferEnd::Complete && taken < steps.Sectors()) r.end = TransferEnd::Stopped;
     transfer_detail::CommitNewImage(*image, r);
     return r;  // the drive and the image close here
 }
@@ -161,15 +191,49 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     fb.Started(TransferKind::Write);
     const StreamShape shape(opt);
     const uint32_t step = shape.step, gather = shape.gather;
+    // In phases, where given: the ranges of each, and where each phase begins.
+    SectorRanges ranges;
+    std::vector<std::size_t> phaseStarts;
+    if (opt.phases) {
+        for (const SectorRanges& phase : *opt.phases) {
+            phaseStarts.push_back(ranges.size());
+            for (const SectorRange& x : RangesWithin(phase, 0, total)) ranges.push_back(x);
+        }
+    } else {
+        ranges = transfer_detail::TransferRanges(opt, 0, total);
+    }
+    RangeSteps steps(std::move(ranges), step);
+    if (opt.only || opt.phases) {
+        r.usedOnly = true;
+        r.requested = steps.Sectors();
+        r.span = total;
+    }
     StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
-    ReadAhead in(*image, dataStart, uint64_t{total} * inSize, KnownSize(*image), buf.In(),
-                 std::size_t{gather} * inSize, inSize, shape.narrow);
-    // A refused sector does not stop the writing: the rest still goes.
-    WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, shape.narrow, true);
+    ReadAhead in(*image, dataStart, 0, KnownSize(*image), buf.In(), std::size_t{gather} * inSize,
+                 inSize, shape.narrow);
+    // A refused sector does not stop the writing: the rest still goes. The
+    // sectors between the ranges keep what the drive held.
+    WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, shape.narrow, true,
+                    Between::Keep);
     uint32_t done = 0;  // sectors taken from the image
 
-    TransferLoop(StepsFor(total, step), fb, [&] {
-        const uint32_t n = std::min(step, total - done);
+    TransferLoop(steps.Steps(), fb, [&] {
+        const RangeSteps::Next next = steps.Take();
+        if (next.enters) {
+            // A new phase: all before it on the drive first.
+            if (next.range > 0 &&
+                std::find(phaseStarts.begin(), phaseStarts.end(), next.range) != phaseStarts.end()) {
+                out.Flush();
+                const IoResult flushed = drive->Flush();
+                if (!flushed.Ok()) {
+                    r.wentOnPastRefusal = true;
+                    if (r.cause.empty()) r.cause = CauseOf(flushed);
+                }
+            }
+            in.MoveTo(dataStart + next.first * inSize, next.rangeSectors * inSize);
+            out.MoveTo(base + next.first * 512);
+        }
+        const uint32_t n = next.n;
         std::size_t got = 0;
         const uint8_t* sectors = in.Take(n * inSize, got);
         const uint32_t whole = static_cast<uint32_t>(got / inSize);
@@ -182,7 +246,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
             out.Commit(std::size_t{whole} * 512);
             done += whole;
         }
-        fb.Moved(done, total);
+        fb.Moved(done, steps.Sectors());
         if (whole < n) {
             // The image held these sectors when the transfer began.
             r.end = TransferEnd::ReadFailed;
@@ -198,7 +262,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     r.sectors = static_cast<uint32_t>(out.AcceptedUnits());
     r.wentOnPastRefusal = out.Refused();
     if (r.wentOnPastRefusal && r.cause.empty()) r.cause = out.Cause();
-    if (r.end == TransferEnd::Complete && done < total) r.end = TransferEnd::Stopped;
+    if (r.end == TransferEnd::Complete && done < steps.Sectors()) r.end = TransferEnd::Stopped;
     // What the drive still holds in its buffers must reach the medium before
     // the transfer may count as done.
     const IoResult flushed = drive->Flush();
@@ -217,11 +281,18 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
         v.readFailed = true;
         return v;
     }
-    auto drive = svc.storage.Open(DriveDevicePath(s, svc, s.SourceIndex), OpenMode::Read);
+    const std::string drivePath = DriveDevicePath(s, svc, s.SourceIndex);
+    auto drive = svc.storage.Open(drivePath, OpenMode::Read);
     auto image = svc.storage.Open(imagePath, OpenMode::Read);
     ImageLayout layout;
-    if (!drive || !image || !ReadImageLayout(*image, s.ImageFormat, layout).Ok() || !layout.Usable()) {
+    v.failedPath = !drive ? drivePath : imagePath;
+    if (!drive || !image) {
         v.readFailed = true;
+        return v;
+    }
+    if (const IoResult read = ReadImageLayout(*image, s.ImageFormat, layout); !read.Ok() || !layout.Usable()) {
+        v.readFailed = true;
+        v.cause = read.Ok() ? DataStartRefusal(layout) : CauseOf(read);
         return v;
     }
     const FormatTraits& file = ImageTraits(s.ImageFormat);
@@ -231,28 +302,41 @@ VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& i
     const uint64_t base = StartByteOffset(s);
     BlockBuffers expected(s, opt.blockSectors);
     std::vector<uint8_t> back(std::size_t{expected.Block()} * 512);
-    while (v.sectorsVerified < sectors) {
-        if (fb.StopWithoutMessages()) return v;
-        const uint32_t n = std::min(expected.Block(), sectors - v.sectorsVerified);
-        uint8_t* in = packed ? expected.Image() : expected.Device();
-        const uint64_t done = v.sectorsVerified;
-        IoResult read = image->ReadAt(dataStart + done * inSize, in, n * inSize);
-        if (read.Ok()) read = drive->ReadAt(base + done * 512, back.data(), std::size_t{n} * 512);
-        if (!read.Ok()) {
-            v.readFailed = true;
-            v.cause = CauseOf(read);
-            return v;
-        }
-        for (uint32_t k = 0; k < n; ++k) {
-            uint8_t* want = expected.Device() + std::size_t{k} * 512;
-            if (packed) transfer_detail::PackSectors256(expected.Image() + std::size_t{k} * 256, want, 1);
-            if (std::memcmp(want, back.data() + std::size_t{k} * 512, 512) != 0) {
-                v.firstDifferentSector = base / 512 + done + k;
+    // With only some sectors written, only those are compared.
+    const SectorRanges ranges = transfer_detail::TransferRanges(opt, 0, sectors);
+    const uint64_t toVerify = SectorsIn(ranges);
+    for (const SectorRange& range : ranges) {
+        for (uint64_t within = 0; within < range.count;) {
+            if (fb.StopWithoutMessages()) return v;
+            const uint32_t n =
+                static_cast<uint32_t>(std::min<uint64_t>(expected.Block(), range.count - within));
+            uint8_t* in = packed ? expected.Image() : expected.Device();
+            const uint64_t done = range.first + within;
+            IoResult read = image->ReadAt(dataStart + done * inSize, in, n * inSize);
+            v.failedPath = imagePath;
+            if (read.Ok()) {
+                read = drive->ReadAt(base + done * 512, back.data(), std::size_t{n} * 512);
+                v.failedPath = drivePath;
+            }
+            if (!read.Ok()) {
+                v.readFailed = true;
+                v.failedSector = base / 512 + done;
+                v.cause = CauseOf(read);
                 return v;
             }
+            for (uint32_t k = 0; k < n; ++k) {
+                uint8_t* want = expected.Device() + std::size_t{k} * 512;
+                if (packed)
+                    transfer_detail::PackSectors256(expected.Image() + std::size_t{k} * 256, want, 1);
+                if (std::memcmp(want, back.data() + std::size_t{k} * 512, 512) != 0) {
+                    v.firstDifferentSector = base / 512 + done + k;
+                    return v;
+                }
+            }
+            within += n;
+            v.sectorsVerified += n;
+            fb.Moved(v.sectorsVerified, toVerify);
         }
-        v.sectorsVerified += n;
-        fb.Moved(v.sectorsVerified, sectors);
     }
     v.ok = true;
     return v;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/FormatTraits.h"
+#include "drives/DriveList.h"
 #include "drives/HdfHeader.h"
 
 namespace zxft {
@@ -20,10 +21,14 @@ ImageStart MeasureImage(const std::array<uint8_t, kSectorBufferSize>& b, uint64_
     m.layout = ImageLayoutOf(b.data(), b.size(), n, imageFormat);
     const FormatTraits& t = ImageTraits(imageFormat);
     if (!t.HasHeader()) {
-        m.Heads = kRawProposedHeads;
-        m.SectorsPerTrack = kRawProposedSectorsPerTrack;
         m.SectorCount = Held32(n / t.StoredSectorSize);
-        m.Cylinders = Held32(n / t.StoredSectorSize / (kRawProposedHeads * kRawProposedSectorsPerTrack));
+        const DiskGeometry g = FitProposal(
+            m.SectorCount,
+            {Held32(n / t.StoredSectorSize / (kRawProposedHeads * kRawProposedSectorsPerTrack)),
+             kRawProposedHeads, kRawProposedSectorsPerTrack});
+        m.Heads = g.Heads;
+        m.SectorsPerTrack = g.SectorsPerTrack;
+        m.Cylinders = g.Cylinders;
         m.dataStart = 0;
         return m;
     }
@@ -47,6 +52,17 @@ std::optional<int32_t> KindNamedByHeader(const uint8_t* first, std::size_t n) {
     return flag256 ? kFormatHdf256 : kFormatHdf;
 }
 
+std::optional<int32_t> HeaderOverrules(StorageProvider& storage, const std::string& path,
+                                       int32_t format) {
+    OpenResult file = storage.Open(path, OpenMode::Read);
+    if (!file) return std::nullopt;
+    std::array<uint8_t, kHdfHeaderSize> first{};
+    const IoResult got = file->ReadAt(0, first.data(), first.size());
+    const std::optional<int32_t> named = KindNamedByHeader(first.data(), got.bytes);
+    if (!named || *named == format) return std::nullopt;
+    return named;
+}
+
 bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& path,
                    ImageStart* measured) {
     std::array<uint8_t, kSectorBufferSize> first{};
@@ -59,13 +75,19 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
             if (measured) measured->openCause = file.Cause();
             return false;
         }
+        // Why the file that opened could not be measured, for the caller's line.
+        const auto unread = [&](const IoResult& r) {
+            if (measured) measured->readCause = CauseOf(r).empty() ? "it came short" : CauseOf(r);
+            return false;
+        };
         const IoResult size = file->Size();
-        if (!size.Ok()) return false;
+        if (!size.Ok()) return unread(size);
         n = size.bytes;
         // A short file fills what it has and the rest stays zero; a read
         // that brings less than the file holds is a failure, not a short file.
         const std::size_t want = n < first.size() ? static_cast<std::size_t>(n) : first.size();
-        if (file->ReadAt(0, first.data(), first.size()).bytes < want) return false;
+        const IoResult head = file->ReadAt(0, first.data(), first.size());
+        if (head.bytes < want) return unread(head);
         const std::optional<int32_t> named = KindNamedByHeader(first.data(), want);
         if (named) format = *named;
         m = MeasureImage(first, n, format);
@@ -81,7 +103,12 @@ bool OpenImageFile(AppState& s, StorageProvider& storage, const std::string& pat
             std::fill(data, data + room, 0);
             const uint64_t left = n - m.dataStart;
             const std::size_t wantData = left < room ? static_cast<std::size_t>(left) : room;
-            if (file->ReadAt(m.dataStart, data, room).bytes < wantData) return false;
+            const IoResult start = file->ReadAt(m.dataStart, data, room);
+            if (start.bytes < wantData) {
+                m.readCause = CauseOf(start).empty() ? "it came short" : CauseOf(start);
+                if (measured) *measured = m;
+                return false;
+            }
         }
     }
     s.SectorBuffer = first;

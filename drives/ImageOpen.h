@@ -11,6 +11,8 @@
 
 namespace zxft {
 
+// A RAW image's proposal, for one that fits the 16-bit cylinders (see
+// FitProposal for a larger one).
 inline constexpr uint32_t kRawProposedHeads = 8;
 inline constexpr uint32_t kRawProposedSectorsPerTrack = 32;
 
@@ -25,11 +27,21 @@ struct ImageStart {
     int32_t kind = kFormatRaw;        // the kind the file was read as
     bool kindFromHeader = false;      // its RS-IDE header chose it (HDF or HDF256)
     std::string openCause;            // the system's words when the file did not open
+    // The system's words when the file opened but its size or its first
+    // bytes could not be read ("Input/output error"); "" otherwise.
+    std::string readCause;
 };
 
 // The kind a file's own RS-IDE header names (HDF256 when its flags byte is
 // 1, else HDF); none when the first bytes carry no RS-IDE signature.
 std::optional<int32_t> KindNamedByHeader(const uint8_t* first, std::size_t n);
+
+// The kind the RS-IDE header of the file at path names, where that is not
+// `format`: the header decides how an image is read, as it does on opening,
+// so a format button set against it is refused. None when the file agrees,
+// has no RS-IDE header or cannot be read (its opening says why).
+std::optional<int32_t> HeaderOverrules(StorageProvider& storage, const std::string& path,
+                                       int32_t format);
 
 // Sector count and geometry of an image of n bytes whose first bytes are
 // in b, read as the kind `imageFormat`. Counts past 32 bits are held at the

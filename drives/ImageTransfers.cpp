@@ -15,11 +15,30 @@
 
 namespace zxft {
 
+using transfer_detail::RangeSteps;
 using transfer_detail::ReadAhead;
 using transfer_detail::StepsFor;
 using transfer_detail::StreamBuffers;
 using transfer_detail::StreamShape;
 using transfer_detail::WriteBehind;
+
+namespace {
+
+// Sectors of sectorSize bytes counted from the image's data, as 512-byte
+// units counted from byte `from` of it: a unit that holds any byte of a
+// sector is taken.
+SectorRanges UnitsOfSectors(const SectorRanges& sectors, uint32_t sectorSize, uint64_t from) {
+    SectorRanges units;
+    for (const SectorRange& r : sectors) {
+        const uint64_t begin = r.first * sectorSize, end = r.End() * sectorSize;
+        if (end <= from) continue;
+        const uint64_t b = std::max(begin, from) - from, e = end - from;
+        units.push_back({b / 512, (e + 511) / 512 - b / 512});
+    }
+    return MergeRanges(std::move(units));
+}
+
+}  // namespace
 
 TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targetPath,
                             TransferFeedback& fb, const TransferOptions& opt) {
@@ -42,6 +61,22 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     // A RAW source becomes HDF (never HDF256); an HDF or HDF256 source
     // becomes RAW, its data copied byte for byte without unpacking.
     const bool rawSource = !ImageTraits(s.ImageFormat).HasHeader();
+    // 0 when the source cannot tell its size: then a short read is its end.
+    const uint64_t sourceSize = transfer_detail::KnownSize(*source);
+    // A start past the source's last sector would leave a new image of no
+    // data: refused before the target is created, naming what there is.
+    const uint64_t first = static_cast<uint32_t>(s.StartSector);
+    const uint64_t dataAt = rawSource ? 0 : layout.DataStart;
+    const uint64_t held = sourceSize > dataAt
+                              ? (sourceSize - dataAt) / ImageTraits(s.ImageFormat).StoredSectorSize
+                              : 0;
+    if (sourceSize > 0 && first > 0 && first >= held) {
+        r.end = TransferEnd::StartPastEnd;
+        r.firstSector = first;
+        r.sourceSectors = held;
+        r.sourceBytes = sourceSize;
+        return r;
+    }
     // The new header would hold the geometry cut to its fields' width.
     if (rawSource && CheckGeometry(s) != GeometryCheck::Usable) {
         r.end = TransferEnd::GeometryUnusable;
@@ -67,20 +102,38 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     // the source's own sectors, as a read from a drive does.
     sourceStart += uint64_t{static_cast<uint32_t>(s.StartSector)} *
                    ImageTraits(s.ImageFormat).StoredSectorSize;
-    // 0 when the source cannot tell its size: then a short read is its end.
-    const uint64_t sourceSize = transfer_detail::KnownSize(*source);
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);
     const uint32_t step = shape.step;
+    // The source's used sectors, in the 512-byte units the copy moves from sourceStart.
+    SectorRanges units;
+    const SectorRanges* only = nullptr;
+    if (opt.only) {
+        units = UnitsOfSectors(*opt.only, ImageTraits(s.ImageFormat).StoredSectorSize,
+                               sourceStart - (rawSource ? 0 : layout.DataStart));
+        only = &units;
+    }
+    RangeSteps steps(transfer_detail::TransferRanges(TransferOptions{step, only}, 0, total), step);
+    if (opt.only) {
+        r.usedOnly = true;
+        r.requested = steps.Sectors();
+        r.span = total;
+    }
     const std::size_t request = std::size_t{shape.gather} * 512;
+    const transfer_detail::Between between = transfer_detail::NewFileBetween(*target, targetStart);
     StreamBuffers buf(request, request);
-    ReadAhead in(*source, sourceStart, uint64_t{total} * 512, sourceSize, buf.In(), request, 512,
-                 shape.narrow);
-    WriteBehind out(*target, targetStart, buf.Out(), request, 512, shape.narrow, false);
-    uint64_t taken = 0;  // bytes taken from the source
+    ReadAhead in(*source, sourceStart, 0, sourceSize, buf.In(), request, 512, shape.narrow);
+    WriteBehind out(*target, targetStart, buf.Out(), request, 512, shape.narrow, false, between);
+    uint64_t taken = 0;    // bytes taken from the source
+    uint64_t reached = 0;  // bytes of the source up to the end of the last one handled
 
-    TransferLoop(StepsFor(total, step), fb, [&] {
-        const std::size_t want = std::size_t{std::min<uint64_t>(step, total - taken / 512)} * 512;
+    TransferLoop(steps.Steps(), fb, [&] {
+        const RangeSteps::Next next = steps.Take();
+        if (next.enters) {
+            in.MoveTo(sourceStart + next.first * 512, next.rangeSectors * 512);
+            out.MoveTo(targetStart + next.first * 512);
+        }
+        const std::size_t want = std::size_t{next.n} * 512;
         std::size_t got = 0;
         const uint8_t* bytes = in.Take(want, got);
         if (got > 0) {
@@ -93,22 +146,30 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
             }
             taken += got;
         }
+        reached = next.first * 512 + got;
         if (out.Ended()) return StepOutcome::End;
-        fb.Moved(taken / 512, total);
+        fb.Moved(taken / 512, steps.Sectors());
         if (got < want) {
-            const uint64_t reached = sourceStart + taken;
-            r.end = sourceSize == 0 || reached >= sourceSize ? TransferEnd::SourceEnded
-                                                             : TransferEnd::ReadFailed;
+            const uint64_t at = sourceStart + reached;
+            r.end = !in.Refused() && (sourceSize == 0 || at >= sourceSize)
+                        ? TransferEnd::SourceEnded
+                        : TransferEnd::ReadFailed;
             if (r.end == TransferEnd::ReadFailed) {
                 r.cause = in.Cause();
-                r.failedSector = s.StartSector + taken / 512;
+                r.failedSector = s.StartSector + reached / 512;
             }
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
     });
-    transfer_detail::FinishFileTarget(out, r);
-    if (r.end == TransferEnd::Complete && taken < uint64_t{total} * 512) r.end = TransferEnd::Stopped;
+    if (r.end == TransferEnd::Complete && taken == uint64_t{steps.Sectors()} * 512)
+        reached = uint64_t{total} * 512;
+    // Past the source's end there is nothing of it to give the target.
+    if (sourceSize != 0 && sourceStart + reached > sourceSize)
+        reached = sourceSize > sourceStart ? sourceSize - sourceStart : 0;
+    transfer_detail::FinishFileTarget(out, targetStart + reached, r);
+    if (r.end == TransferEnd::Complete && taken < uint64_t{steps.Sectors()} * 512)
+        r.end = TransferEnd::Stopped;
     transfer_detail::CommitNewImage(*target, r);
     return r;
 }
@@ -116,6 +177,12 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
 TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& imagePath,
                                 TransferFeedback& fb, const TransferOptions& opt) {
     TransferResult r;
+    // Creating the file truncates it: were it the image open as the source,
+    // that image would be gone.
+    if (s.SourceIndex == kSourceImage && SameFile(svc.storage, s.SourcePath, imagePath)) {
+        r.end = TransferEnd::SameFile;
+        return r;
+    }
     // A product past 32 bits would wrap to a small count and the image would
     // come out far smaller than the geometry says: refuse before the file
     // (perhaps an existing one the user agreed to replace) is truncated.
@@ -152,10 +219,11 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
     const uint32_t block = std::max<uint32_t>(1, opt.blockSectors);
     const uint32_t steps = StepsFor(total, block);
     // Where the filesystem allows, the zeros are a hole that takes no room
-    // and no time (as createhdf -s makes them); where it cannot, the file
+    // and no time (as createhdf makes them unless given -s); where it cannot, the file
     // gets its room at once, or none when the disk has too little.
     if (total > 0) {
-        switch (image->SetLength(pos + uint64_t{total} * sectorSize)) {
+        const LengthResult lengthened = image->SetLength(pos + uint64_t{total} * sectorSize);
+        switch (lengthened.status) {
             case LengthSet::Done:
                 r.sectors = total;
                 r.bytes = uint64_t{total} * sectorSize;
@@ -164,8 +232,11 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 transfer_detail::CommitNewImage(*image, r);
                 return r;
             case LengthSet::NoRoom:
+            case LengthSet::Failed:
                 r.end = TransferEnd::TargetShort;
-                r.cause = "No space left on device";
+                r.cause = !lengthened.cause.empty() ? lengthened.cause
+                          : lengthened.status == LengthSet::NoRoom ? "No space left on device"
+                                                                   : "it could not be lengthened";
                 return r;
             case LengthSet::NotSupported: break;  // zeros are written
         }

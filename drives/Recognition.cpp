@@ -131,3 +131,33 @@ Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b
 }
 
 }  // namespace zxft
+
+namespace zxft {
+
+std::string MediumFound(const uint8_t* head, std::size_t length, uint32_t dataStart) {
+    // A header read past as data (an HDF image opened as RAW) says more than
+    // whatever its first bytes look like.
+    constexpr char kHdfSignature[] = "RS-IDE";
+    if (dataStart == 0 && length >= 6 && std::memcmp(head, kHdfSignature, 6) == 0)
+        return "an HDF header (open the image as HDF)";
+    if (length <= dataStart) return "nothing (the medium is empty)";
+    // Data looked for past a header that is not there (a RAW image opened as HDF).
+    if (dataStart > 0 && std::memcmp(head, kHdfSignature, 6) != 0) return "no HDF header (open the image as RAW)";
+    const uint8_t* d = head + dataStart;
+    const std::size_t n = length - dataStart;
+    if (n >= kPlusIdeDosLength && std::memcmp(d, kPlusIdeDos, kPlusIdeDosLength) == 0)
+        return "a +3e IDEDOS partition table";
+    if (n >= 512 && d[510] == 0x55 && d[511] == 0xAA) return "a PC disk (DOS master boot record)";
+    constexpr char kTzxSignature[] = "ZXTape!";
+    if (n >= 7 && std::memcmp(d, kTzxSignature, 7) == 0) return "a TZX tape";
+    // A TAP file begins with the 19-byte header block of its first file:
+    // its length, the header flag 0 and a type of 0 to 3.
+    if (n >= 4 && d[0] == 19 && d[1] == 0 && d[2] == 0 && d[3] <= 3) return "a TAP tape";
+    bool zeros = true;
+    for (std::size_t i = 0; i < n && i < 512; ++i)
+        if (d[i] != 0) zeros = false;
+    if (zeros) return "only zeros (a blank medium)";
+    return "no zonari table";
+}
+
+}  // namespace zxft

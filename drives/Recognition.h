@@ -56,3 +56,13 @@ Recognition RecogniseImageMedium(const std::array<uint8_t, kSectorBufferSize>& b
                                  uint32_t dataStart, int32_t imageFormat);
 
 }  // namespace zxft
+
+namespace zxft {
+
+// What a medium holds that is no zonari volume, in words for "found: ...".
+// head is the medium's first bytes as far as they could be read (at least
+// the data start and its first sector where the medium has them);
+// dataStart is where the sectors begin (0 for a drive or a RAW image).
+std::string MediumFound(const uint8_t* head, std::size_t length, uint32_t dataStart);
+
+}  // namespace zxft

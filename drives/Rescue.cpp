@@ -235,7 +235,7 @@ RescueResult RescueDriveToImage(AppState& s, Services& svc, const std::string& i
         }
         if (file.HasHeader() && !transfer_detail::PutNewImageHeader(*made, file.EightBitData, s, t))
             return r;
-        if (made->SetLength(imageBytes) != LengthSet::Done) {
+        if (made->SetLength(imageBytes).status != LengthSet::Done) {
             const std::vector<uint8_t> zeros(1u << 20, 0);
             for (uint64_t at = dataStart; at < imageBytes;) {
                 const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(zeros.size(), imageBytes - at));

@@ -14,18 +14,11 @@
 
 #include "common/AppState.h"
 #include "drives/RescueMap.h"
+#include "drives/SectorRanges.h"
 #include "drives/Transfer.h"
 #include "platform/Services.h"
 
 namespace zxft {
-
-// Drive sectors [first, first + count).
-struct SectorRange {
-    uint64_t first = 0;
-    uint64_t count = 0;
-    uint64_t End() const { return first + count; }
-    bool operator==(const SectorRange&) const = default;
-};
 
 struct RescueOptions {
     std::string mapPath;

@@ -8,9 +8,18 @@ std::string WrongKindText(const std::string& path, TargetKind kind) {
 
 std::string ClaimRefusalText(const std::string& path, const ClaimResult& why) {
     const std::string detail = why.detail.empty() ? std::string() : " (" + why.detail + ")";
+    std::string through;
+    if (why.through == ClaimThrough::BackingFile)
+        through = " through its backing file " + why.throughPath;
+    else if (why.through == ClaimThrough::LoopDevice)
+        through = " through " + why.throughPath + ", which it backs";
     switch (why.refusal) {
-        case ClaimRefusal::InUse: return path + " is in use by another program.";
+        case ClaimRefusal::InUse: return path + " is in use by another program" + through + ".";
         case ClaimRefusal::Busy:
+            if (why.through == ClaimThrough::LoopDevice)
+                return path + " backs " + why.throughPath +
+                       ", which is busy: a mounted filesystem or another program holds it" +
+                       detail + ". Nothing was written.";
             return path + " is busy: a mounted filesystem or another program holds it" + detail +
                    ". Nothing was written.";
         case ClaimRefusal::VolumeLocked:
@@ -19,7 +28,7 @@ std::string ClaimRefusalText(const std::string& path, const ClaimResult& why) {
         case ClaimRefusal::None:
         case ClaimRefusal::Failed: break;
     }
-    return path + " could not be locked" + detail + ".";
+    return path + " could not be locked" + through + detail + ".";
 }
 
 ClaimOutcome ClaimTarget(StorageProvider& storage, const std::string& path, const ClaimRequest& req) {

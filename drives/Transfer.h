@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/AppState.h"
+#include "drives/SectorRanges.h"
 #include "platform/Services.h"
 
 namespace zxft {
@@ -96,6 +98,7 @@ enum class TransferEnd {
     GeometryUnusable,  // a field 0 or wider than the header holds: nothing created
     DoesNotFit,        // the sectors to write reach past the drive's end: nothing written
     SameFile,          // the target is the source itself: nothing was opened for writing
+    StartPastEnd,      // the first sector lies past the source's end: nothing created
 };
 
 struct TransferResult {
@@ -111,11 +114,19 @@ struct TransferResult {
     // DoesNotFit: the first drive sector written and the drive's length.
     uint64_t firstSector = 0;
     uint64_t targetSectors = 0;
+    // StartPastEnd: the first sector asked for (firstSector) and what the
+    // source holds, in its own sectors and in bytes.
+    uint64_t sourceSectors = 0;
+    uint64_t sourceBytes = 0;
     std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
     uint64_t failedSector = 0; // ReadFailed: the drive (or source image) sector that did not read
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
     std::string cause;
+    // Only the sectors of TransferOptions::only were moved: requested counts
+    // those, span the sectors of the whole range they lie in.
+    bool usedOnly = false;
+    uint64_t span = 0;
     // Some bytes were refused by the target.
     bool TargetShort() const { return end == TransferEnd::TargetShort || wentOnPastRefusal; }
     // The transfer ran (its files were open and it has an end text).
@@ -130,6 +141,16 @@ struct TransferOptions {
     // Sectors moved per step: 1 on the desktop (its progress and right click
     // work per sector), big blocks on the command line.
     uint32_t blockSectors = 1;
+    // Only these sectors of the source (its own sectors from its first, as
+    // its volume counts them) are moved; the rest of a new image is left a
+    // hole, or zeros where a file cannot have one, and a drive keeps what
+    // it held there. Nothing: every sector of the range.
+    const SectorRanges* only = nullptr;
+    // For a write onto a drive: the same sectors in phases, each phase's on
+    // the drive (flushed) before the next begins, so that a write cut short
+    // leaves what a reader trusts last (a catalogue's header, the table)
+    // as it was until all it points at has been written.
+    const std::vector<SectorRanges>* phases = nullptr;
 };
 
 // Each operation takes the drive, range, format and geometry from AppState,
@@ -161,8 +182,10 @@ struct VerifyResult {
     bool ok = false;
     bool readFailed = false;         // a read came short
     std::string cause;               // the system's words for it, where it gave any
+    std::string failedPath;          // the drive or the image that could not be read
     uint32_t sectorsVerified = 0;
     uint64_t firstDifferentSector = 0;  // drive sector number, when !ok
+    uint64_t failedSector = 0;          // drive sector of the read that came short
 };
 VerifyResult VerifyImageOnDrive(AppState& s, Services& svc, const std::string& imagePath,
                                 uint32_t sectors, TransferFeedback& fb,

@@ -7,8 +7,7 @@ uint32_t TransferLoop(uint32_t total, TransferFeedback& fb,
     ProgressRule progress;
     progress.Start(fb);
     uint32_t counter = 0;
-    // Once per transfer: the front end sets it again after a message it
-    // dispatched, which may have put the arrow back.
+    // Once per transfer: the front end keeps it while the command runs.
     if (total > 0) fb.WaitCursor();
     while (counter < total) {
         // At most one message between two steps keeps the window painted; a

@@ -7,6 +7,7 @@
 
 #include "common/AppState.h"
 #include "drives/ImageLayout.h"
+#include "drives/SectorRanges.h"
 #include "drives/Transfer.h"
 #include "drives/TransferStreams.h"
 #include "platform/Storage.h"
@@ -37,9 +38,47 @@ std::optional<uint64_t> PutNewImageHeader(Storage& image, bool sectors256, const
                                           TransferResult& r);
 
 // After the last step, a stop or a failed read: what is still buffered goes
-// to the file, and r counts only what the file took; a file that took no
-// more ends the transfer short.
-void FinishFileTarget(WriteBehind& out, TransferResult& r);
+// to the file, which then ends at byte end (a gap or zeros left out before
+// it are a hole), and r counts only what the file took; a file that took
+// no more ends the transfer short.
+void FinishFileTarget(WriteBehind& out, uint64_t end, TransferResult& r);
+
+// How a new file of length bytes so far takes what it need not be given:
+// as a hole where it can be lengthened (it then reads as zeros there),
+// otherwise as zeros written.
+Between NewFileBetween(Storage& file, uint64_t length);
+
+// The ranges a transfer of count sectors from first moves: those of
+// opt.only inside it, or all of it; counted from first.
+SectorRanges TransferRanges(const TransferOptions& opt, uint64_t first, uint64_t count);
+
+// The steps of a transfer over ranges: never more than step sectors, and
+// never across the end of a range, so each range is read and written as
+// one run of requests.
+class RangeSteps {
+public:
+    RangeSteps(SectorRanges ranges, uint32_t step);
+    uint32_t Steps() const { return steps_; }
+    uint32_t Sectors() const { return sectors_; }
+    struct Next {
+        std::size_t range = 0;  // index of its range
+        uint64_t first = 0;   // the step's first sector
+        uint32_t n = 0;       // its sectors
+        bool enters = false;  // it begins a range: the streams move to it
+        uint64_t rangeSectors = 0;  // of the range it begins
+    };
+    Next Take();
+    // The sector after the last one a step handled, got of its n sectors:
+    // how far the target reaches.
+    uint64_t Reached(const Next& step, uint32_t got) const { return step.first + got; }
+
+private:
+    SectorRanges ranges_;
+    uint32_t step_, steps_ = 0, sectors_ = 0;
+    std::size_t index_ = 0;
+    uint64_t within_ = 0;
+    bool entered_ = false;
+};
 
 // A new image takes its name when it holds what the transfer moved: at its
 // complete end, its source's end or a stop the user asked for. One cut by a

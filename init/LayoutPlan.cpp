@@ -189,6 +189,31 @@ std::string FreeText(const InitState& st) {
     return std::to_string(kb);
 }
 
+namespace {
+
+// A size in the dialog's KB, in the largest unit that keeps two figures:
+// "680 KB", "13 MB", "3.9 GB" (1000 KB a MB, cut, not rounded up).
+std::string SizeText(int64_t kb) {
+    if (kb >= 1'000'000)
+        return std::to_string(kb / 1'000'000) + "." + std::to_string(kb / 100'000 % 10) + " GB";
+    if (kb >= 10'000) return std::to_string(kb / 1000) + " MB";
+    return std::to_string(kb) + " KB";
+}
+
+}  // namespace
+
+std::string MediumNoteText(const InitState& st, const std::string& medium) {
+    // The product in full: TotalSectors keeps 32 bits of it.
+    const uint64_t geometry = uint64_t{st.Cylinders} * st.Heads * st.SectorsPerTrack;
+    if (!st.MediumSectors || *st.MediumSectors == geometry) return {};
+    const auto kb = [&](uint64_t sectors) {
+        return SizeText(SectorsToKb(st, static_cast<int64_t>(std::min<uint64_t>(sectors, INT64_MAX))));
+    };
+    return "The geometry " + std::to_string(st.Cylinders) + "/" + std::to_string(st.Heads) + "/" +
+           std::to_string(st.SectorsPerTrack) + " is " + kb(geometry) + ", the " + medium + " " +
+           kb(*st.MediumSectors) + ".";
+}
+
 std::string DataSizeText(const InitState& st, int i) {
     const int64_t data = RowDataSectors(st, i);
     // A zonari that its header and catalogue fill has no data room to show.

@@ -99,6 +99,10 @@ std::string PlaceText(const InitState& st);         // 215: "125312 KB"
 std::string TotalSizesText(const InitState& st);    // 209: "125184"
 std::string FreeText(const InitState& st);          // 210: "128", "-64"; a shortfall
                                                     // on the medium never reads 0
+// 218: where the medium was measured and holds other than the geometry
+// says, both sizes, e.g. "The geometry 7936/16/63 is 3.9 GB, the image
+// 13 MB." (medium: "image" or "drive"); empty when they agree.
+std::string MediumNoteText(const InitState& st, const std::string& medium);
 std::string DataSizeText(const InitState& st, int i);  // 203: KB, "-" when none
 std::string ShareText(const InitState& st, int i);     // 211: per mille, "-" when no room
 std::string CatSlotsText(const InitState& st, int i);  // 206

@@ -1,6 +1,7 @@
 #include "outcomes/Outcomes.h"
 
 #include "common/Letters.h"
+#include "common/SizeText.h"
 
 namespace zxft {
 
@@ -10,7 +11,22 @@ std::string Sectors(const TransferResult& r) {
     return std::to_string(r.sectors) + " of " + std::to_string(r.requested) + " sectors";
 }
 
+// A transfer of the used sectors only counts what it really moved, of the
+// range those lie in.
+std::string UsedEndText(const char* verb, const TransferResult& r) {
+    return std::string(verb) + " " + SizeText(uint64_t{r.sectors} * 512) + " of " +
+           SizeText(r.span * 512) + ": the used sectors";
+}
+
 std::string EndText(TransferKind kind, const TransferResult& r) {
+    if (r.usedOnly) {
+        switch (kind) {
+            case TransferKind::Read: return UsedEndText("Read", r);
+            case TransferKind::Write: return UsedEndText("Wrote", r);
+            case TransferKind::Convert: return UsedEndText("Converted", r);
+            case TransferKind::Create: break;
+        }
+    }
     switch (kind) {
         case TransferKind::Read: return ReadEndText(r);
         case TransferKind::Write: return WriteEndText(r);
@@ -38,6 +54,12 @@ std::string CannotText(const std::string& verb, const std::string& subject,
     std::string t = "cannot " + verb + " " + subject;
     if (!cause.empty()) t += ": " + cause;
     return t;
+}
+
+Outcome UsedRefusalOutcome(const std::string& refusal) {
+    Outcome o;
+    o.Add({.code = Msg::UsedNeedsVolume, .text = MessageText(Msg::UsedNeedsVolume, {refusal})});
+    return o;
 }
 
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
@@ -79,6 +101,13 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
         case TransferEnd::SameFile:
             o.Add({.code = Msg::SameSourceAndTarget,
                    .detail = source + " and " + target + " are one file"});
+            return o;
+        case TransferEnd::StartPastEnd:
+            o.Add({.code = Msg::StartPastSourceEnd,
+                   .text = MessageText(Msg::StartPastSourceEnd,
+                                       {std::to_string(r.firstSector), source,
+                                        std::to_string(r.sourceSectors),
+                                        std::to_string(r.sourceBytes)})});
             return o;
         default: break;
     }
@@ -223,6 +252,18 @@ std::string DoesNotFitText(const TransferResult& r) {
     return text + " needs " + std::to_string(end) + " sectors (" + std::to_string(end * 512) +
            " bytes), the drive holds " + std::to_string(r.targetSectors) + " sectors (" +
            std::to_string(r.targetSectors * 512) + " bytes). Nothing was written.";
+}
+
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind) {
+    // The file's own name, as the user picked it: the folder says nothing here.
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    // The kind as the button that shows it is labelled.
+    const std::string kind = headerKind == kFormatHdf256 ? "HDF 256" : "HDF";
+    Outcome o;
+    o.Add({.code = Msg::FormatNamedByHeader,
+           .text = MessageText(Msg::FormatNamedByHeader, {name, kind})});
+    return o;
 }
 
 std::vector<Msg> DataLossQuestions(const AppState& s, DataLossRisk risk) {
@@ -381,5 +422,17 @@ std::string InitFailureText(const InitWriteReport& r) {
            ": the new layout is incomplete" +
            (r.tableWithheld ? "; the zonari table was not written." : ".");
 }
+
+Outcome NotAVolumeOutcome(const std::string& found) {
+    Outcome o;
+    o.Add({.code = Msg::NotAVolume, .text = MessageText(Msg::NotAVolume, {found})});
+    return o;
+}
+
+std::string NotAVolumeLine(const std::string& found) {
+    return "not a Zonari DoS volume: found " + found;
+}
+
+std::string ReadOnlyStatusText() { return "Opened read-only: files can only be exported."; }
 
 }  // namespace zxft

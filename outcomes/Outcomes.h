@@ -56,6 +56,10 @@ std::string CannotText(const std::string& verb, const std::string& subject,
 
 // The bulk transfers. source and target name what was read and what was
 // written (a drive by its name, an image by its path), for the details.
+// "Used sectors only" refused before anything was asked or written:
+// refusal says what the medium holds instead of a sound volume.
+Outcome UsedRefusalOutcome(const std::string& refusal);
+
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
                         const std::string& target);
 
@@ -81,6 +85,10 @@ std::string DoesNotFitText(const TransferResult& r);
 // 21 MB/s" (ASCII only: the line shows the system's 8-bit code page).
 // Sectors of 512 bytes; MB and KB count 1,000,000 and 1,000 bytes.
 std::string ProgressText(uint64_t doneSectors, uint64_t totalSectors, uint64_t elapsedMs);
+
+// A format button that contradicts the RS-IDE header of the image at path:
+// the header names headerKind, and the image is read as that.
+Outcome FormatOverruledOutcome(const std::string& path, int32_t headerKind);
 
 // Which writes ask before they are made, and what.
 enum class DataLossRisk {
@@ -123,5 +131,13 @@ Outcome InitOutcome(const AppState& s, const InitWriteReport& r);
 // count of sectors that could not be written and the first of them, or the
 // flush, or the header that no longer served.
 std::string InitFailureText(const InitWriteReport& r);
+
+// A medium that is no Zonari DoS volume, found holding what found names:
+// the box the browser shows, and the command line's line.
+Outcome NotAVolumeOutcome(const std::string& found);
+std::string NotAVolumeLine(const std::string& found);
+
+// The browser's status line over a volume it could open only for reading.
+std::string ReadOnlyStatusText();
 
 }  // namespace zxft

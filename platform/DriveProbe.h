@@ -15,6 +15,12 @@ struct DriveAnswer {
     bool hasProductId = false;   // the device named a product
     std::string productId;       // bytes from the product offset up to a zero byte,
                                  // already checked against the bytes returned
+    // How the disk is attached, where the system says: "usb", "sata", "ata",
+    // "nvme", "mmc", "scsi", "virtio", "loop"...; "" when it does not.
+    std::string transport;
+    // The disk holds the running system (its root filesystem): no command
+    // writes it, whatever it is told.
+    bool systemDisk = false;
 };
 
 // A drive as `zxft drives` lists it: the name a user gives the command line

@@ -48,6 +48,16 @@ enum class LengthSet {
     Done,          // the file has the length; what was added reads as zeros
     NoRoom,        // the disk has not that much room left (or the file may not be that big)
     NotSupported,  // the medium cannot be lengthened so (a device, a pipe)
+    Failed,        // the system refused for another reason ("Input/output error")
+};
+
+// What SetLength did, and for NoRoom and Failed the system's words for why
+// where it gave any: an EIO is not to be told as a full disk.
+struct LengthResult {
+    LengthSet status = LengthSet::Done;
+    std::string cause;
+    LengthResult(LengthSet s = LengthSet::Done, std::string why = {})
+        : status(s), cause(std::move(why)) {}
 };
 
 class Storage {
@@ -70,7 +80,7 @@ public:
     // Makes a file bytes long. Where the filesystem allows, the added part
     // takes no room (a sparse file); where it cannot, the free room is
     // checked first.
-    virtual LengthSet SetLength(uint64_t bytes) {
+    virtual LengthResult SetLength(uint64_t bytes) {
         (void)bytes;
         return LengthSet::NotSupported;
     }

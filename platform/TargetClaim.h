@@ -42,9 +42,20 @@ enum class ClaimRefusal {
     Failed,         // the lock could not be taken at all
 };
 
+// A loop device and the file behind it are one medium under two names:
+// writing either while the other is held loses what the other wrote. The
+// claim of one also takes the other, and a refusal may come from there.
+enum class ClaimThrough {
+    Itself,
+    BackingFile,   // the file the loop device (or its partition) reads and writes
+    LoopDevice,    // a loop device the file backs
+};
+
 struct ClaimResult {
     ClaimRefusal refusal = ClaimRefusal::None;
     std::string detail;   // the system's own words, where it gave any
+    ClaimThrough through = ClaimThrough::Itself;
+    std::string throughPath;  // the backing file or the loop device, when not Itself
 };
 
 // Held for as long as the command runs; released when destroyed.

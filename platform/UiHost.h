@@ -65,6 +65,9 @@ public:
     // Texts of edits, labels and buttons.
     virtual void SetText(int id, const std::string& text) = 0;
     virtual std::string GetText(int id, std::size_t maxChars) = 0;
+    // The most characters the user can type into edit id (EM_LIMITTEXT);
+    // texts the program sets are not cut.
+    virtual void LimitText(int id, std::size_t maxChars) = 0;
 
     // List boxes. A sorted list box places an added item by its text.
     virtual int ListAdd(int id, const std::string& item) = 0;

@@ -304,7 +304,9 @@ void ImportSnapshot(ImportRun& run, Storage& file, uint64_t size, const std::str
 void RefuseTape(ImportResult& r, const TapeBlocks& tape, TapeBlocks::Step step) {
     switch (step) {
         case TapeBlocks::Step::TooLong: return Refuse(r, Msg::InvalidTape);
-        case TapeBlocks::Step::Failed: return RefuseReadFailure(r);
+        case TapeBlocks::Step::Failed:
+            r.cause = tape.ReadCause();
+            return RefuseReadFailure(r);
         case TapeBlocks::Step::Refused: {
             const TapeBlocks::Refusal why = tape.Refused();
             Refuse(r, why.code);

@@ -22,7 +22,10 @@ std::optional<Msg> ReadSnaSnapshot(const uint8_t* file, std::size_t size, uint8_
     if (size != kSnaFileSize) return Msg::IncorrectSna;
     std::memcpy(ram, file + kSnaHeaderSize, kRamSize);
     const uint16_t sp = GetLe16(file + 23);
-    if (sp < 16408) return Msg::SnaStackInRom;
+    // The block goes below sp, down to 16384 and the word under it; the PC
+    // the program returns to is the word at sp, and at 0xFFFF its high byte
+    // would be address 0, the ROM: no program of this file returns there.
+    if (sp < 16408 || sp > kRamStart + kRamSize - 2) return Msg::SnaStackInRom;
     registerAddress = PushRegisterBlock(ram, sp, ReadRegisters(file, kSnaRegisters), false);
     return std::nullopt;
 }

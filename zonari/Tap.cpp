@@ -30,8 +30,10 @@ uint8_t TapDataChecksum(const uint8_t* data, std::size_t length) {
 TapReader::Step TapReader::ReadLength(uint16_t& length) {
     if (AtEnd()) return Step::End;
     uint8_t b[2];
-    const std::size_t got = file_.ReadAt(consumed_, b, 2).bytes;
+    const IoResult read = file_.ReadAt(consumed_, b, 2);
+    const std::size_t got = read.bytes;
     if (got < 2) {
+        cause_ = CauseOf(read);
         const bool held = size_ - consumed_ >= 2;
         consumed_ = size_;
         return held ? Step::Failed : Step::Truncated;
@@ -42,7 +44,9 @@ TapReader::Step TapReader::ReadLength(uint16_t& length) {
 }
 
 TapReader::Step TapReader::ReadBlock(uint8_t* dst, uint16_t length) {
-    const std::size_t got = file_.ReadAt(consumed_, dst, length).bytes;
+    const IoResult read = file_.ReadAt(consumed_, dst, length);
+    const std::size_t got = read.bytes;
+    if (got != length) cause_ = CauseOf(read);
     const bool held = size_ - consumed_ >= length;
     consumed_ += got;
     if (got == length) return Step::Ok;

@@ -40,12 +40,15 @@ public:
     Step ReadBlock(uint8_t* dst, uint16_t length);
 
     uint64_t Consumed() const { return consumed_; }
+    // The system's words for the read that made the last step Failed.
+    const std::string& Cause() const { return cause_; }
     bool AtEnd() const { return consumed_ >= size_; }
 
 private:
     Storage& file_;
     uint64_t size_;
     uint64_t consumed_ = 0;
+    std::string cause_;
 };
 
 // The blocks a TAP file holds by their length fields, whatever their
@@ -57,6 +60,7 @@ class TapBlocks : public TapeBlocks {
 public:
     TapBlocks(Storage& file, uint64_t size) : reader_(file, size) {}
     Step Next(uint8_t* dst, uint16_t& length) override;
+    std::string ReadCause() const override { return reader_.Cause(); }
 
 private:
     TapReader reader_;

@@ -30,6 +30,8 @@ public:
     virtual Step Next(uint8_t* dst, uint16_t& length) = 0;
     // Why the last Next said Refused.
     virtual Refusal Refused() const { return {}; }
+    // The system's words for the read that made the last Next say Failed.
+    virtual std::string ReadCause() const { return {}; }
 };
 
 }  // namespace zxft

@@ -93,7 +93,10 @@ bool HasTzxSignature(const uint8_t* bytes, std::size_t size) {
 }
 
 bool TzxReader::Read(uint64_t offset, uint8_t* dst, std::size_t n) {
-    return n == 0 || file_.ReadAt(offset, dst, n).bytes == n;
+    if (n == 0) return true;
+    const IoResult read = file_.ReadAt(offset, dst, n);
+    if (read.bytes != n) cause_ = CauseOf(read);
+    return read.bytes == n;
 }
 
 TapeBlocks::Step TzxReader::Refuse(Msg code, std::string text) {
@@ -152,13 +155,21 @@ TapeBlocks::Step TzxReader::Next(uint8_t* dst, uint16_t& length) {
         const std::string number = std::to_string(n);
         uint8_t id = 0;
         if (!Read(at, &id, 1)) return Step::Failed;
+        // An id this reader does not know is one of the blocks added since
+        // TZX 1.10, each of which begins with the 4-byte length of what
+        // follows: it is stepped over by that length and reported, so a
+        // newer tape still gives up the data blocks around it.
         const Shape* shape = ShapeOf(id);
+        std::string unknownName;
+        Shape unknown{};
         if (!shape) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", id);
-            return Refuse(Msg::TzxUnknownBlock,
-                          MessageText(Msg::TzxUnknownBlock, {number, std::to_string(at), hex}));
+            unknownName = std::string("unknown id ") + hex;
+            unknown = {id, 4, 0, 4, 1, Kind::PassOver, nullptr};
+            shape = &unknown;
         }
+        const std::string kindName = shape->name ? shape->name : unknownName;
         auto pastEnd = [&] {
             return Refuse(Msg::TzxBlockPastEnd,
                           MessageText(Msg::TzxBlockPastEnd, {number, std::to_string(at)}));
@@ -184,7 +195,13 @@ TapeBlocks::Step TzxReader::Next(uint8_t* dst, uint16_t& length) {
         }
         if (kind == Kind::Skip) continue;
         if (kind == Kind::PassOver) {
-            passed_.push_back({n, shape->name});
+            passed_.push_back({n, kindName});
+            continue;
+        }
+        // A data block of no bytes carries not even a flag byte: no TAP
+        // block can hold it, and the blocks around it are still good.
+        if (dataLength == 0) {
+            passed_.push_back({n, "empty " + kindName});
             continue;
         }
         ++dataBlocks_;

@@ -1,8 +1,10 @@
 // TZX tape images: the signature and version, and a walk over the blocks
 // that hands the import the bytes of each data block as a TAP block holds
 // them. Blocks that only shape the signal or describe the tape are stepped
-// over by their lengths; blocks whose bytes are a recorded waveform are
-// passed over and noted. Blocks are numbered from 0 after the 10-byte
+// over by their lengths; blocks whose bytes are a recorded waveform, data
+// blocks of no bytes, and blocks of an id this reader does not know (by the
+// 4-byte length every block since TZX 1.10 begins with) are passed over
+// and noted. Blocks are numbered from 0 after the 10-byte
 // header, as tzxlist numbers them.
 #pragma once
 #include <cstddef>
@@ -26,7 +28,8 @@ public:
     // A block that holds tape bytes only as a waveform.
     struct PassedOver {
         uint32_t block;
-        std::string kind;   // "direct recording", "CSW recording", "generalized data"
+        std::string kind;   // "direct recording", "CSW recording", "generalized data",
+                            // "unknown id 0x41", "empty standard speed data"
     };
 
     TzxReader(Storage& file, uint64_t size) : file_(file), size_(size) {}
@@ -36,6 +39,7 @@ public:
     Step Start();
     Step Next(uint8_t* dst, uint16_t& length) override;
     Refusal Refused() const override { return refusal_; }
+    std::string ReadCause() const override { return cause_; }
 
     const std::vector<PassedOver>& Passed() const { return passed_; }
     // Data blocks handed over by Next so far.
@@ -57,6 +61,7 @@ private:
     uint32_t block_ = 0;
     uint32_t dataBlocks_ = 0;
     Refusal refusal_;
+    std::string cause_;   // the system's words for the last read that came short
     std::vector<PassedOver> passed_;
 };
 

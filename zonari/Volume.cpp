@@ -44,8 +44,13 @@ DataStartRead SetVolumeAccessFromHeader(Volume& v, int32_t sourceIndex, int32_t 
     SetVolumeAccess(v, sourceIndex, imageFormat);
     if (sourceIndex != kSourceImage || !ImageTraits(imageFormat).HasHeader()) return DataStartRead::Taken;
     ImageLayout layout;
-    if (!v.VolumeHandle || !ReadImageLayout(*v.VolumeHandle, imageFormat, layout).Ok())
+    if (!v.VolumeHandle) return DataStartRead::ReadFailed;
+    if (const IoResult read = ReadImageLayout(*v.VolumeHandle, imageFormat, layout); !read.Ok()) {
+        // The table is then read at byte 128 but counted as short; the
+        // header's cause is the one its failure is told with.
+        if (v.FailureCause.empty()) v.FailureCause = CauseOf(read);
         return DataStartRead::ReadFailed;
+    }
     if (!layout.Usable()) {
         if (refusal) *refusal = DataStartRefusal(layout);
         return DataStartRead::Refused;

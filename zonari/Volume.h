@@ -55,6 +55,7 @@ public:
     bool OnDrive = false;
     // The system's words for the first read or write of this volume that did
     // not move every byte ("No space left on device"); empty while all did.
+    // After an open that failed, why the medium could not be had.
     std::string FailureCause;
 
     // The zonari table: logical sector 0 (on an 8-bit drive the 256 even

@@ -24,6 +24,10 @@ struct VolumeOpenRequest {
     // A drive or an image must be selected; otherwise the browser opens
     // whatever SourcePath names, as a RAW image.
     bool sourceRequired = false;
+    // Set, when given and the medium is no zonari volume, to what it holds
+    // instead (MediumFound's words); nothing is then left open. Init, which
+    // makes a volume, passes none.
+    std::string* notVolume = nullptr;
     // The zonari table is read into SectorBuffer; a writer that lays out a
     // new one has no use for the old.
     bool readTable = true;
@@ -35,8 +39,10 @@ struct VolumeOpenRequest {
 // header says) and reads the zonari table into SectorBuffer (unless the
 // request says not). False, with
 // nothing open, when the source cannot be opened (or none is selected and
-// the request requires one) or its header puts the data where there can be
-// none.
+// the request requires one), its header puts the data where there can be
+// none, or (when the request asks) what its table holds is no zonari table;
+// FailureCause then holds the system's words for a source that could not
+// be opened (empty where it gave none).
 bool OpenVolume(Volume& v, AppState& s, Services& svc, const VolumeOpenRequest& request = {});
 
 }  // namespace zxft

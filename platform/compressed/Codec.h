@@ -4,11 +4,13 @@
 // (StreamStorage.h) do the reading, writing, restarting and checking that is
 // the same for every codec.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Storage.h"
@@ -66,6 +68,11 @@ std::unique_ptr<Base> Started() {
     if (!t->Start()) return nullptr;
     return t;
 }
+
+// The threads an encoder that can share its work runs: one per core. Each
+// codec lowers it where their buffers together would pass kEncoderMemory.
+inline unsigned EncoderThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+constexpr uint64_t kEncoderMemory = 512ull << 20;
 
 // Each where this build has its library.
 const Codec* GzipCodec();

@@ -11,8 +11,16 @@ namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
 
-std::string Damaged(const std::optional<std::string>& words) {
-    return words && !words->empty() ? "damaged compressed image: " + *words : "damaged compressed image";
+// The first bytes of the image are kept as they come: the header and the
+// first sectors are looked at again and again (the kind, the layout, the
+// volume), and a look back there must not start the stream again.
+constexpr std::size_t kHeadKept = 64 * 1024;
+
+// The words for a damaged image, and where in the image the codec found the
+// damage: what lies before it came out, but is not known sound either.
+std::string Damaged(const std::optional<std::string>& words, uint64_t at) {
+    return std::string("damaged compressed image") + (words && !words->empty() ? ": " + *words : "") +
+           " (found at byte " + std::to_string(at) + " of the image)";
 }
 
 // The image's length, when the file starts with the head this program
@@ -30,12 +38,18 @@ std::optional<uint64_t> StoredLength(const Codec& codec, Storage& file) {
 
 class Writer : public Storage {
 public:
-    Writer(const Codec& codec, std::unique_ptr<Storage> file, std::string& closeFailure)
+    Writer(const Codec& codec, std::unique_ptr<Storage> file, std::string& closeFailure,
+           std::optional<uint64_t> expectedLength)
         : codec_(codec), file_(std::move(file)), closeFailure_(closeFailure), out_(kChunk),
           encoder_(codec.makeEncoder()) {
         ok_ = encoder_ != nullptr;
         if (!ok_) cause_ = std::string(codec.library) + " could not start";
-        if (ok_ && !codec.head.empty()) Put(codec.head.data(), codec.head.size());
+        std::vector<uint8_t> head = codec.head;
+        if (expectedLength && codec.lengthAt && head.size() >= *codec.lengthAt + 8) {
+            PutLe64(head.data() + *codec.lengthAt, *expectedLength);
+            headLength_ = expectedLength;
+        }
+        if (ok_ && !head.empty()) Put(head.data(), head.size());
     }
     ~Writer() override {
         Finish();
@@ -103,7 +117,7 @@ private:
         const std::vector<uint8_t> tail = encoder_->Tail();
         if (!tail.empty() && !Put(tail.data(), tail.size())) return;
         IoResult done;
-        if (codec_.lengthAt) {
+        if (codec_.lengthAt && headLength_ != length_) {
             uint8_t length[8];
             PutLe64(length, length_);
             done = file_->WriteAt(*codec_.lengthAt, length, sizeof length);
@@ -121,9 +135,10 @@ private:
     std::string cause_;
     uint64_t written_ = 0;  // compressed bytes in the file
     uint64_t length_ = 0;   // image bytes taken
+    std::optional<uint64_t> headLength_;   // the length the head already says
 };
 
-class Reader : public Storage {
+class Reader : public StreamSource {
 public:
     Reader(const Codec& codec, std::unique_ptr<Storage> file, std::string& readFailure)
         : codec_(codec), file_(std::move(file)), readFailure_(readFailure), in_(kChunk),
@@ -133,6 +148,14 @@ public:
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         if (!decoder_) return IoResult::Refused(0, std::string(codec_.library) + " could not start");
+        // A read that ends at the image's end still goes through the stream,
+        // whose end is checked there, unless the whole was proven.
+        const bool wholeKnown = proof_ && proof_->Ok();
+        if (offset + n <= head_.size() && (wholeKnown || !size_ || offset + n < *size_)) {
+            const auto from = head_.begin() + static_cast<std::ptrdiff_t>(offset);
+            std::copy_n(from, n, static_cast<uint8_t*>(buffer));
+            return IoResult::Moved(n);
+        }
         if (offset < pos_) Restart();
         std::vector<uint8_t> skip;
         while (pos_ < offset) {
@@ -144,8 +167,10 @@ public:
         }
         std::size_t got = 0;
         const IoResult r = Decode(static_cast<uint8_t*>(buffer), n, got);
-        if (r.Failed()) return IoResult::Refused(got, r.cause);
-        // Bytes whose stream fails its check are none to rely on.
+        // Bytes whose stream fails its check are none to rely on, also when
+        // the check came in the step that made the last of them: a failed
+        // read that said it moved them all would pass for a whole one.
+        if (r.Failed()) return IoResult::Refused(0, r.cause);
         if (const IoResult end = CheckEnd(); end.Failed()) return IoResult::Refused(0, end.cause);
         return got == n ? IoResult::Moved(n) : IoResult::Ended(got);
     }
@@ -156,17 +181,33 @@ public:
 
     IoResult Size() override {
         if (size_) return IoResult::Moved(*size_);
+        // Read through once: nothing in the file says the length. That pass
+        // is the proof as well.
+        const IoResult proof = Prove();
+        if (!proof.Ok()) return proof;
+        return IoResult::Moved(*size_);
+    }
+
+    IoResult Prove() override {
+        if (proof_) return *proof_;
         if (!decoder_) return IoResult::Refused(0, std::string(codec_.library) + " could not start");
-        // Read through once: nothing in the file says the length.
+        // On from where the stream is: the bytes before are covered by the
+        // same checks. A stream that already failed starts again, as a
+        // decoder that failed takes nothing more.
+        if (!cause_.empty()) Restart();
         std::vector<uint8_t> scratch(kChunk);
         for (;;) {
             std::size_t got = 0;
             const IoResult r = Decode(scratch.data(), scratch.size(), got);
-            if (r.Failed()) return r;
+            if (r.Failed()) return *(proof_ = r);
             if (got < scratch.size()) break;
         }
+        if (size_ && pos_ != *size_)
+            return *(proof_ = Fail(Damaged(pos_ > *size_ ? "it holds more than the length it says"
+                                                         : "it holds less than the length it says",
+                                           std::min(pos_, *size_))));
         size_ = pos_;
-        return IoResult::Moved(*size_);
+        return *(proof_ = IoResult{});
     }
 
 private:
@@ -179,7 +220,7 @@ private:
         std::size_t got = 0;
         const IoResult r = Decode(&more, 1, got);
         if (r.Failed()) return r;
-        if (got) return Fail("the compressed image holds more than the length it says");
+        if (got) return Fail(Damaged("it holds more than the length it says", *size_));
         return {};
     }
 
@@ -189,6 +230,7 @@ private:
         inPos_ = 0;
         pos_ = 0;
         ended_ = false;
+        cause_.clear();
     }
 
     // Whether compressed bytes follow those taken so far (Done): another
@@ -211,9 +253,10 @@ private:
         while (got < want && !ended_) {
             const CodecStep s = decoder_->Step(in_.data() + inAt_, inHave_ - inAt_, dst + got, want - got);
             inAt_ += s.taken;
+            Keep(dst + got, s.made);
             got += s.made;
             pos_ += s.made;
-            if (s.failure) return Fail(Damaged(s.failure));
+            if (s.failure) return Fail(Damaged(s.failure, pos_));
             if (s.ended) {
                 const IoResult more = Following();
                 if (more.Failed()) return Fail(CauseOf(more));
@@ -223,15 +266,24 @@ private:
             }
             if (s.taken || s.made) continue;
             // The decoder wants more than it has been given.
-            if (inAt_ < inHave_) return Fail(Damaged(std::nullopt));
+            if (inAt_ < inHave_) return Fail(Damaged(std::nullopt, pos_));
             const IoResult r = file_->ReadAt(inPos_, in_.data(), in_.size());
             if (r.Failed()) return Fail(CauseOf(r));
-            if (r.bytes == 0) return Fail("the compressed image ends early");
+            if (r.bytes == 0)
+                return Fail("damaged compressed image: it ends early, after " + std::to_string(pos_) +
+                            " bytes of the image");
             inPos_ += r.bytes;
             inAt_ = 0;
             inHave_ = static_cast<std::size_t>(r.bytes);
         }
         return got == want ? IoResult::Moved(got) : IoResult::Ended(got);
+    }
+
+    // The n bytes just made at pos_, where they belong to the image's head.
+    void Keep(const uint8_t* made, std::size_t n) {
+        if (pos_ != head_.size() || pos_ >= kHeadKept) return;
+        const std::size_t keep = std::min<std::size_t>(n, kHeadKept - head_.size());
+        head_.insert(head_.end(), made, made + keep);
     }
 
     const Codec& codec_;
@@ -245,18 +297,21 @@ private:
     uint64_t pos_ = 0;    // image bytes given out so far
     std::optional<uint64_t> size_;
     std::string cause_;
+    std::vector<uint8_t> head_;       // the image's first bytes, as they came
+    std::optional<IoResult> proof_;  // what Prove found
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> StreamReader(const Codec& codec, std::unique_ptr<Storage> file,
-                                      std::string& readFailure) {
+std::unique_ptr<StreamSource> StreamReader(const Codec& codec, std::unique_ptr<Storage> file,
+                                           std::string& readFailure) {
     return std::make_unique<Reader>(codec, std::move(file), readFailure);
 }
 
 std::unique_ptr<Storage> StreamWriter(const Codec& codec, std::unique_ptr<Storage> file,
-                                      std::string& closeFailure) {
-    return std::make_unique<Writer>(codec, std::move(file), closeFailure);
+                                      std::string& closeFailure,
+                                      std::optional<uint64_t> expectedLength) {
+    return std::make_unique<Writer>(codec, std::move(file), closeFailure, expectedLength);
 }
 
 }  // namespace zxft

@@ -48,9 +48,20 @@ protected:
     lzma_stream z_ = LZMA_STREAM_INIT;
 };
 
+// Preset 1 in blocks (three times its 1 MiB dictionary) that as many
+// threads as the memory allows compress at once; the file is a stream the
+// xz tool reads as any other, its index at the end as before.
 class XzEncoder : public Encoder, XzStream {
 public:
-    bool Start() { return lzma_easy_encoder(&z_, 1, LZMA_CHECK_CRC64) == LZMA_OK; }
+    bool Start() {
+        lzma_mt mt{};
+        mt.preset = 1;
+        mt.check = LZMA_CHECK_CRC64;
+        mt.threads = EncoderThreads();
+        // liblzma's own figure for the threads' dictionaries and blocks.
+        while (mt.threads > 1 && lzma_stream_encoder_mt_memusage(&mt) > kEncoderMemory) --mt.threads;
+        return lzma_stream_encoder_mt(&z_, &mt) == LZMA_OK;
+    }
     CodecStep Step(const uint8_t* in, std::size_t n, uint8_t* out, std::size_t room, bool finish) override {
         return Pass(in, n, out, room, finish ? LZMA_FINISH : LZMA_RUN);
     }

@@ -28,6 +28,11 @@ void HeadlessHost::SendDeviceChange() {
 
 void HeadlessHost::SetText(int id, const std::string& text) { controls_[id].text = text; }
 
+void HeadlessHost::Type(int id, const std::string& text) {
+    const std::size_t limit = controls_[id].limit;
+    controls_[id].text = limit == 0 ? text : text.substr(0, limit);
+}
+
 std::string HeadlessHost::GetText(int id, std::size_t maxChars) {
     const std::string& t = controls_[id].text;
     return t.substr(0, std::min(t.size(), maxChars));

@@ -23,6 +23,7 @@ public:
         int selection = -1;
         bool checked = false;
         int face = 0;
+        std::size_t limit = 0;   // LimitText's; 0 while none was set
     };
 
     explicit HeadlessHost(DialogController* controller = nullptr) : controller_(controller) {}
@@ -36,6 +37,8 @@ public:
     // An automatic radio button: this one on, the others of its group off.
     void ClickRadio(int id, const std::vector<int>& group);
     void SendDeviceChange();
+    // Text typed into an edit: what its limit lets in.
+    void Type(int id, const std::string& text);
 
     // --- what the test prepares
     void MarkSorted(int id) { sorted_.insert(id); }
@@ -83,6 +86,7 @@ public:
     // --- UiHost
     void SetText(int id, const std::string& text) override;
     std::string GetText(int id, std::size_t maxChars) override;
+    void LimitText(int id, std::size_t maxChars) override { controls_[id].limit = maxChars; }
     int ListAdd(int id, const std::string& item) override;
     int ListInsert(int id, int index, const std::string& item) override;
     void ListDelete(int id, int index) override;

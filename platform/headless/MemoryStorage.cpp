@@ -38,7 +38,7 @@ public:
     }
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
-        const std::size_t allowed = Clip(offset, Allow(n), false);
+        const std::size_t allowed = Clip(offset, Allow(n, true), false);
         if (!canRead_) return IoResult::Refused(0, kNotOpenForThat);
         const auto& b = file_->bytes;
         const std::size_t there = offset >= b.size() ? 0 : std::min<uint64_t>(n, b.size() - offset);
@@ -83,18 +83,23 @@ public:
         return IoResult::Refused(put, faults_.cause);
     }
 
-    IoResult Size() override { return IoResult::Moved(file_->bytes.size()); }
+    // Asking the length is a call that can fail too (fstat, BLKGETSIZE64).
+    IoResult Size() override {
+        if (faults_.sizes && Allow(1, true) == 0) return IoResult::Refused(0, faults_.cause);
+        return IoResult::Moved(file_->bytes.size());
+    }
 
     IoResult Flush() override {
         Record(StorageRecord::Kind::Flush, 0, 0, nullptr);
         return {};
     }
 
-    LengthSet SetLength(uint64_t bytes) override {
+    LengthResult SetLength(uint64_t bytes) override {
         if (!owner_.lengthens || !canWrite_ || file_->fixedSize) return LengthSet::NotSupported;
         auto& b = file_->bytes;
         const uint64_t more = bytes > b.size() ? bytes - b.size() : 0;
-        if (Allow(1) == 0 || (owner_.roomLeft && more > *owner_.roomLeft)) return LengthSet::NoRoom;
+        if (Allow(1) == 0) return {LengthSet::Failed, faults_.cause};
+        if (owner_.roomLeft && more > *owner_.roomLeft) return {LengthSet::NoRoom, "No space left on device"};
         if (owner_.roomLeft) *owner_.roomLeft -= more;
         b.resize(bytes);
         return LengthSet::Done;
@@ -127,21 +132,32 @@ private:
     static constexpr const char* kNotOpenForThat = "Bad file descriptor";
 
     // How many of n bytes this call may move under the fault plan.
-    std::size_t Allow(std::size_t n) {
+    std::size_t Allow(std::size_t n, bool read = false) {
         const long call = ++faults_.calls;
-        if (faults_.failed) return 0;
+        if (faults_.failed) {
+            NoteFailedPath();
+            return 0;
+        }
         if (faults_.failAt && call == *faults_.failAt) {
+            NoteFailedPath();
             faults_.failed = faults_.sticky;
             faults_.hit = true;
             faults_.hitPath = path_;
+            faults_.hitRead = read;
             return 0;
         }
         if (faults_.shortAt && call == *faults_.shortAt) {
             faults_.hit = true;
             faults_.hitPath = path_;
+            faults_.hitRead = read;
             return n / 2;
         }
         return n;
+    }
+
+    void NoteFailedPath() {
+        auto& paths = faults_.failedPaths;
+        if (std::find(paths.begin(), paths.end(), path_) == paths.end()) paths.push_back(path_);
     }
 
     std::shared_ptr<MemoryStorageProvider::File> file_;

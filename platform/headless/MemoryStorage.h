@@ -39,6 +39,9 @@ struct FaultPlan {
     bool hit = false;               // the failing or short call has happened
     long writesAfterFault = 0;      // WriteAt calls made after that call
     std::string hitPath;            // the file the failing or short call was made on
+    bool hitRead = false;           // that call was a ReadAt (or a Size)
+    bool sizes = false;             // Size calls are counted and fail as well
+    std::vector<std::string> failedPaths;  // every file a call failed on, first first
     std::string cause = "Input/output error";  // what the failing call says
     std::vector<BadPlace> bad;      // places that fail by where they are
 };

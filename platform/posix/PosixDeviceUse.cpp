@@ -92,6 +92,21 @@ std::vector<std::string> MountsOnDevice(const std::string& path) {
     return points;
 }
 
+std::string SystemDiskReason(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return "";
+    // The filesystem the running system stands on, by its device number:
+    // this also finds a root the mount table names only as /dev/root.
+    struct stat root {};
+    if (::stat("/", &root) == 0 && DevicesOf(st.st_rdev).count(root.st_dev))
+        return "/ is on it";
+    // A root mounted from it, and the other filesystems a system runs from.
+    for (const std::string& point : MountsOnDevice(path))
+        if (point == "/" || point == "/usr" || point == "/boot" || point == "/boot/efi")
+            return point + " is mounted from it";
+    return "";
+}
+
 void DropDeviceCache(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
@@ -106,6 +121,7 @@ void DropDeviceCache(const std::string& path) {
 #else
 
 std::vector<std::string> MountsOnDevice(const std::string&) { return {}; }
+std::string SystemDiskReason(const std::string&) { return ""; }
 void DropDeviceCache(const std::string&) {}
 
 #endif

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "common/Decimal.h"
+#include "platform/DeviceUse.h"
 #include "platform/posix/PosixStorage.h"
 
 namespace zxft {
@@ -41,6 +42,11 @@ void ReadSysfsFacts(const std::string& dir, BlockDevice& d) {
     }
     if (ReadLine(dir + "/removable", line)) d.removable = line == "1";
     if (ReadLine(dir + "/device/model", line)) d.model = line;
+    // The folder's real path runs through the buses the disk hangs on.
+    char resolved[PATH_MAX];
+    const std::string real = ::realpath(dir.c_str(), resolved) ? resolved : dir;
+    const std::size_t slash = dir.rfind('/');
+    d.transport = TransportOf(slash == std::string::npos ? dir : dir.substr(slash + 1), real);
 }
 
 #if !defined(__APPLE__)
@@ -57,6 +63,23 @@ std::string SysfsDirOf(const std::string& devicePath) {
 #endif
 
 }  // namespace
+
+std::string TransportOf(const std::string& name, const std::string& sysfsPath) {
+    if (StartsWith(name, "loop")) return "loop";
+    if (StartsWith(name, "nvme")) return "nvme";
+    if (StartsWith(name, "mmcblk")) return "mmc";
+    if (StartsWith(name, "vd")) return "virtio";
+    // The first bus of this list on the way says it: a USB card reader is
+    // USB, though a SCSI host stands between the bus and the disk.
+    const struct {
+        const char* part;
+        const char* transport;
+    } kBuses[] = {{"/usb", "usb"}, {"/nvme", "nvme"}, {"/mmc", "mmc"}, {"/virtio", "virtio"},
+                  {"/ata", "ata"}, {"/host", "scsi"}};
+    for (const auto& b : kBuses)
+        if (sysfsPath.find(b.part) != std::string::npos) return b.transport;
+    return "";
+}
 
 std::vector<BlockDevice> ListBlockDevicesUnder(const std::string& sysBlock, const std::string& dev) {
     std::vector<BlockDevice> out;
@@ -160,6 +183,8 @@ DriveAnswer PosixDriveProber::Probe(int drive) {
     a.removable = facts.removable;
     a.hasProductId = !facts.model.empty();
     a.productId = facts.model;
+    a.transport = facts.transport;
+    a.systemDisk = !SystemDiskReason(path).empty();
     return a;
 }
 
@@ -179,6 +204,8 @@ std::vector<ListedDrive> PosixDriveProber::ListDrives() {
         d.answer.removable = b.removable;
         d.answer.hasProductId = !b.model.empty();
         d.answer.productId = b.model;
+        d.answer.transport = b.transport;
+        d.answer.systemDisk = !SystemDiskReason(b.path).empty();
         out.push_back(d);
     }
     return out;

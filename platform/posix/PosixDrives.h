@@ -13,7 +13,13 @@ struct BlockDevice {
     uint64_t byteLength = 0;
     bool removable = false;
     std::string model;
+    std::string transport;   // see DriveAnswer::transport
 };
+
+// How a disk is attached, from its kernel name and the real path of its
+// sysfs folder (/sys/devices/pci0000:00/.../usb2/.../block/sdb): "usb",
+// "nvme", "mmc", "ata", "virtio", "loop", "scsi"; "" when neither says.
+std::string TransportOf(const std::string& name, const std::string& sysfsPath);
 
 // Every whole disk: no partitions, no ram or zram, loop devices only while
 // they have a backing file.

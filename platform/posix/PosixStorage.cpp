@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <vector>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -12,6 +15,8 @@
 
 #if defined(__linux__)
 #include <linux/fs.h>
+#include <linux/loop.h>
+#include <sys/sysmacros.h>
 #elif defined(__APPLE__)
 #include <sys/disk.h>
 #endif
@@ -65,6 +70,21 @@ public:
         return {};
     }
 
+    // Writes onto a block device bypass the page cache where the device
+    // takes it (O_DIRECT): a card is then written at the speed dd
+    // oflag=direct gets, instead of the cache filling first and draining at
+    // the flush. blockSize: the device's logical sector, to which every
+    // buffer, offset and length must then be aligned.
+    void WriteDirect(uint32_t blockSize) {
+#if defined(O_DIRECT)
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (blockSize == 0 || flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_DIRECT) != 0) return;
+        directBlock_ = blockSize;
+#else
+        (void)blockSize;
+#endif
+    }
+
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         auto* p = static_cast<char*>(buffer);
         return Whole(n, [&](std::size_t done) {
@@ -74,9 +94,22 @@ public:
 
     IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         const auto* p = static_cast<const char*>(buffer);
-        return Whole(n, [&](std::size_t done) {
+        // A write direct I/O cannot take (not on the device's sectors, or
+        // from memory not aligned to them) goes through the cache, as does
+        // everything after a device that refused direct I/O.
+        if (directBlock_ != 0 && (offset % directBlock_ != 0 || n % directBlock_ != 0 ||
+                                  reinterpret_cast<uintptr_t>(p) % directBlock_ != 0))
+            Buffered();
+        IoResult r = Whole(n, [&](std::size_t done) {
             return ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
         });
+        if (directBlock_ != 0 && r.Failed() && r.bytes == 0 && errno == EINVAL) {
+            Buffered();
+            r = Whole(n, [&](std::size_t done) {
+                return ::pwrite(fd_, p + done, n - done, static_cast<off_t>(offset + done));
+            });
+        }
+        return r;
     }
 
     IoResult Size() override {
@@ -111,13 +144,17 @@ public:
     // ftruncate leaves a hole where the filesystem can (ext4, xfs, btrfs,
     // tmpfs, APFS); where it cannot (FAT), it allocates the room and fails
     // when there is not enough.
-    LengthSet SetLength(uint64_t bytes) override {
+    LengthResult SetLength(uint64_t bytes) override {
         struct stat st {};
         if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return LengthSet::NotSupported;
-        if (bytes > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return LengthSet::NoRoom;
+        if (bytes > static_cast<uint64_t>(std::numeric_limits<off_t>::max()))
+            return {LengthSet::NoRoom, ErrnoText(EFBIG)};
         while (::ftruncate(fd_, static_cast<off_t>(bytes)) != 0) {
-            if (errno == EINTR) continue;
-            return errno == EINVAL || errno == EPERM ? LengthSet::NotSupported : LengthSet::NoRoom;
+            const int e = errno;
+            if (e == EINTR) continue;
+            if (e == EINVAL || e == EPERM) return LengthSet::NotSupported;
+            if (e == ENOSPC || e == EFBIG || e == EDQUOT) return {LengthSet::NoRoom, ErrnoText(e)};
+            return {LengthSet::Failed, ErrnoText(e)};
         }
         return LengthSet::Done;
     }
@@ -128,8 +165,16 @@ private:
         if (slash == std::string::npos) return ".";
         return slash == 0 ? "/" : path.substr(0, slash);
     }
+    void Buffered() {
+#if defined(O_DIRECT)
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0) (void)::fcntl(fd_, F_SETFL, flags & ~O_DIRECT);
+#endif
+        directBlock_ = 0;
+    }
     int fd_;
-    std::string temporary_, path_;
+    std::string temporary_, path_;  // a new file's temporary and its name, until Commit
+    uint32_t directBlock_ = 0;  // writes are direct, aligned to this; 0: through the cache
 };
 
 // The temporary name of a new file: beside it, so that the rename stays
@@ -151,14 +196,112 @@ bool MadeUnderTemporary(const std::string& path) {
     return S_ISREG(st.st_mode);
 }
 
+// The locks of one claim: the target's, and those of its other names (a
+// loop device's backing file, the loop devices a file backs), released
+// together when the command ends.
 class PosixClaim : public TargetClaim {
 public:
-    explicit PosixClaim(int fd) : fd_(fd) {}
-    ~PosixClaim() override { ::close(fd_); }  // the lock goes with the descriptor
+    ~PosixClaim() override {
+        for (int fd : fds_) ::close(fd);  // each lock goes with its descriptor
+    }
+    void Hold(int fd) { fds_.push_back(fd); }
 
 private:
-    int fd_;
+    std::vector<int> fds_;
 };
+
+// Opens path and takes its flock: shared for reading, exclusive for
+// writing; exclusiveOpen also asks the kernel for the device to itself
+// (Linux: O_EXCL on a block device, EBUSY while it is mounted or held).
+// -1, with why filled in, when refused.
+int LockOne(const std::string& path, bool writing, bool wait, bool exclusiveOpen, ClaimResult& why) {
+    // O_NONBLOCK: whatever the path has become since it was looked at, the
+    // open must not hang on it.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+#if defined(__linux__)
+    if (exclusiveOpen) flags |= O_EXCL;
+#else
+    (void)exclusiveOpen;
+#endif
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        why.refusal = errno == EBUSY ? ClaimRefusal::Busy : ClaimRefusal::Failed;
+        why.detail = std::strerror(errno);
+        return -1;
+    }
+    const int op = (writing ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
+    int rc;
+    do rc = ::flock(fd, op);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        why.refusal = errno == EWOULDBLOCK ? ClaimRefusal::InUse : ClaimRefusal::Failed;
+        why.detail = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+#if defined(__linux__)
+
+// The first line of a sysfs attribute; nothing when it cannot be read.
+std::optional<std::string> SysfsLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line) || line.empty()) return std::nullopt;
+    return line;
+}
+
+// The file behind a loop device, or behind the loop device a partition
+// lies on (its folder in sysfs sits inside the disk's). Nothing for any
+// other device, and for a backing file that has been deleted: no other
+// program can open that one any more.
+std::optional<std::string> LoopBackingFile(const struct stat& device) {
+    const std::string node = "/sys/dev/block/" + std::to_string(major(device.st_rdev)) + ":" +
+                             std::to_string(minor(device.st_rdev));
+    auto backing = SysfsLine(node + "/loop/backing_file");
+    if (!backing) backing = SysfsLine(node + "/../loop/backing_file");
+    if (!backing) return std::nullopt;
+    const std::string deleted = " (deleted)";
+    if (backing->size() > deleted.size() &&
+        backing->compare(backing->size() - deleted.size(), deleted.size(), deleted) == 0)
+        return std::nullopt;
+    return backing;
+}
+
+// Whether the loop device open on fd reads the file at path: sysfs gives
+// the file's name as it was, the kernel its device and inode as they are.
+// A device that cannot be asked is taken at sysfs's word.
+bool LoopReadsFile(const std::string& loopPath, const struct stat& file) {
+    const int fd = ::open(loopPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return true;
+    struct loop_info64 info {};
+    const bool asked = ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
+    ::close(fd);
+    if (!asked) return true;
+    return info.lo_device == static_cast<uint64_t>(file.st_dev) &&
+           info.lo_inode == static_cast<uint64_t>(file.st_ino);
+}
+
+// The loop devices whose backing file is the file st describes, by its
+// identity, whatever name the loop device was given it under.
+std::vector<std::string> LoopDevicesBackedBy(const struct stat& file) {
+    std::vector<std::string> loops;
+    DIR* dir = ::opendir("/sys/block");
+    if (!dir) return loops;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.rfind("loop", 0) != 0) continue;
+        const auto backing = SysfsLine("/sys/block/" + name + "/loop/backing_file");
+        struct stat st {};
+        if (!backing || ::stat(backing->c_str(), &st) != 0) continue;
+        if (st.st_dev == file.st_dev && st.st_ino == file.st_ino) loops.push_back("/dev/" + name);
+    }
+    ::closedir(dir);
+    return loops;
+}
+
+#endif
 
 }  // namespace
 
@@ -187,30 +330,59 @@ std::unique_ptr<TargetClaim> PosixStorageProvider::Claim(const std::string& path
                                                          bool wait, bool sharedDevice,
                                                          ClaimResult& why) {
     const bool writing = mode == ClaimMode::Write;
-    const bool device = KindOf(path) == TargetKind::BlockDevice;
-    // O_NONBLOCK: whatever the path has become since it was looked at, the
-    // open must not hang on it.
-    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    auto claim = std::make_unique<PosixClaim>();
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    const bool device = known && S_ISBLK(st.st_mode);
 #if defined(__linux__)
-    if (writing && device && !sharedDevice) flags |= O_EXCL;
+    // A loop device's backing file first, then the device: a claim of the
+    // file takes them in the same order, so two waiting claims cannot each
+    // hold what the other waits for.
+    if (device) {
+        if (const auto backing = LoopBackingFile(st)) {
+            struct stat file {};
+            if (::stat(backing->c_str(), &file) == 0 && LoopReadsFile(path, file)) {
+                // A backing file this user may not open is no file this
+                // user's other programs write either: the device goes on.
+                ClaimResult fileWhy;
+                const int fd = LockOne(*backing, writing, wait, false, fileWhy);
+                if (fd >= 0) {
+                    claim->Hold(fd);
+                } else if (fileWhy.refusal != ClaimRefusal::Failed) {
+                    why = fileWhy;
+                    why.through = ClaimThrough::BackingFile;
+                    why.throughPath = *backing;
+                    return nullptr;
+                }
+            }
+        }
+    }
 #endif
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
-        why.refusal = errno == EBUSY ? ClaimRefusal::Busy : ClaimRefusal::Failed;
-        why.detail = std::strerror(errno);
-        return nullptr;
+    const int fd = LockOne(path, writing, wait, writing && device && !sharedDevice, why);
+    if (fd < 0) return nullptr;
+    claim->Hold(fd);
+#if defined(__linux__)
+    // Writing a file that backs a loop device writes under whatever holds
+    // the device: a mounted filesystem, a program writing the card through
+    // it. A loop device this user may not open cannot be written by it
+    // either; its holders are then another user's to see.
+    if (writing && known && S_ISREG(st.st_mode)) {
+        for (const std::string& loop : LoopDevicesBackedBy(st)) {
+            ClaimResult loopWhy;
+            const int loopFd = LockOne(loop, true, wait, !sharedDevice, loopWhy);
+            if (loopFd >= 0) {
+                claim->Hold(loopFd);
+                continue;
+            }
+            if (loopWhy.refusal == ClaimRefusal::Failed) continue;
+            why = loopWhy;
+            why.through = ClaimThrough::LoopDevice;
+            why.throughPath = loop;
+            return nullptr;
+        }
     }
-    const int op = (writing ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
-    int rc;
-    do rc = ::flock(fd, op);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        why.refusal = errno == EWOULDBLOCK ? ClaimRefusal::InUse : ClaimRefusal::Failed;
-        why.detail = std::strerror(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<PosixClaim>(fd);
+#endif
+    return claim;
 }
 
 OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
@@ -249,7 +421,16 @@ OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
             return OpenResult::Refused(std::strerror(why));
         }
     }
-    return std::make_unique<PosixStorage>(fd);
+    auto storage = std::make_unique<PosixStorage>(fd);
+#if defined(__linux__)
+    // A drive opened to be written whole: direct I/O where the device takes it.
+    struct stat st {};
+    int sector = 0;
+    if (mode == OpenMode::Write && ::fstat(fd, &st) == 0 && S_ISBLK(st.st_mode) &&
+        ::ioctl(fd, BLKSSZGET, &sector) == 0 && sector > 0)
+        storage->WriteDirect(static_cast<uint32_t>(sector));
+#endif
+    return storage;
 }
 
 std::optional<FileIdentity> PosixStorageProvider::Identify(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "platform/Terminal.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,9 +15,22 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
+
+int StderrColumns() {
+    winsize w{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &w) != 0) return 0;
+    return w.ws_col;
+}
 
 void InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
 bool InterruptRequested() { return interrupted.load(); }
 void SetBinaryStdio() {}
+void IgnoreBrokenPipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+void UseUtf8Console() {}
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
 
 }  // namespace zxft

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/DeviceUse.h"
 #include "platform/win32/Win32Texts.h"
 
 namespace zxft {
@@ -71,6 +72,7 @@ DriveAnswer Win32DriveProber::Probe(int drive) {
     // The device says how many bytes it filled; nothing past them is read.
     win32::TakeDeviceDescriptor(descriptor, described > kDescriptorBytes ? kDescriptorBytes : described,
                                 answer);
+    answer.systemDisk = !SystemDiskReason(path).empty();
     return answer;
 }
 

@@ -1,6 +1,7 @@
 // The UI host on a real dialog: controls by id, bitmap faces, the progress
 // bar, the message pump of a running transfer, and the window itself.
 #include "platform/win32/Win32Host.h"
+#include "platform/win32/Win32Texts.h"
 
 #include <commctrl.h>
 
@@ -48,6 +49,10 @@ LRESULT Win32Host::SendItem(int id, UINT message, WPARAM wParam, LPARAM lParam) 
 
 void Win32Host::SetText(int id, const std::string& text) {
     SetDlgItemTextA(dialog_, id, text.c_str());
+}
+
+void Win32Host::LimitText(int id, std::size_t maxChars) {
+    SendItem(id, EM_LIMITTEXT, static_cast<WPARAM>(maxChars));
 }
 
 std::string Win32Host::GetText(int id, std::size_t maxChars) {
@@ -122,7 +127,9 @@ void Win32Host::SetFace(int id, int bitmap) {
 
 void Win32Host::SetWaitCursor() {
     static HCURSOR wait = LoadCursorA(nullptr, MAKEINTRESOURCEA(32514));  // IDC_WAIT
-    SetCursor(wait);
+    // The system does nothing for the cursor already shown.
+    if (GetCursor() != wait) SetCursor(wait);
+    waitCursor_ = commandDepth_ > 0;
 }
 
 bool Win32Host::CreateProgressBar() {
@@ -201,12 +208,12 @@ bool Win32Host::ShellOpen(const std::string& target) {
 }
 
 std::string Win32Host::ProgramFolder() {
-    char path[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    // A path that does not fit (n == MAX_PATH) or no path at all: the
-    // current folder, as before.
-    if (n == 0 || n >= MAX_PATH) return {};
-    const std::string p(path, n);
+    // Room for the longest path Windows has, in UTF-8 bytes.
+    std::vector<char> path(win32::kLongestPathBytes);
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    // A path that does not fit or no path at all: the current folder, as before.
+    if (n == 0 || n >= path.size()) return {};
+    const std::string p(path.data(), n);
     const std::size_t slash = p.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }

@@ -29,6 +29,7 @@ public:
     // --- UiHost
     void SetText(int id, const std::string& text) override;
     std::string GetText(int id, std::size_t maxChars) override;
+    void LimitText(int id, std::size_t maxChars) override;
     int ListAdd(int id, const std::string& item) override;
     int ListInsert(int id, int index, const std::string& item) override;
     void ListDelete(int id, int index) override;
@@ -70,6 +71,11 @@ private:
     HBRUSH background_;
     HWND dialog_ = nullptr;
     HWND progress_ = nullptr;
+    // Set by SetWaitCursor for the rest of the command that set it: the
+    // window answers WM_SETCURSOR with the wait cursor meanwhile, so the
+    // cursor is not switched to the arrow and back for every message.
+    bool waitCursor_ = false;
+    int commandDepth_ = 0;   // WM_COMMANDs running (one may come in a pump)
 };
 
 // The face bitmaps, loaded once and kept for the life of the process.

@@ -30,8 +30,17 @@ INT_PTR Win32Host::Handle(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
         case WM_INITDIALOG:
             return controller_.OnInit(*this) ? TRUE : FALSE;
-        case WM_COMMAND:
-            return controller_.OnCommand(*this, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+        case WM_COMMAND: {
+            ++commandDepth_;
+            const bool handled = controller_.OnCommand(*this, LOWORD(wParam), HIWORD(wParam));
+            if (--commandDepth_ == 0) waitCursor_ = false;
+            return handled ? TRUE : FALSE;
+        }
+        case WM_SETCURSOR:
+            if (!waitCursor_) return FALSE;
+            SetWaitCursor();
+            SetWindowLongPtrA(dialog_, DWLP_MSGRESULT, TRUE);
+            return TRUE;
         case WM_DEVICECHANGE:
             return controller_.OnDeviceChange(*this) ? TRUE : FALSE;
         case WM_CTLCOLORSTATIC:
@@ -105,7 +114,10 @@ int Win32Host::ChooseButton(const MessageBoxRequest& request) {
 std::optional<std::string> Win32Host::FileDialog(const FileDialogRequest& request) {
     const std::string filters = win32::FilterList(request.filters);
     // Room for a path and its zero at the least, also for a careless request.
-    std::vector<char> buffer(std::max<std::size_t>(request.bufferChars, 2), '\0');
+    // The "A" dialog counts bytes, and in UTF-8 a character of a name takes
+    // up to three of them (four for a pair of UTF-16 units, which is two
+    // characters to the dialog).
+    std::vector<char> buffer(std::max<std::size_t>(request.bufferChars * 3, 2), '\0');
 
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;

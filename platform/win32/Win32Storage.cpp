@@ -1,5 +1,6 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 #include "platform/win32/Win32Storage.h"
+#include "platform/win32/Win32Texts.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -105,7 +106,7 @@ public:
 
     // On NTFS a sparse file takes no room for its zeros; elsewhere (FAT,
     // exFAT) the room is taken at once, so the free room is checked first.
-    LengthSet SetLength(uint64_t bytes) override {
+    LengthResult SetLength(uint64_t bytes) override {
         if (GetFileType(h_) != FILE_TYPE_DISK) return LengthSet::NotSupported;
         DWORD returned = 0;
         const bool sparse = DeviceIoControl(h_, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned,
@@ -115,11 +116,17 @@ public:
             const std::string folder = FolderOf(path_);
             if (GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &free, nullptr, nullptr) &&
                 free.QuadPart < bytes)
-                return LengthSet::NoRoom;
+                return {LengthSet::NoRoom, "There is not enough space on the disk."};
         }
         LARGE_INTEGER li;
         li.QuadPart = static_cast<LONGLONG>(bytes);
-        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) return LengthSet::NoRoom;
+        if (!SetFilePointerEx(h_, li, nullptr, FILE_BEGIN) || !SetEndOfFile(h_)) {
+            const DWORD e = GetLastError();
+            const std::string why = ErrorText(e);
+            return {e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL ? LengthSet::NoRoom
+                                                                         : LengthSet::Failed,
+                    why};
+        }
         return LengthSet::Done;
     }
 
@@ -252,9 +259,9 @@ TargetKind Win32StorageProvider::KindOf(const std::string& path) {
 
 std::string Win32StorageProvider::FolderName(const std::string& folder) {
     const std::string name = folder.empty() ? "." : folder;
-    char full[MAX_PATH];
-    const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
-    return n > 0 && n < MAX_PATH ? std::string(full, n) : name;
+    std::vector<char> full(win32::kLongestPathBytes);
+    const DWORD n = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    return n > 0 && n < full.size() ? std::string(full.data(), n) : name;
 }
 
 std::unique_ptr<TargetClaim> Win32StorageProvider::Claim(const std::string& path, ClaimMode mode,

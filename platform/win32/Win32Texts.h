@@ -13,11 +13,26 @@
 
 namespace zxft::win32 {
 
+// The longest path Windows takes where long paths are allowed (32767 UTF-16
+// units), in the UTF-8 bytes the "A" calls give it as: up to three a unit,
+// and the zero.
+inline constexpr std::size_t kLongestPathBytes = 32767 * 3 + 1;
+
 // Offsets in STORAGE_DEVICE_DESCRIPTOR (winioctl.h): Version and Size (4
 // bytes each), DeviceType, DeviceTypeModifier, RemovableMedia and
 // CommandQueueing (1 byte each), then VendorIdOffset and ProductIdOffset.
 inline constexpr std::size_t kDescRemovableMedia = 10;
 inline constexpr std::size_t kDescProductIdOffset = 16;
+// BusType (a STORAGE_BUS_TYPE, 4 bytes) after the revision and serial offsets.
+inline constexpr std::size_t kDescBusType = 28;
+
+// The transport a STORAGE_BUS_TYPE names, "" for an unknown one.
+inline std::string BusTypeName(uint32_t busType) {
+    static const char* const kNames[] = {"",     "scsi", "atapi", "ata",     "1394",    "ssa",
+                                         "fibre", "usb", "raid",  "iscsi",   "sas",     "sata",
+                                         "sd",   "mmc",  "virtual", "virtual", "spaces", "nvme"};
+    return busType < sizeof kNames / sizeof kNames[0] ? kNames[busType] : "";
+}
 
 // Takes RemovableMedia and the product text from the bytes that
 // IOCTL_STORAGE_QUERY_PROPERTY actually returned. A device decides the
@@ -25,6 +40,12 @@ inline constexpr std::size_t kDescProductIdOffset = 16;
 // ends at the first zero or at the last byte returned, whichever comes first.
 inline void TakeDeviceDescriptor(const uint8_t* bytes, std::size_t returned, DriveAnswer& answer) {
     answer.removable = returned > kDescRemovableMedia && bytes[kDescRemovableMedia] != 0;
+    answer.transport.clear();
+    if (returned >= kDescBusType + 4)
+        answer.transport = BusTypeName(static_cast<uint32_t>(bytes[kDescBusType]) |
+                                       static_cast<uint32_t>(bytes[kDescBusType + 1]) << 8 |
+                                       static_cast<uint32_t>(bytes[kDescBusType + 2]) << 16 |
+                                       static_cast<uint32_t>(bytes[kDescBusType + 3]) << 24);
     answer.hasProductId = false;
     answer.productId.clear();
     if (returned < kDescProductIdOffset + 4) return;

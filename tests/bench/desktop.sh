@@ -31,7 +31,7 @@ if [ "$(id -u)" = 0 ] && command -v losetup >/dev/null &&
   DRIVE=$LOOP
   DIRECT=()
   IFLAG=iflag=fullblock
-  OFLAG=conv=notrunc
+  OFLAG="oflag=direct conv=notrunc"
   KIND="loop device $LOOP with direct I/O"
 fi
 

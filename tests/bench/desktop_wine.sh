@@ -82,7 +82,7 @@ drv press "$MAIN" 1016
 e2e_finish 20
 
 echo
-echo "zxft-gui.exe under wine, ${SIZE_MB} MiB; ratio = program / dd (goal >= 0.25)"
+echo "zxft-gui.exe under wine, ${SIZE_MB} MiB; ratio = program / dd (goal >= 0.5)"
 for r in "${ROWS[@]}"; do echo "$r"; done
 echo "status line while it ran, first texts:"
 sed 's/^/  /' <<<"$SEEN"

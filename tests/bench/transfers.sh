@@ -56,8 +56,8 @@ duel "zxft convert RAW -> HDF" "raw2hdf -v 1.0" \
   "out.hdf $ZXFT convert image.raw out.hdf --format raw --chs $CHS --count $SECTORS --yes" \
   "out.hdf raw2hdf -v 1.0 image.raw out.hdf"
 C=$((SECTORS / 512))
-duel "zxft create HDF" "createhdf -v 1.0 -s" "out.hdf $ZXFT create out.hdf --chs $C/16/32 --yes" \
-  "out.hdf createhdf -v 1.0 -s $C 16 32 out.hdf"
+duel "zxft create HDF" "createhdf -v 1.0" "out.hdf $ZXFT create out.hdf --chs $C/16/32 --yes" \
+  "out.hdf createhdf -v 1.0 $C 16 32 out.hdf"
 
 echo
 echo "source: $KIND, ${SIZE_MB} MiB; ratio = zxft / reference (goal >= 0.90)"

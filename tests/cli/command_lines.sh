@@ -30,11 +30,16 @@ head -c 10 rocket.tap > cut.tap   # a tape block cut short
 createhdf -v 1.1 20 4 16 flat.hdf >/dev/null
 for at in 24 28 34; do printf '\0\0' | dd of=flat.hdf bs=1 seek=$at conv=notrunc status=none; done
 head -c $((2048 * 512)) /dev/zero > unset.raw   # never initialised
+# A PC disk: a master boot record with one partition entry.
+head -c $((2048 * 512)) /dev/zero > pc.img
+printf '\x80' | dd of=pc.img bs=1 seek=446 conv=notrunc status=none
+printf '\x55\xaa' | dd of=pc.img bs=1 seek=510 conv=notrunc status=none
 # A RAW file that begins with the six letters of the HDF signature but not
 # its end byte, and a true HDF under a RAW name: files read replaces.
 { printf 'RS-IDE!'; head -c 4089 /dev/zero; } > near.img
 createhdf -v 1.1 2 2 16 header.img >/dev/null
 mkdir pcdir folder.tap
+truncate -s 10G big.raw   # past 65535 cylinders of 8 heads x 32 sectors (sparse)
 mkfifo pipe.fifo
 V="--format raw --chs $VOL_CHS"
 "$ZXFT" import vol.img rocket.tap code.tap $V >/dev/null || bad "fixture import"
@@ -88,9 +93,12 @@ done <<'TABLE'
 2|err|zxft info: option --format takes raw, hdf or hdf256, not 'hdf512'|info card.hdf --format hdf512
 2|err|zxft read: option --format needs F|read disk.bin x.raw --format
 2|err|zxft read: option --start 4000 lies past the end of disk.bin (3000 sectors)|read disk.bin x.raw --start 4000
+2|err|zxft read: option --compress takes gz, xz or zst, not 'bz2'|read disk.bin - --compress bz2
+2|err|zxft read: --compress is for - (standard output); a file's name says its compression (x.raw.gz)|read disk.bin x.raw --compress gz
+2|err|zxft write: --compress is for - (standard input)|write card.hdf disk.bin --compress gz
 # Help for every command, and the version.
 0|out|Usage: zxft write IMAGE DRIVE [--format F]|help write
-0|out|  --verify     read every written sector back|write --help
+0|out|  --verify         read every written sector back|write --help
 0|out|Examples:|export --help
 0|out|zxft import TARGET FILE... [--format F] [--chs C/H/S] [--hl-prefix XX]|--help
 0|out|zxft 1.|--version
@@ -143,9 +151,22 @@ done <<'TABLE'
 # A target of no usable kind: the line names the command, the path and the kind.
 1|err|zxft init: pipe.fifo is a FIFO, not an image file or a drive.|init pipe.fifo --yes
 1|err|zxft write: /dev/zero is a character device, not an image file or a drive.|write card.hdf /dev/zero --yes
-# A volume that was never initialised: the line names it and says so.
-1|err|zxft ls: zonari A of unset.raw has no catalogue: the volume is not initialised|ls unset.raw A
-1|err|zxft export: zonari A of unset.raw has no catalogue|export unset.raw A:0
+# A medium that is no volume (never initialised, noise, a tape, a PC disk):
+# the line says what it holds, and nothing of it is listed or written.
+1|err|zxft ls: not a Zonari DoS volume: found only zeros (a blank medium)|ls unset.raw A
+1|err|zxft export: not a Zonari DoS volume: found only zeros (a blank medium)|export unset.raw A:0 -C unsetout
+1|err|zxft ls: not a Zonari DoS volume: found no zonari table|ls disk.bin
+1|err|zxft export: not a Zonari DoS volume: found no zonari table|export disk.bin A:0 -C noiseout
+1|err|zxft ls: not a Zonari DoS volume: found a TAP tape|ls rocket.tap
+1|err|zxft export: not a Zonari DoS volume: found a TAP tape|export rocket.tap A:0 -C tapout
+1|err|zxft ls: not a Zonari DoS volume: found a PC disk (DOS master boot record)|ls pc.img
+1|err|zxft export: not a Zonari DoS volume: found a PC disk (DOS master boot record)|export pc.img A:0 -C pcout
+1|err|zxft import: not a Zonari DoS volume: found a PC disk (DOS master boot record)|import pc.img rocket.tap
+# One file picked twice is written and counted once.
+0|out|0 TAP, 1 Z80/bin file saved.|export vol.img R:ROCKET R:ROCKET R:1 --bin -C twice $V
+# info reads the header an HDF format names: a file without one contradicts it.
+1|err|zxft info: --format hdf contradicts disk.bin, which has no HDF header|info disk.bin --format hdf
+1|err|zxft info: --format hdf256 contradicts unset.raw, which has no HDF header|info unset.raw --format hdf256
 1|err|'rocket' matches several files of zonari R: R:Rocket (slot 0) R:ROCKET (slot 1)|export vol.img R:rocket -C sel4 $V
 0|out|1 TAP, 0 Z80/bin file saved.|export vol.img R:ROCKET -C sel5 $V
 # A geometry of no cylinders, heads or sectors, from a header or --chs: the
@@ -157,12 +178,28 @@ done <<'TABLE'
 1|err|Error: The geometry needs 1 to 65535 cylinders|erase flat.hdf A:0 --yes
 1|err|Error: The geometry needs 1 to 65535 cylinders|guess flat.hdf
 1|err|Error: The geometry needs 1 to 65535 cylinders|size --chs 0/1/1
-0|out|0 KB|ls flat.hdf --chs 20/4/16
+1|err|zxft ls: not a Zonari DoS volume: found only zeros (a blank medium)|ls flat.hdf --chs 20/4/16
 1|err|Error: The geometry needs 1 to 65535 cylinders|ls vol.img --format raw --chs 289/0/64
 1|err|Error: The geometry needs 1 to 65535 cylinders|import vol.img rocket.tap --format raw --chs 289/1/0
+# -q hides the news of what was done, never the answer that was asked for.
+0|out|Format: HDF|info card.hdf -q
+0|out|Sec. count set: 16|size --chs 1/1/16 -q
+0|out|"zonaris":[|ls vol.img --json -q $V
+0|out|R:|ls vol.img --quiet $V
+0|out|A 1 0|plan --chs 20/4/16 -q --table
+0|out||convert disk.bin quiet.hdf -q
+# A large RAW image is planned for a geometry whose cylinders fit, and told which.
+0|out|Geometry: 20805/16/63|info big.raw
+0|err|8 heads x 32 sectors per track would need 81920 cylinders, more than 65535: planned for 20805/16/63|plan big.raw
+0|out|Total disk capacity: 10485720 KB|plan big.raw
+0|out|Sectors written:|init big.raw --yes
 # JSON shapes.
-0|out|{"source":"File selected","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
+0|out|{"source":"card.hdf","drive":false,"medium":"","format":"HDF","cylinders":20,"heads":4,"sectorsPerTrack":16,"sectorCount":1280,"description":""}|info card.hdf --json
 0|out|{"zonaris":[|plan --chs 20/4/16 --json
+# Figures are numbers; no value ends in spaces.
+0|out|"capacityKB":640,"placeKB":608,"totalSizesKB":576,"freeKB":32}|plan --chs 20/4/16 --json
+0|out|"status":"64 guess...",|guess vol.img --json $V
+0|out|"name":"Rocket",|ls vol.img R --json $V
 0|out|"guessed":|guess vol.img --json $V
 0|out|{"drives":[|drives --json
 0|out|"usage":{"usedKB":|help json
@@ -171,7 +208,7 @@ TABLE
 # zxft help json names every key the commands print (so the shape it
 # documents is the one they write), and the manual page carries it.
 "$ZXFT" help json > json_help || bad "help json: exit $?"
-for cmd in "ls vol.img $V" "ls vol.img R $V" "info card.hdf" "drives" "plan --chs 20/4/16" "guess vol.img $V"; do
+for cmd in "ls vol.img $V" "ls vol.img R $V" "info card.hdf" "info vol.img $V" "drives" "plan --chs 20/4/16" "guess vol.img $V"; do
     # shellcheck disable=SC2086
     "$ZXFT" $cmd --json > keys.json || bad "zxft $cmd --json: exit $?"
     for key in $(grep -oE '"[A-Za-z0-9]+":' keys.json | sort -u); do
@@ -279,8 +316,69 @@ if [ -w /dev/full ]; then   # a full standard output: one line, with the cause
 fi
 "$ZXFT" export vol.img R:* --stdout $V >/dev/null 2>err; [ $? = 2 ] || bad "--stdout of several files"
 [ -z "$("$ZXFT" read disk.bin q.raw -q --yes)" ] || bad "-q printed on stdout"
+
+# Images on standard output and input, as dd's: the image is all that goes
+# to stdout (the end text goes to stderr); a compressed one tells its length
+# in its head as a file of the same kind does.
+"$ZXFT" read disk.bin - > s.raw 2>err && cmp -s s.raw disk.bin && grep -qF "3000 sectors copied" err ||
+    bad "read to stdout: $(cat err)"
+"$ZXFT" read disk.bin - --format hdf > s.hdf 2>err && [ "$(stat -c %s s.hdf)" = 1536128 ] &&
+    [ "$("$ZXFT" info s.hdf | sed -n 3,5p | paste -sd,)" = "Format: HDF,Geometry: 11/8/32,Sector count: 3000" ] ||
+    bad "read to stdout as HDF: $(cat err)"
+"$ZXFT" convert s.hdf - 2>err | cmp -s - disk.bin || bad "convert to stdout: $(cat err)"
+"$ZXFT" convert disk.bin - --count 10 2>/dev/null | cmp -s - <(head -c 128 s.hdf; head -c 5120 disk.bin) ||
+    bad "convert RAW to an HDF on stdout"
+for kind in "gz gzip" "xz xz" "zst zstd"; do
+    read -r s tool <<<"$kind"
+    command -v "$tool" >/dev/null || continue
+    "$ZXFT" read disk.bin - --compress "$s" > "s.raw.$s" 2>err || {
+        grep -q "this build does not read or write .$s images" err || bad "read to stdout as .$s: $(cat err)"
+        continue
+    }
+    "$tool" -dc "s.raw.$s" | cmp -s - disk.bin || bad "read to stdout as .$s: $tool does not give the disk"
+    [ "$("$ZXFT" info "s.raw.$s" | tail -1)" = "Sector count: 3000" ] || bad "info of a .$s made on stdout"
+    head -c $((3000 * 512)) /dev/zero > blank.bin
+    "$ZXFT" write - blank.bin --yes --compress "$s" < "s.raw.$s" >/dev/null 2>err && cmp -s blank.bin disk.bin ||
+        bad "write from stdin as .$s: $(cat err)"
+done
+head -c $((3000 * 512)) /dev/zero > blank.bin
+out=$("$ZXFT" write - blank.bin --yes --verify < s.hdf 2>err) && cmp -s blank.bin disk.bin &&
+    [[ $out == *"Verified 3000 sectors."* ]] || bad "write from stdin: $out $(cat err)"
+[ ! -e ./- ] || bad "a file named - was made"
+# Never binary data to a terminal, nor read from one.
+if command -v script >/dev/null; then
+    script -qec "$ZXFT read disk.bin -" /dev/null > tty.out 2>&1; rc=$?
+    [ $rc = 1 ] && grep -qF "zxft read: refusing to write a disk image to a terminal" tty.out ||
+        bad "read to a terminal: exit $rc: $(head -c 300 tty.out)"
+    script -qec "$ZXFT write - blank.bin --yes" /dev/null > tty.out 2>&1; rc=$?
+    [ $rc = 1 ] && grep -qF "zxft write: refusing to read a disk image from a terminal" tty.out ||
+        bad "write from a terminal: exit $rc: $(head -c 300 tty.out)"
+fi
 out=$("$ZXFT" read disk.bin q.raw --yes --progress --count 10 2>&1 >/dev/null)
 [[ $out == *"["* ]] || [ -z "$out" ] || bad "--progress: $out"
+
+# Each failure is one line: the command, the file, the cause, and the
+# desktop program's box after it on the same line.
+for cmd in "ls nosuch.img" "info nosuch.img" "export nosuch.img A:0" "convert nosuch.raw x.hdf" \
+           "ls unset.raw A" "import flat.hdf rocket.tap"; do
+    # shellcheck disable=SC2086
+    "$ZXFT" $cmd >/dev/null 2>err </dev/null
+    [ "$(wc -l < err)" = 1 ] && grep -q "^zxft ${cmd%% *}: " err || bad "zxft $cmd: not one line: $(cat err)"
+done
+"$ZXFT" ls nosuch.img 2>err
+[ "$(cat err)" = "zxft ls: cannot read nosuch.img: No such file or directory (Error: File open failed.)" ] ||
+    bad "ls of a missing image: $(cat err)"
+# An image that cannot be written says which and why, not "Access to drive denied" alone.
+cp vol.img locked.img
+if [ "$(id -u)" -ne 0 ]; then chmod 444 locked.img; why="Permission denied"
+elif chattr +i locked.img 2>/dev/null; then why="Operation not permitted"
+else why=""; fi
+if [ -n "$why" ]; then
+    "$ZXFT" import locked.img rocket.tap $V >/dev/null 2>err
+    grep -qxF "zxft import: cannot write locked.img: $why (Admin ?: Access to drive denied)" err ||
+        bad "import into a read-only image: $(cat err)"
+    chattr -i locked.img 2>/dev/null
+fi
 
 # Permission: the system's words name the cause (as root every file reads).
 if [ "$(id -u)" -ne 0 ]; then

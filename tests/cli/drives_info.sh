@@ -81,7 +81,8 @@ expect_info "RAW with 8-bit marks" "Source: File selected
 Medium: Zonari DoS 8-bit
 Format: HDF256
 Geometry: 8/8/32
-Sector count: 2048" "$T/eight.raw"
+Sector count: 2048
+Used by the volume: not known, the zonari table holds no zonari" "$T/eight.raw"
 
 # --- bad input
 : >"$T/empty"
@@ -96,11 +97,11 @@ Medium:
 Format: HDF
 Geometry: 0/0/0
 Sector count: 0" "$T/tiny.hdf"
-expect_exit "missing file" 1 "zxft info: cannot read $T/missing.hdf: No such file or directory" info "$T/missing.hdf"
+expect_exit "missing file" 1 "zxft info: cannot read $T/missing.hdf: No such file or directory (Error: File open failed.)" info "$T/missing.hdf"
 expect_exit "a folder" 1 "zxft info: $T is a directory, not an image file or a drive." info "$T"
 if [ "$(id -u)" -ne 0 ]; then
     cp "$T/card.raw" "$T/locked.raw" && chmod 000 "$T/locked.raw"
-    expect_exit "unreadable file" 1 "zxft info: cannot read $T/locked.raw: Permission denied" info "$T/locked.raw"
+    expect_exit "unreadable file" 1 "zxft info: cannot read $T/locked.raw: Permission denied (Error: File open failed.)" info "$T/locked.raw"
 fi
 expect_exit "no target" 2 "" info
 expect_exit "bad --chs" 2 "" info "$T/card.raw" --chs 1/2

@@ -32,7 +32,7 @@ head -c $((5 * 16384)) /dev/zero >> big.sna
 snapconv big.sna big.z80 2>/dev/null || fail "snapconv of the 128K SNA"
 cp vol.img before.img
 vol import vol.img big.sna big.z80 2>err >/dev/null && fail "a 128K snapshot was taken"
-[ "$(grep -cx 'Not a 48K snapshot: Only 48K snapshots can be stored!' err)" = 2 ] ||
+[ "$(grep -cE '^zxft import: big\.(sna|z80) was not imported \(Not a 48K snapshot: Only 48K snapshots can be stored!\)$' err)" = 2 ] ||
     fail "128K refusals: $(cat err)"
 cmp -s vol.img before.img || fail "a refused 128K snapshot changed the volume"
 

@@ -61,7 +61,7 @@ out=$(vol import vol.img prog.tap --rename-prefix re) || fail "rename import"
 out=$(vol import vol.img prog.tap 2>err)
 [ $? = 1 ] || fail "a second clash should be refused"
 [ -z "$out" ] || fail "refused file printed: $out"
-grep -qx 're1prog        : Name already exists!' err || fail "clash message: $(cat err)"
+grep -qxF 'zxft import: prog.tap was not imported (re1prog        : Name already exists!)' err || fail "clash message: $(cat err)"
 
 # Usage errors and picks of no file.
 vol export vol.img >/dev/null 2>&1; [ $? = 2 ] || fail "export without SEL"

@@ -40,7 +40,8 @@ same_import() {
         # A TAP stored in part says how far it got, a TZX names its block in
         # its fault: either way the file was not imported whole.
         sed -E -e 's/[^ ]+\.(tap|tzx) was not imported/FILE was not imported/' \
-            -e 's/[^ ]+\.tap: [0-9]+ of [0-9]+ blocks stored, .*/FILE was not imported/' "$f" > "$f.what"
+            -e 's/[^ ]+\.tap: [0-9]+ of [0-9]+ blocks stored, .*/FILE was not imported/' \
+            -e 's/FILE was not imported \(.*\)$/FILE was not imported/' "$f" > "$f.what"
     done
     for part in rc out.what err.what; do
         cmp -s "$1.$part" "$2.$part" || fail "$3: $part differs: $(cat "$1.$part") / $(cat "$2.$part")"
@@ -79,9 +80,9 @@ while IFS='|' read -r fixture rc listed names err; do
     [ "$(cat one.img.rc)" = "$rc" ] || fail "$fixture: exit $(cat one.img.rc): $(cat one.img.err)"
     got=$(stored_names one.img.out)
     [ "$got" = "$names" ] || fail "$fixture: stored \"$got\", not \"$names\""
-    # A refused tape is named on the line under the box's text.
+    # A refused tape is named on one line, the box's text after it.
     want=$err
-    case $err in Problem:* | "File format error:"*) want="$err"$'\n'"zxft import: $f was not imported" ;; esac
+    case $err in Problem:* | "File format error:"*) want="zxft import: $f was not imported ($err)" ;; esac
     [ "$(cat one.img.err)" = "$want" ] || fail "$fixture: stderr \"$(cat one.img.err)\""
     rows=$((rows + 1))
 done <<'TABLE'
@@ -89,9 +90,9 @@ turbo.tzx|0|yes|turbo|
 pure_data.tzx|0|yes|turbo|
 text_group.tzx|0|yes|hello,hl1text_group|
 generalized.tzx|0|yes|turbo|
-direct_middle.tzx|1|yes|hello,hl1direct_midd|direct_middle.tzx: block 2: direct recording, not stored
+direct_middle.tzx|1|yes|hello,hl1direct_midd|zxft import: direct_middle.tzx: block 2: direct recording, not stored
 truncated.tzx|1|no|hello|Problem: Faulty TZX file: block 2 at offset 51 runs past the end of the file.
-unknown_block.tzx|1|no|hl1unknown_blo|Problem: Faulty TZX file: block 1 at offset 22 has the unknown id 0x41.
+unknown_block.tzx|1|no|hl1unknown_blo,hl2unknown_blo|zxft import: unknown_block.tzx: block 1: unknown id 0x41, not stored
 version2.tzx|1|yes||File format error: Unknown TZX version 2.00: only version 1 tapes can be read.
 TABLE
 [ "$rows" = 8 ] || fail "$rows of the 8 fixtures checked"
@@ -119,15 +120,29 @@ cp empty.img many.img
 vol import many.img "$corpus/tzx/turbo.tzx" snap.szx zeros.tzx tap/prog.tap > many.out 2> many.err
 [ $? = 1 ] || fail "a refused file must give exit 1"
 [ "$(stored_names many.out)" = turbo,prog ] || fail "stored: $(cat many.out)"
-[ "$(cat many.err)" = "$(printf 'File format error: Not a TZX tape!\nzxft import: snap.szx was not imported\nFile format error: Not a TZX tape!\nzxft import: zeros.tzx was not imported')" ] ||
+[ "$(cat many.err)" = "$(printf 'zxft import: snap.szx was not imported (File format error: Not a TZX tape!)\nzxft import: zeros.tzx was not imported (File format error: Not a TZX tape!)')" ] ||
     fail "not-TZX messages: $(cat many.err)"
 # Two blocks passed over: a line for each, under the file's name.
 cp "$corpus/tzx/direct_middle.tzx" two.tzx
 printf '\x15\x4f\x00\x00\x00\x08\x02\x00\x00\x00\xff' >> two.tzx
 import_into one.img two.tzx
 [ "$(cat one.img.rc)" = 1 ] || fail "two passed over: exit $(cat one.img.rc)"
-[ "$(cat one.img.err)" = "$(printf 'two.tzx: block 2: direct recording, not stored\ntwo.tzx: block 4: direct recording, not stored')" ] ||
+[ "$(cat one.img.err)" = "$(printf 'zxft import: two.tzx: block 2: direct recording, not stored\nzxft import: two.tzx: block 4: direct recording, not stored')" ] ||
     fail "two passed over: $(cat one.img.err)"
+# A block of no bytes between two data blocks (tzxlist reads the tape) is
+# reported and stepped over; so is a block of an id newer than this reader,
+# by the 4-byte length it begins with, however long it is.
+block() { printf '\x10\xe8\x03\x07\x00\xff\x07\x07\x07\x07\x07\xf8'; }
+{ printf 'ZXTape!\x1a\x01\x14'; block; printf '\x10\xe8\x03\x00\x00'; block; } > empty_block.tzx
+tzxlist empty_block.tzx >/dev/null 2>&1 || fail "tzxlist cannot read empty_block.tzx"
+{ printf 'ZXTape!\x1a\x01\x15'; block; printf '\x4b\x00\x01\x00\x00'; head -c 256 /dev/zero; block; } > newer.tzx
+for f in empty_block newer; do import_into "$f.img" "$f.tzx"; done
+[ "$(cat empty_block.img.rc)" = 1 ] && [ "$(stored_names empty_block.img.out)" = hl1empty_block,hl2empty_block ] &&
+    [ "$(cat empty_block.img.err)" = "zxft import: empty_block.tzx: block 1: empty standard speed data, not stored" ] ||
+    fail "empty block: exit $(cat empty_block.img.rc): $(cat empty_block.img.out) $(cat empty_block.img.err)"
+[ "$(stored_names newer.img.out)" = hl1newer,hl2newer ] &&
+    [ "$(cat newer.img.err)" = "zxft import: newer.tzx: block 1: unknown id 0x4B, not stored" ] ||
+    fail "newer block: $(cat newer.img.out) $(cat newer.img.err)"
 # A TZX on standard input is read as a TZX, as the same tape from a file.
 cp empty.img piped.img
 vol import piped.img - < "$corpus/tzx/text_group.tzx" > piped.img.out 2> piped.img.err

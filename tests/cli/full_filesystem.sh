@@ -26,7 +26,9 @@ fill_to() {
 }
 
 head -c $((2000 * 512)) /dev/urandom >drive.bin
-run "an image" 0 "$ZXFT" create src.hdf --chs 20/4/32
+# A converted image of data needs its room; one of zeros is a hole (below).
+run "an image" 0 "$ZXFT" convert drive.bin src.hdf --yes
+run "a blank image" 0 "$ZXFT" create blank.hdf --chs 20/4/32
 run "a volume" 0 "$ZXFT" create vol.hdf --chs 40/4/32
 run "its layout" 0 "$ZXFT" init vol.hdf --yes
 head -c 40000 /dev/urandom >Abig.bin
@@ -53,6 +55,16 @@ create $MNT/z.hdf 0 create $MNT/z.hdf --chs 20/4/32
 export $MNT/Abig.bin 8192 export vol.hdf A:0 --bin -C $MNT
 TABLE
 expect_err "export" "Error: Write to PC file failed."
+
+# Sectors of zeros are left as holes: a blank image of 1.3 MB converts and
+# reads into 8 KB of room, and holds every sector.
+for args in "convert blank.hdf $MNT/b.raw" "read blank.raw $MNT/b2.raw"; do
+  fill_to 8192
+  [ -f blank.raw ] || "$ZXFT" convert blank.hdf blank.raw >/dev/null 2>&1
+  # shellcheck disable=SC2086
+  run "zeros into little room: $args" 0 "$ZXFT" $args
+done
+[ "$(stat -c %s "$MNT/b2.raw")" = $((20 * 4 * 32 * 512)) ] || fail "the read of zeros is not full length"
 
 # A listing into a file on the full file system.
 fill_to 0

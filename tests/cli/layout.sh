@@ -125,7 +125,7 @@ expect_eq "$?" 1 "erase without --yes and no terminal"
 cmp -s a.img before.img || fail "erase without --yes changed the image"
 "$Z" erase a.img A:one --format raw --chs 980/8/32 --yes >out.txt 2>err.txt
 expect_eq "$?" 1 "erase of a file that is not the last"
-expect_eq "$(cat err.txt)" "one            : Not last file!" "not last file message"
+expect_eq "$(cat err.txt)" "zxft erase: one            : Not last file!" "not last file message"
 expect_eq "$(cat out.txt)" "0 files erased." "nothing erased"
 out=$("$Z" erase a.img A:1 A:0 --format raw --chs 980/8/32 --yes) || fail "erase last first"
 expect_eq "$out" "2 files erased." "both erased"

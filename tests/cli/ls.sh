@@ -55,8 +55,9 @@ SS=512 EIGHT=0 build "$work/cf.img"
 dev=$(attach "$work/cf.img") || { echo "FAIL: no loop device could be attached"; exit 1; }
 run "512-byte zonaris" 0 "$ZXFT" ls "$dev" --format raw --chs $((SECTORS / SPC))/1/4
 expect_eq "$(head -1 out)" "A:  32 KB" "512-byte zonari lines"
-expect_eq "$(wc -l <out | tr -d ' ')" 36 "512-byte zonari count"
-expect_eq "$(tail -1 out)" "9:  32 KB" "512-byte last zonari"
+expect_eq "$(wc -l <out | tr -d ' ')" 37 "512-byte zonari count"
+expect_eq "$(sed -n 36p out)" "9:  32 KB" "512-byte last zonari"
+expect_eq "$(tail -1 out)" "Used by the volume: 45 KB of 1181 KB" "512-byte volume's use"
 run "512-byte catalogue" 0 "$ZXFT" ls "$dev" A --format raw --chs $((SECTORS / SPC))/1/4
 expect_out "512-byte catalogue" "screen           C 16384,6912
 Used: 7 KB, Free: 24 KB"

@@ -57,4 +57,26 @@ rc=$?
 [ "$rc" = 1 ] || fail "ls with stdout closed: exit $rc"
 expect_err "ls with stdout closed" "cannot write standard output: Bad file descriptor"
 
+# A change whose report is lost: stderr says the change was made, exit 1,
+# and a reader that went away is no signal that ends the program unheard.
+head -c 1000 /dev/urandom >data.bin
+run "a volume with room" 0 "$ZXFT" create big.hdf --chs 100/8/32
+run "its layout" 0 "$ZXFT" init big.hdf --yes
+"$ZXFT" import big.hdf data.bin >/dev/full 2>err </dev/null
+rc=$?
+[ "$rc" = 1 ] || fail "import into /dev/full: exit $rc"
+expect_err "import into /dev/full" "cannot write standard output: No space left on device"
+expect_err "import into /dev/full" "the change was made; only its report could not be written"
+"$ZXFT" ls big.hdf D | grep -q '^data ' || fail "import into /dev/full stored nothing"
+# The reader is gone before erase prints its line.
+{ sleep 1; "$ZXFT" erase big.hdf D:data --yes 2>err </dev/null; } | true
+rc=${PIPESTATUS[0]}
+[ "$rc" = 1 ] || fail "erase into a closed pipe: exit $rc"
+expect_err "erase into a closed pipe" "cannot write standard output: Broken pipe"
+expect_err "erase into a closed pipe" "the change was made; only its report could not be written"
+"$ZXFT" ls big.hdf D | grep -q '^data ' && fail "erase into a closed pipe erased nothing"
+# A run that changed nothing has nothing of the kind to say.
+"$ZXFT" ls big.hdf >/dev/full 2>err </dev/null
+grep -q "the change was made" err && fail "ls into /dev/full claims a change"
+
 checks_done "output"

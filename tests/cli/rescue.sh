@@ -60,7 +60,7 @@ run "the rescue" 1 "$ZXFT" read "$loop" out.raw --rescue out.map --chs 64/8/32
 expect_err "the rescue" "A:Arocket (bytes): 8 of 14 sectors unreadable"
 expect_err "the rescue" "zonari C: catalogue sector 1 unreadable: its files cannot be listed"
 grep -q "Amoon" err && fail "the rescue names Amoon, which lies on no bad sector"
-said=$(tail -1 err | sed -nE 's/^(Rescue: )?([0-9]+) sectors unreadable \(zeros in out.raw\), marked bad in out.map$/\2/p')
+said=$(tail -1 err | sed -nE 's/^(zxft read: )?(Rescue: )?([0-9]+) sectors unreadable \(zeros in out.raw\), marked bad in out.map$/\3/p')
 [ -n "$said" ] || fail "the last line does not count the bad sectors and name the map: $(tail -1 err)"
 counted=$(ddrescuelog -b512 -l- out.map | wc -l)
 expect_eq "$counted" "$said" "bad sectors by ddrescuelog"

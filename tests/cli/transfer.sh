@@ -225,6 +225,49 @@ raw2hdf -v 1.0 drive.bin ref.hdf >/dev/null
 [ "$(hex_at ref.hdf 0 11)" = "$(hex_at c.hdf 0 11)" ] || fail "convert: header start differs from raw2hdf"
 cmp -s <(tail -c +129 ref.hdf) <(tail -c +129 c.hdf) || fail "convert: data differs from raw2hdf"
 
+# --- compressed images: what .xz and .zst this program writes (in blocks and
+# jobs that several threads compress) the tools check and decompress whole;
+# an image that gzip, xz or zstd made, or this program, spoiled or cut, is
+# refused before a sector of the drive is written, naming it as damaged.
+{ head -c $((4 * 1024 * 1024)) /dev/urandom; head -c $((4 * 1024 * 1024)) /dev/zero
+  head -c $((4 * 1024 * 1024)) /dev/urandom; } >card12.raw
+head -c $((12 * 1024 * 1024)) /dev/urandom >rdrive.bin
+cp rdrive.bin rdrive.before
+kinds=""
+for kind in "gz gzip" "xz xz" "zst zstd"; do
+  read -r s tool <<<"$kind"
+  command -v "$tool" >/dev/null || { echo "skipped .$s: $tool missing"; continue; }
+  "$ZXFT" read card12.raw own.raw.$s --yes >/dev/null 2>err ||
+    { grep -q "this build does not read or write .$s images" err || fail "read into .$s: $(cat err)"; continue; }
+  kinds="$kinds $s"
+  "$tool" -t own.raw.$s >/dev/null 2>&1 || fail "$tool -t of the .$s zxft wrote"
+  "$tool" -dc own.raw.$s | cmp -s - card12.raw || fail "$tool -dc of the .$s zxft wrote: not the card"
+  "$tool" -c card12.raw >tool.raw.$s
+  "$tool" -c <card12.raw >pipe.raw.$s
+done
+if [[ $kinds == *xz* ]]; then
+  blocks=$(xz -lvv --robot own.raw.xz | grep -c '^block')
+  [ "$blocks" -gt 1 ] || fail "the .xz zxft wrote is one block: it was not compressed in parallel"
+fi
+spoil() { cp "$1" "$2"; printf '\xa5\xa5\xa5\xa5' | dd of="$2" bs=1 seek=$(($(size_of "$1") / 2)) conv=notrunc status=none; }
+cut_half() { head -c $(($(size_of "$1") / 2)) "$1" >"$2"; }
+cut_last() { head -c $(($(size_of "$1") - 1)) "$1" >"$2"; }
+for s in $kinds; do
+  for made in own tool pipe; do
+    run "write $made.raw.$s" 0 "$ZXFT" write $made.raw.$s rdrive.bin --yes
+    cmp -s rdrive.bin card12.raw || fail "write $made.raw.$s: the drive does not hold the card"
+    cp rdrive.before rdrive.bin
+    for damage in spoil cut_half cut_last; do
+      $damage $made.raw.$s bad.raw.$s
+      run "write $made.raw.$s, $damage" 1 "$ZXFT" write bad.raw.$s rdrive.bin --yes
+      expect_err "write $made.raw.$s, $damage" "zxft write: cannot read bad.raw.$s: damaged compressed image"
+      cmp -s rdrive.bin rdrive.before || fail "write $made.raw.$s, $damage: the drive was written"
+      [ ! -s out ] || fail "write $made.raw.$s, $damage: said '$(cat out)'"
+    done
+  done
+done
+rm -f card12.raw rdrive.bin rdrive.before ./*.raw.gz ./*.raw.xz ./*.raw.zst
+
 # --- Ctrl-C ends a transfer between two blocks and says what was moved
 truncate -s 64G sparse.bin
 "$ZXFT" read sparse.bin interrupted.raw --yes >out 2>err </dev/null &
@@ -233,12 +276,12 @@ sleep 0.3
 kill -INT $pid
 wait $pid
 rc=$?
-if [ $rc = 1 ]; then
+if [ $rc = 130 ]; then   # 128 + SIGINT, as a shell reports it
   expect_err "interrupted read" "interrupted after"
   grep -qE '^[0-9]+ sectors copied from drive into file of [0-9]+ bytes\.$' out ||
     fail "interrupted read: end text '$(cat out)'"
 else
-  fail "interrupted read: exit $rc, wanted 1"
+  fail "interrupted read: exit $rc, wanted 130"
 fi
 rm -f interrupted.raw sparse.bin
 

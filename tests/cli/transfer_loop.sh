@@ -30,6 +30,23 @@ run "write through a symlink" 0 "$ZXFT" write part.hdf "$LOOP" --format hdf256 -
 expect_out "write through a symlink" "131072 bytes (256 sectors ) written to drive.
 Verified 256 sectors."
 
+# --- a damaged compressed image is refused before the card is written: four
+# bytes spoiled in the middle of an .xz, whose length its index tells
+for kind in "xz xz" "zst zstd" "gz gzip"; do
+  read -r s tool <<<"$kind"
+  command -v "$tool" >/dev/null || continue
+  head -c $((6 * 1024 * 1024)) /dev/urandom >six.raw
+  "$tool" -c six.raw >six.raw.$s
+  put six.raw.$s $(($(stat -c %s six.raw.$s) / 2)) '\xa5\xa5\xa5\xa5'
+  before=$(md5sum <card.img)
+  "$ZXFT" write six.raw.$s "$LOOP" --yes >out 2>err </dev/null
+  rc=$?
+  if grep -q "this build does not read or write .$s images" err; then continue; fi
+  [ $rc = 1 ] || fail "write a spoiled .$s onto the loop device: exit $rc"
+  expect_err "write a spoiled .$s onto the loop device" "cannot read six.raw.$s: damaged compressed image"
+  [ "$(md5sum <card.img)" = "$before" ] || fail "write a spoiled .$s onto the loop device: it was written"
+done
+
 # --- a write that does not fit the drive is refused whole
 head -c $((1024 * 1024)) /dev/zero >small.img
 SMALL=$(attach small.img)

@@ -5,7 +5,8 @@
 # of them saved back to the PC as a TAP file equal to the one that went in,
 # then erased; a plain file picked twice is refused the second time in a
 # box; a TZX tape with a direct recording is imported with one box telling
-# of the block passed over; the browser is left by Exit.
+# of the block passed over; the browser is left by Exit. A read-only image
+# is exported but not changed, and a PC disk is refused as no volume.
 #   tests/e2e/browser.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
@@ -108,17 +109,12 @@ while read -r name file radio kb free format medium; do
     for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 1 ] && break; sleep 0.2; done
     [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "rocket         " ] || fail "$name: the pick did not start a new selection"
     drv press "$BROWSER" "$browser_kSaveSel"
-    # The status names the folder the files went to, as the system names it.
-    saved=""
-    for i in $(seq 50); do
-        saved="$(drv get-text "$BROWSER" "$browser_kStatusLine")"
-        case "$saved" in "1 TAP, 0 Z80/bin file saved. Folder: "*"$(basename "$work")") break ;; esac
-        sleep 0.2
-    done
-    case "$saved" in
-        "1 TAP, 0 Z80/bin file saved. Folder: "*"$(basename "$work")") ;;
-        *) fail "$name: status after Save sel. reads \"$saved\"" ;;
-    esac
+    # The status names, in full, the folder the files went to, as the
+    # system names it; its picture shows the whole text.
+    saved_text="1 TAP, 0 Z80/bin file saved. Folder: $(e2e_winpath "$work")"
+    e2e_wait_text "$BROWSER" "$browser_kStatusLine" "$saved_text" ||
+        fail "$name: status after Save sel. reads \"$(drv get-text "$BROWSER" "$browser_kStatusLine")\", not \"$saved_text\""
+    [ "$name" = raw ] && e2e_shot "$BROWSER" browser-export-status
     [ -f "$work/rocket.tap" ] || fail "$name: no rocket.tap in the dialog's folder: $(ls "$work")"
     cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "$name: rocket.tap differs from the tape that was imported"
     tzxlist "$work/rocket.tap" | grep -q 'Program: "rocket    "' || fail "$name: tzxlist does not list the program"
@@ -195,5 +191,74 @@ v1.1 volume11.hdf $mainwin_kRadioRaw 256 254 hdf Zonari_DoS_CF_or_16-bit
 TABLE
 [ "$rows" = 3 ] || fail "only $rows of the 3 volumes were browsed"
 cmp -s -n 534 "$work/volume11.hdf" "$E2E_TMP/header11" || fail "the version 1.1 header was written over"
+
+# open_raw FILE MEDIUM: FILE opened with RAW on, its medium line MEDIUM.
+open_raw() {
+    drv click "$MAIN" "$mainwin_kRadioRaw"
+    drv press "$MAIN" "$mainwin_kOpenImage"
+    e2e_file_dialog Open "$MAIN" "$(e2e_winpath "$1")"
+    e2e_file_dialog_done Open
+    e2e_wait_text "$MAIN" "$mainwin_kMediumLine" "$2" || fail "$1: the medium line does not read \"$2\""
+}
+
+# A read-only image (zonari R holds the program the TZX brought): listed
+# and exported, while an import and an erase are refused in a box that says
+# why, before any file is asked for; the image stays as it was.
+ro="$work/readonly.raw"
+cp "$work/volume.raw" "$ro"
+chmod 444 "$ro"
+# Root writes a file whatever its mode: the immutable flag stops it too, and
+# is taken off again on every way out, so that the folder can be removed.
+if [ "$(id -u)" = 0 ]; then
+    chattr +i "$ro" 2>/dev/null || { echo "SKIP: no immutable flag for the read-only image here"; exit 77; }
+    trap 'chattr -i "$ro" 2>/dev/null; e2e_cleanup' EXIT
+fi
+md5sum <"$ro" >"$E2E_TMP/readonly.md5"
+open_raw "$ro" "Zonari DoS CF or 16-bit"
+drv press "$MAIN" "$mainwin_kFileTransfer"
+drv wait-window "$BROWSER" 15 || fail "read-only: the browser did not open"
+e2e_wait_text "$BROWSER" "$browser_kStatusLine" "Opened read-only: files can only be exported." ||
+    fail "read-only: status line reads \"$(drv get-text "$BROWSER" "$browser_kStatusLine")\""
+drv select "$BROWSER" "$browser_kZonariList" 17
+for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")" = 1 ] && break; sleep 0.2; done
+drv select "$BROWSER" "$browser_kCatalogueList" 0
+for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 1 ] && break; sleep 0.2; done
+rm -f "$work/rocket.tap"
+drv press "$BROWSER" "$browser_kSaveSel"
+e2e_wait_text "$BROWSER" "$browser_kStatusLine" "1 TAP, 0 Z80/bin file saved. Folder: $(e2e_winpath "$work")" ||
+    fail "read-only: status after Save sel. reads \"$(drv get-text "$BROWSER" "$browser_kStatusLine")\""
+cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "read-only: the exported rocket.tap differs from the tape"
+refusal="$(e2e_winpath "$ro") is read-only: its files can be exported, but none can be imported or erased."
+drv press "$BROWSER" "$browser_kImport"
+e2e_box "$BROWSER" Read-only "$refusal" "$IDOK" readonly-import-box
+drv window-exists Open && fail "read-only: the import asked for files"
+drv select "$BROWSER" "$browser_kCatalogueList" 0
+drv press "$BROWSER" "$browser_kEraseSel"
+e2e_box "$BROWSER" Read-only "$refusal" "$IDOK"
+[ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")" = 1 ] || fail "read-only: zonari R lost its file"
+drv press "$BROWSER" "$browser_kExit"
+drv wait-gone "$BROWSER" 10 || fail "read-only: Exit did not close the browser"
+md5sum <"$ro" | cmp -s - "$E2E_TMP/readonly.md5" || fail "read-only: the image changed"
+[ "$(id -u)" = 0 ] && chattr -i "$ro"
+
+# A PC disk (a master boot record and nothing else): File transfer says
+# it is no volume and opens no browser; the image stays as it was.
+pc="$work/pcdisk.raw"
+truncate -s $((40 * 8 * 32 * 512)) "$pc"
+printf '\x80' | dd of="$pc" bs=1 seek=446 conv=notrunc status=none
+printf '\x55\xaa' | dd of="$pc" bs=1 seek=510 conv=notrunc status=none
+md5sum <"$pc" >"$E2E_TMP/pcdisk.md5"
+open_raw "$pc" "DOS mbr"
+drv press "$MAIN" "$mainwin_kFileTransfer"
+drv wait-window "Zonari DoS" 15 || fail "PC disk: no box"
+got="$(drv get-text "Zonari DoS" 65535)"
+want="This is not a Zonari DoS volume (found: a PC disk (DOS master boot record)). Use Init to make one."
+[ "$got" = "$want" ] || fail "PC disk: the box says \"$got\", not \"$want\""
+drv move "Zonari DoS" 0 0
+e2e_shot "Zonari DoS" not-a-volume-box
+drv press "Zonari DoS" "$IDOK"
+drv wait-gone "Zonari DoS" 10 || fail "PC disk: the box did not close"
+drv wait-gone "$BROWSER" 10 || fail "PC disk: the browser stayed open"
+md5sum <"$pc" | cmp -s - "$E2E_TMP/pcdisk.md5" || fail "PC disk: the image changed"
 e2e_escape_ends
-echo "PASS: browser (import of two TAP files and a TZX, export, erase on a 512-byte, an 8-bit and a version 1.1 volume)"
+echo "PASS: browser (import of two TAP files and a TZX, export, erase on a 512-byte, an 8-bit and a version 1.1 volume; a read-only image exported; a PC disk refused)"

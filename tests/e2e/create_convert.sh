@@ -106,5 +106,51 @@ e2e_box "$MAIN" Error "The source and the target are the same file." "$IDOK" sam
 cmp "$work/converted.hdf" "$work/kept.hdf" || fail "converting onto its own source changed it"
 [ "$(drv get-text "$MAIN" "$mainwin_kStatusLine")" = RWinfo ] || fail "status line after the refusal: $(drv get-text "$MAIN" "$mainwin_kStatusLine")"
 
+# "Create img." given the opened image (converted.hdf) as its new file:
+# the dialog asks to replace it, and the program refuses with the same box
+# before the image is cut and zero-filled.
+sum="$(md5sum <"$work/converted.hdf")"
+drv click "$MAIN" "$mainwin_kRadioHdf"
+drv set-text "$MAIN" "$mainwin_kStatusLine" RWinfo
+drv press "$MAIN" "$mainwin_kCreateImage"
+e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/converted.hdf")"
+asked=""
+for _ in $(seq 1 50); do
+    if [ "$(drv owner Error 2>/dev/null)" = "Save As" ]; then
+        case "$(drv get-text Error 65535)" in *"already exists"*) asked=1; break ;; esac
+    fi
+    sleep 0.2
+done
+[ -n "$asked" ] || fail "the save dialog did not ask before replacing converted.hdf"
+drv press Error 6   # IDYES: replace it
+e2e_file_dialog_done "Save As"
+e2e_box "$MAIN" Error "The source and the target are the same file." "$IDOK" create-onto-source-box
+[ "$(md5sum <"$work/converted.hdf")" = "$sum" ] || fail "Create onto the open source changed it"
+[ "$(drv get-text "$MAIN" "$mainwin_kStatusLine")" = RWinfo ] || fail "status line after refusing Create onto the source"
+
+# A convert from a sector past the image's end: refused, naming the
+# image's length, and no file is made.
+drv set-text "$MAIN" "$mainwin_kStartSector" 99999999999
+drv press "$MAIN" "$mainwin_kReadFromDrive"
+e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/past.raw")"
+e2e_file_dialog_done "Save As"
+e2e_box "$MAIN" Error "The start sector 4294967295 lies past the end of $(e2e_winpath "$work/converted.hdf"), which holds 256 sectors (131200 bytes). Nothing was written." \
+    "$IDOK" start-past-end-box
+[ -e "$work/past.raw" ] && fail "a convert from past the end made past.raw"
+[ "$(drv get-text "$MAIN" "$mainwin_kStatusLine")" = RWinfo ] || fail "status line after refusing a start past the end"
+drv set-text "$MAIN" "$mainwin_kStartSector" 0
+
+# The HDF image open, RAW clicked, then Init: the header decides, so the
+# button is refused with a box and set back, and no dialog opens.
+drv click "$MAIN" "$mainwin_kRadioRaw"
+drv press "$MAIN" "$mainwin_kInit"
+e2e_box "$MAIN" "Image format" "converted.hdf has an HDF header: it is read as HDF" "$IDOK" format-refused-box
+[ "$(drv is-checked "$MAIN" "$mainwin_kRadioHdf")" = 1 ] || fail "HDF was not set back after the refusal"
+[ "$(drv is-checked "$MAIN" "$mainwin_kRadioRaw")" = 0 ] || fail "RAW stayed on after the refusal"
+sleep 1
+drv window-exists "Disk initialization - creating Zonaris" && fail "the init dialog opened on a refused format"
+[ "$(md5sum <"$work/converted.hdf")" = "$sum" ] || fail "Init with RAW against the HDF header changed the image"
+[ "$(hex "$work/converted.hdf" 0 7)" = "52 53 2d 49 44 45 1a" ] || fail "the RS-IDE signature is gone"
+
 e2e_escape_ends
-echo "PASS: create and convert (three blank images, two conversions, one refused onto its source)"
+echo "PASS: create and convert (three blank images, two conversions, refusals onto the source, from past the end, and of a format against the header)"

@@ -3,6 +3,7 @@
 # from drive" and "Write to drive" are refused in a box owned by the main
 # window before any file dialog, no dialog follows the box, the status line
 # keeps its text and no file appears in the program's working folder.
+# Before any pick, Read, Write and Perform Init say that nothing is selected.
 #   tests/e2e/empty_slot.sh WINDOWS_BUILD_FOLDER
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
@@ -13,13 +14,28 @@ folder_files() { find "$E2E_WIN_BUILD" -maxdepth 1 ! -name e2e-out ! -name e2e-p
 
 e2e_start
 drv wait-window "$MAIN" 60 || fail "no window \"$MAIN\" after 60 s"
+
+# At start nothing is selected: Read, Write and Init say so, before any
+# file dialog or question.
+for button in "$mainwin_kReadFromDrive" "$mainwin_kWriteToDrive"; do
+    drv press "$MAIN" "$button"
+    e2e_box "$MAIN" Error "No drive or image file is selected." "$IDOK"
+    for dialog in Open "Save As"; do
+        drv window-exists "$dialog" && fail "$button with nothing selected: the dialog \"$dialog\" opened"
+    done
+done
+drv press "$MAIN" "$mainwin_kInit"
+drv wait-window "$INIT" 15 || fail "no dialog \"$INIT\""
+drv press "$INIT" "$initdlg_kPerformInit"
+e2e_box "$INIT" Error "No drive or image file is selected." "$IDOK" nothing-selected-init-box
+drv wait-gone "$INIT" 10 || fail "the dialog \"$INIT\" stayed open with nothing to write"
 drv list-items "$MAIN" "$mainwin_kDriveList" >"$E2E_TMP/drives" || fail "cannot read the drive list"
 slot="$(grep -m1 -n '^[0-9]:  - - - -$' "$E2E_TMP/drives" | cut -d: -f1)"
 [ -n "$slot" ] || { cat "$E2E_TMP/drives"; echo "SKIP: every slot answers here"; exit 77; }
 slot=$((slot - 1))
 drive="$(sed -n "$((slot + 1))p" "$E2E_TMP/drives" | cut -c1)"
 drv select "$MAIN" "$mainwin_kDriveList" "$slot"
-e2e_box "$MAIN" "Admin ?" "Access to drive denied" "$IDOK"
+e2e_box "$MAIN" Error "No drive in the selected slot." "$IDOK"
 e2e_wait_text "$MAIN" "$mainwin_kSourceLine" "Drive $drive selected" || fail "line 1018 after picking drive $drive"
 folder_files >"$E2E_TMP/files-before"
 
@@ -49,4 +65,4 @@ TABLE
 folder_files | diff "$E2E_TMP/files-before" - || fail "a file appeared in the working folder"
 
 e2e_escape_ends
-echo "PASS: empty slot (read and write refused before any file dialog, drive $drive)"
+echo "PASS: empty slot (read and write refused before any file dialog, drive $drive; read, write and init with nothing selected)"

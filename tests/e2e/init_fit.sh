@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "Init" on an opened image of 20 cylinders with the main window's edits
-# saying 40: the dialog plans for the 40 cylinders and its free room shows
-# how far the zonaris reach past the image's end; "Perform Init" is refused
+# saying 40: the dialog plans for the 40 cylinders, names both sizes, and
+# its free room shows how far the zonaris reach past the image's end; "Perform Init" is refused
 # in a box without a question, and the image keeps every byte and its size.
 # A RAW image and an 8-bit HDF256 one (256-byte sectors, a 128-byte header),
 # both made and initialised by the native zxft, so that a layout stands to
@@ -43,6 +43,11 @@ while read -r file radio capacity total free; do
         got="$(drv get-text "$INIT" "${pair%%=*}")"
         [ "$got" = "${pair#*=}" ] || fail "$file: control ${pair%%=*} reads \"$got\", not \"${pair#*=}\""
     done
+    # The capacity is the geometry's and the free room the image's: the
+    # dialog says both sizes.
+    got="$(drv get-text "$INIT" "$initdlg_kMediumNote")"
+    [ "$got" = "The geometry 40/8/32 is $capacity KB, the image $((capacity / 2)) KB." ] ||
+        fail "$file: the note 218 reads \"$got\""
     [ "$rows" = 0 ] && e2e_shot "$INIT" init-past-image
 
     drv press "$INIT" "$initdlg_kPerformInit"

@@ -64,17 +64,17 @@ grep -q "^$mainwin_kProgressBar"$'\tmsctls_progress32' "$E2E_TMP/controls" || fa
 e2e_shot "$MAIN" main-window
 
 # Picking a drive under wine, where no drive answers: the selection
-# lines change, and reading its first sector is refused in a box owned
-# by the main window. A rescan, by the button or by a device event,
-# then clears the lines again.
+# lines change, and the empty slot is told in a box owned by the main
+# window (no rights are involved). A rescan, by the button or by a device
+# event, then clears the lines again.
 for rescan in "press $mainwin_kRescan" "post $WM_DEVICECHANGE"; do
     drv select "$MAIN" "$mainwin_kDriveList" 3
-    drv wait-window "Admin ?" 10 || fail "no \"Admin ?\" box after picking drive 3"
-    [ "$(drv owner "Admin ?")" = "$MAIN" ] || fail "the \"Admin ?\" box is not owned by the main window"
-    drv controls "Admin ?" | grep -q $'\tAccess to drive denied$' ||
-        fail "the box does not say \"Access to drive denied\""
-    drv press "Admin ?" "$IDOK"
-    drv wait-gone "Admin ?" 10 || fail "the \"Admin ?\" box did not close"
+    drv wait-window Error 10 || fail "no \"Error\" box after picking drive 3"
+    [ "$(drv owner Error)" = "$MAIN" ] || fail "the \"Error\" box is not owned by the main window"
+    drv controls Error | grep -q $'\tNo drive in the selected slot.$' ||
+        fail "the box does not say \"No drive in the selected slot.\""
+    drv press Error "$IDOK"
+    drv wait-gone Error 10 || fail "the \"Error\" box did not close"
     e2e_wait_text "$MAIN" "$mainwin_kSourceLine" "Drive 3 selected" || fail "line 1018 after picking drive 3"
     e2e_wait_text "$MAIN" "$mainwin_kSectorCount" "0" || fail "edit 1011 after picking drive 3"
     read -r verb what <<<"$rescan"

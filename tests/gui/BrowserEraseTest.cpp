@@ -81,6 +81,22 @@ TEST_F(BrowserCommands, EraseFollowsThePickingOrder) {
     }
 }
 
+TEST_F(BrowserCommands, ASecondEraseBeforeANewPickKeepsTheCount) {
+    host.PickListItem(kZonariList, 0);
+    Select({{2, 0}});
+    host.Press(kEraseSel);
+    EXPECT_EQ(host.text(kStatusLine), "1 files erased.");
+    host.Press(kEraseSel);
+    EXPECT_EQ(host.text(kStatusLine), "1 files erased.");
+    EXPECT_EQ(host.items(kCatalogueList).size(), 2u);
+    // A new pick is a new erase, with its own count.
+    host.PickListItem(kCatalogueList, 1);
+    host.Press(kEraseSel);
+    EXPECT_EQ(host.text(kStatusLine), "1 files erased.");
+    EXPECT_EQ(host.items(kCatalogueList).size(), 1u);
+    EXPECT_TRUE(host.boxes.empty());
+}
+
 TEST_F(BrowserCommands, EraseThatCannotWriteSaysSoAndCountsNothing) {
     Select({{2, 0}});
     rig.storage.faults.failAt = rig.storage.faults.calls + 2;   // after the catalogue read

@@ -11,6 +11,7 @@
 #include "tests/support/VolumeMount.h"
 #include "desktop/Browser.h"
 #include "desktop/BrowserIds.h"
+#include "zonari/VolumeFormat.h"
 
 namespace zxft {
 namespace {
@@ -84,8 +85,9 @@ TEST_F(BrowserTest, SourceThatCannotBeOpenedEndsTheDialog) {
     s().SourcePath = "gone.img";
     EXPECT_FALSE(Open());
     ASSERT_EQ(host->boxes.size(), 1u);
-    EXPECT_EQ(host->boxes[0].text, "Access to drive denied");
-    EXPECT_EQ(host->boxes[0].caption, "Admin ?");
+    // No drive and no rights are involved: the box names the file and why.
+    EXPECT_EQ(host->boxes[0].text, "cannot open gone.img: No such file or directory");
+    EXPECT_EQ(host->boxes[0].caption, "Error");
     EXPECT_EQ(host->boxes[0].icon, MbIcon::Warning);
     EXPECT_FALSE(host->boxes[0].okCancel);
     EXPECT_EQ(host->endResult, 1);
@@ -111,11 +113,11 @@ TEST_F(BrowserTest, NothingSelectedOpensWhatSourcePathHeldWithoutHeaderOrDrivePa
     PickZonari(0);
     EXPECT_EQ(items(kCatalogueList).size(), 3u);
 
-    // Nothing there: the same refusal as any source.
+    // Nothing there: nothing was selected, and the box says so.
     s().SourcePath.clear();
     EXPECT_FALSE(Open());
     ASSERT_EQ(host->boxes.size(), 1u);
-    EXPECT_EQ(host->boxes[0].text, "Access to drive denied");
+    EXPECT_EQ(host->boxes[0].text, "No drive or image file is selected.");
 }
 
 TEST_F(BrowserTest, PickingAZonariListsItsCatalogueAndUsage) {
@@ -362,15 +364,21 @@ TEST_F(BrowserTest, BadCataloguesListInsideTheirBounds) {
     EXPECT_EQ(items(kSelectedList)[0], std::string("\x10\x02" "colour\x1b[2J   "));
 }
 
-TEST_F(BrowserTest, SectorZeroThatIsNoTableStillGivesThirtySixLines) {
-    // An image of noise: every pick must stay inside the buffers.
+TEST_F(BrowserTest, NoiseUnderZonariLettersStillGivesThirtySixLines) {
+    // An image of noise under the letters of a table: every pick must stay
+    // inside the buffers.
     std::vector<uint8_t> noise(600 * 512);
     uint32_t x = 12345;
     for (auto& byte : noise) {
         x = x * 1103515245u + 12345u;
         byte = static_cast<uint8_t>(x >> 16);
     }
-    for (int i = 0; i < 36; ++i) noise[i * 12] = static_cast<uint8_t>("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i]);
+    // The letters where a 512-byte table holds them, and where an HDF256
+    // table does (6-byte entries after the 128 bytes of a header).
+    for (int i = 0; i < 36; ++i) {
+        noise[i * 12] = static_cast<uint8_t>("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[i]);
+        noise[128 + i * 6] = noise[i * 12];
+    }
     for (int32_t format : {kFormatRaw, kFormatHdf256}) {
         mount.storage.Put("noise.img", noise);
         s().SourceIndex = kSourceImage;
@@ -386,6 +394,125 @@ TEST_F(BrowserTest, SectorZeroThatIsNoTableStillGivesThirtySixLines) {
         }
         EXPECT_LE(s().Browser.SelectionCount, 32);
     }
+}
+
+TEST_F(BrowserTest, MediumThatIsNoVolumeIsRefusedNamingWhatItHolds) {
+    std::vector<uint8_t> mbr(600 * 512);
+    mbr[446] = 0x80;
+    mbr[510] = 0x55;
+    mbr[511] = 0xAA;
+    std::vector<uint8_t> tap(2000);
+    tap[0] = 19;   // a header block: its length, flag 0, type 3
+    tap[3] = 3;
+    std::vector<uint8_t> noise(600 * 512);
+    uint32_t x = 99;
+    for (auto& byte : noise) {
+        x = x * 1103515245u + 12345u;
+        byte = static_cast<uint8_t>(x >> 16);
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t format;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"PC disk", mbr, kFormatRaw, "a PC disk (DOS master boot record)"},
+        {"empty image", {}, kFormatRaw, "nothing (the medium is empty)"},
+        {"blank image", std::vector<uint8_t>(600 * 512), kFormatRaw, "only zeros (a blank medium)"},
+        {"HDF read as RAW", StandardVolume(Layout::Hdf)->Bytes(), kFormatRaw,
+         "an HDF header (open the image as HDF)"},
+        {"tape", tap, kFormatRaw, "a TAP tape"},
+        {"RAW read as HDF", StandardVolume(Layout::Raw)->Bytes(), kFormatHdf,
+         "no HDF header (open the image as RAW)"},
+        {"noise", noise, kFormatRaw, "no zonari table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mount.storage.Put("medium.img", c.bytes);
+        s().SourceIndex = kSourceImage;
+        s().SourcePath = "medium.img";
+        s().ImageFormat = c.format;
+        EXPECT_FALSE(Open());
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_EQ(host->boxes[0].text, std::string("This is not a Zonari DoS volume (found: ") + c.found +
+                                           "). Use Init to make one.");
+        EXPECT_EQ(host->boxes[0].caption, "Zonari DoS");
+        EXPECT_EQ(host->boxes[0].icon, MbIcon::Warning);
+        EXPECT_EQ(host->endResult, 1);
+        EXPECT_TRUE(items(kZonariList).empty());
+        EXPECT_EQ(browser->OpenedVolume(), nullptr);
+        EXPECT_EQ(mount.storage.Get("medium.img")->bytes, c.bytes);
+    }
+}
+
+TEST_F(BrowserTest, DamagedLettersDoNotHideAVolume) {
+    // A few entries whose letters were overwritten, and a volume of one
+    // zonari whose other entries were never made: both are volumes.
+    auto damaged = StandardVolume(Layout::Raw);
+    for (int i : {1, 2, 3}) damaged->Logical(0)[i * 12] = 0xFF;
+    Mount(*damaged);
+    EXPECT_TRUE(Open());
+    VolumeBuilder single(Layout::Raw, 4 + 16, 1, 4);
+    single.AddZonari(25, 1, 2, 16);
+    Mount(single);
+    EXPECT_TRUE(Open());
+    EXPECT_TRUE(host->boxes.empty());
+}
+
+TEST_F(BrowserTest, SourceThatWillNotOpenNamesTheCause) {
+    struct Case {
+        const char* name;
+        int32_t source;
+        bool scanned;   // the last scan found a drive in the slot
+        const char* text;
+    };
+    const Case cases[] = {
+        {"empty slot", 5, false, "No drive in the selected slot."},
+        {"drive that refuses", 5, true, "Access to drive denied"},
+        {"nothing selected", kSourceNone, false, "No drive or image file is selected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s().SourceIndex = c.source;
+        s().SourcePath.clear();
+        s().DriveByteLengths[5] = c.scanned ? 1u << 20 : 0;
+        EXPECT_FALSE(Open());
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_EQ(host->boxes[0].text, c.text);
+        EXPECT_EQ(host->endResult, 1);
+    }
+}
+
+TEST_F(BrowserTest, ReadOnlyImageIsBrowsedAndExportedButNotChanged) {
+    Mount(*StandardVolume(Layout::Hdf));
+    file->readOnly = true;
+    const std::vector<uint8_t> before = file->bytes;
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(host->text(kStatusLine), "Opened read-only: files can only be exported.");
+    PickZonari(0);
+    ASSERT_EQ(items(kCatalogueList).size(), 3u);
+    PickFile(0);
+    host->Press(kSaveSel);
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(host->text(kStatusLine).rfind("1 TAP, 0 Z80/bin file saved. Folder: ", 0), 0u);
+    EXPECT_TRUE(mount.storage.Exists("screen.tap"));
+
+    const std::string refusal = s().SourcePath +
+        " is read-only: its files can be exported, but none can be imported or erased.";
+    PickFile(0);
+    for (int button : {kImport, kEraseSel}) {
+        host->boxes.clear();
+        host->Press(button);
+        ASSERT_EQ(host->boxes.size(), 1u) << button;
+        EXPECT_EQ(host->boxes[0].text, refusal) << button;
+        EXPECT_EQ(host->boxes[0].caption, "Read-only") << button;
+    }
+    EXPECT_TRUE(host->dialogs.empty());   // no file was asked for
+    EXPECT_EQ(items(kCatalogueList).size(), 3u);
+    EXPECT_EQ(file->bytes, before);
+    EXPECT_FALSE(host->endResult);
 }
 
 }  // namespace

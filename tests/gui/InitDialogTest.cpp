@@ -154,9 +154,12 @@ TEST_F(InitDialogTest, DataAtIsTakenOnlyWhenTheLabelIsClicked) {
     EXPECT_EQ(st().ZonariPlan[4].PlanCylinders, 30u);
 
     struct Case { const char* typed; uint8_t taken; const char* shown; };
-    for (const Case c : {Case{"0", 1, "1"}, Case{"256", 1, "1"}, Case{"300", 44, "300"},
-                         Case{"", 1, "1"}, Case{"x7", 1, "1"}, Case{"255", 255, "255"}}) {
-        h.SetText(kDataAtEdit, c.typed);
+    // The edit takes three digits and shows the cylinder taken: a typed 300
+    // is cylinder 44, and a fourth digit is not taken at all.
+    for (const Case c : {Case{"0", 1, "1"}, Case{"256", 1, "1"}, Case{"300", 44, "44"},
+                         Case{"3000", 44, "44"}, Case{"", 1, "1"}, Case{"x7", 1, "1"},
+                         Case{"255", 255, "255"}, Case{"007", 7, "7"}}) {
+        h.Type(kDataAtEdit, c.typed);
         h.Press(kDataAtLabel);
         EXPECT_EQ(st().DataAtCylinder, c.taken) << c.typed;
         EXPECT_EQ(h.text(kDataAtEdit), c.shown) << c.typed;
@@ -195,7 +198,7 @@ TEST_F(InitDialogTest, PerformInitWritesAndSaysSo) {
 
 TEST_F(InitDialogTest, QuestionsAndRefusals) {
     const std::string sure = "Are you sure?", pc = "Probably PC disk!",
-                      denied = "Access to drive denied", written = "Zonaris written.";
+                      none = "No drive or image file is selected.", written = "Zonaris written.";
     const std::size_t driveBytes = 20ull * 68 * 512;   // 20 cylinders of 4 x 17
     struct Case {
         const char* name;
@@ -212,7 +215,7 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         {"drive of 4000001", Layout::Drive512, -1, 4000001, {}, {sure, pc, written}, true, false},
         {"cancel on PC disk", Layout::Drive512, -1, 4000001, {MbAnswer::Ok, MbAnswer::Cancel},
          {sure, pc}, false, false},
-        {"no source", Layout::Raw, kSourceNone, 0, {}, {sure, denied}, false, true},
+        {"no source", Layout::Raw, kSourceNone, 0, {}, {none}, false, true},
     };
     for (const Case& c : cases) {
         Open(20, 4, 17, c.layout, driveBytes);
@@ -229,7 +232,7 @@ TEST_F(InitDialogTest, QuestionsAndRefusals) {
         struct Look { std::string text, caption; MbIcon icon; bool okCancel; };
         const Look looks[] = {{sure, "DATA LOSS DANGER!", MbIcon::Question, true},
                               {pc, "Warning!", MbIcon::Warning, true},
-                              {denied, "Admin ?", MbIcon::Warning, false}};
+                              {none, "Error", MbIcon::Warning, false}};
         for (const auto& box : host->boxes) {
             for (const Look& l : looks) {
                 if (box.text != l.text) continue;
@@ -315,21 +318,27 @@ TEST_F(InitDialogTest, TheFreeRoomEndsAtTheMediumsEnd) {
         uint32_t cylinders;
         const char* free;     // KB
         Msg refusal;          // InitWritten: it fits and is written
+        const char* note;     // line 218: both sizes when they differ
     };
     const Case cases[] = {
         // 40 cylinders plan 38 x 68 sectors from cylinder 1, and the
         // zonaris of no cylinders after them one catalogue sector: up to
         // sector 2653 of the medium's 1360, 1293 sectors short.
-        {"RAW image", Layout::Raw, 40, "-647", Msg::PlanPastImageEnd},
-        {"HDF image", Layout::Hdf, 40, "-647", Msg::PlanPastImageEnd},
-        {"HDF256 image", Layout::Hdf256, 40, "-324", Msg::PlanPastImageEnd},
-        {"drive", Layout::Drive512, 40, "-647", Msg::PlanPastEnd},
+        {"RAW image", Layout::Raw, 40, "-647", Msg::PlanPastImageEnd,
+         "The geometry 40/4/17 is 1360 KB, the image 680 KB."},
+        {"HDF image", Layout::Hdf, 40, "-647", Msg::PlanPastImageEnd,
+         "The geometry 40/4/17 is 1360 KB, the image 680 KB."},
+        {"HDF256 image", Layout::Hdf256, 40, "-324", Msg::PlanPastImageEnd,
+         "The geometry 40/4/17 is 680 KB, the image 340 KB."},
+        {"drive", Layout::Drive512, 40, "-647", Msg::PlanPastEnd,
+         "The geometry 40/4/17 is 1360 KB, the drive 680 KB."},
         // 19 cylinders of zonaris fill the medium; the catalogue sector
         // after them is one too many, and no rounding hides it.
-        {"RAW image one cylinder short", Layout::Raw, 21, "-1", Msg::PlanPastImageEnd},
+        {"RAW image one cylinder short", Layout::Raw, 21, "-1", Msg::PlanPastImageEnd,
+         "The geometry 21/4/17 is 714 KB, the image 680 KB."},
         // The geometry of the medium: the free room is the geometry's.
-        {"RAW image of its geometry", Layout::Raw, 20, "34", Msg::InitWritten},
-        {"drive of its geometry", Layout::Drive512, 20, "34", Msg::InitWritten},
+        {"RAW image of its geometry", Layout::Raw, 20, "34", Msg::InitWritten, ""},
+        {"drive of its geometry", Layout::Drive512, 20, "34", Msg::InitWritten, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,6 +347,7 @@ TEST_F(InitDialogTest, TheFreeRoomEndsAtTheMediumsEnd) {
         host = std::make_unique<HeadlessHost>(dialog.get());
         ASSERT_TRUE(host->Init());
         EXPECT_EQ(host->text(kFree), c.free);
+        EXPECT_EQ(host->text(kMediumNote), c.note);
         const auto before = rig.Bytes();
         EXPECT_TRUE(host->Press(kPerformInit));
         if (c.refusal == Msg::InitWritten) {

@@ -9,6 +9,7 @@
 #include "common/Messages.h"
 #include "drives/HdfHeader.h"
 #include "desktop/InitDialogIds.h"
+#include "desktop/BrowserIds.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
 
@@ -242,9 +243,10 @@ TEST_F(MainWindowTest, SelectingADriveThatDidNotAnswer) {
     EXPECT_EQ(host.text(kCylinders), "3");
     EXPECT_EQ(s.SectorBuffer[0], 0);
     EXPECT_EQ(s.SectorBuffer[600], 0x77);  // only the first 512 bytes are cleared
+    // An empty slot is no matter of rights.
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, "Access to drive denied");
-    EXPECT_EQ(host.boxes[0].caption, "Admin ?");
+    EXPECT_EQ(host.boxes[0].text, "No drive in the selected slot.");
+    EXPECT_EQ(host.boxes[0].caption, "Error");
     EXPECT_EQ(host.boxes[0].icon, MbIcon::Warning);
 }
 
@@ -656,6 +658,33 @@ TEST_F(MainWindowTest, InitIsHeldToTheOpenedImage) {
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, MessageFor(Msg::PlanPastImageEnd).text);
     EXPECT_EQ(storage.Get(path)->bytes, before);
+}
+
+// Each edit takes as many characters as the program uses of it: a cylinder
+// count of eight digits whole, a ninth digit not; the browser's prefixes
+// two characters, of which the import takes two.
+TEST_F(MainWindowTest, EditsTakeAsManyCharactersAsAreUsed) {
+    Start();
+    struct Case { int id; const char* typed; const char* held; };
+    for (const Case& c : {Case{kCylinders, "24576", "24576"}, Case{kCylinders, "123456789", "12345678"},
+                          Case{kHeads, "2550", "255"}, Case{kSectorsPerTrack, "63", "63"},
+                          Case{kStartSector, "99999999999", "9999999999"},
+                          Case{kSectorCount, "4294967295", "4294967295"}}) {
+        host.Type(c.id, c.typed);
+        EXPECT_EQ(host.text(c.id), c.held) << c.id << " " << c.typed;
+    }
+    std::string heldPrefixes;
+    host.onModal = [&](int id, HeadlessHost& child, DialogController& c) {
+        ASSERT_EQ(id, browser::kTemplate);
+        child.Init();
+        child.Type(browser::kHeaderlessPrefix, "abcdef");
+        child.Type(browser::kRenamePrefix, "xyz");
+        heldPrefixes = child.text(browser::kHeaderlessPrefix) + "," + child.text(browser::kRenamePrefix);
+        (void)c;
+        child.Press(browser::kExit);
+    };
+    host.Press(kFileTransfer);
+    EXPECT_EQ(heldPrefixes, "ab,xy");
 }
 
 TEST_F(MainWindowTest, HelpHomePageQuitAndEnter) {

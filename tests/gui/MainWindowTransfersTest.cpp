@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/TransferSupport.h"
+#include "tests/support/VolumeBuilder.h"
 
 namespace zxft {
 namespace {
@@ -136,7 +137,7 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         {"drive cannot be opened", [](Window& t) { t.mem.Remove(kDrive); },
          {"Access to drive denied", "Save file failed."}, "", false},
         {"no drive selected", [](Window& t) { t.s.SourceIndex = kSourceNone; },
-         {"Access to drive denied", "Save file failed."}, "", false},
+         {"No drive or image file is selected."}, "", false},
         {"image cannot be created", [](Window& t) { t.mem.refuseCreate = true; },
          {"Save file failed."}, "", false},
         {"count 0, HDF", [](Window& t) { t.host.SetText(kSectorCount, "0"); t.Format(kRadioHdf); },
@@ -191,7 +192,8 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         c.setup(t);
         t.host.Press(kReadFromDrive);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
-        EXPECT_EQ(t.host.dialogs.empty(), std::string(c.name) == "empty slot");
+        EXPECT_EQ(t.host.dialogs.empty(),
+                  std::string(c.name) == "empty slot" || std::string(c.name) == "no drive selected");
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
         EXPECT_EQ(t.mem.Exists("C:\\out.img"), c.fileMade);
         EXPECT_EQ(t.host.faces, (Faces{{kReadFromDrive, 2}, {kReadFromDrive, 1}}));
@@ -201,6 +203,48 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
         if (!c.boxes.empty() && c.boxes[0] == "Access to drive denied") {
             EXPECT_EQ(t.host.boxes[0].caption, "Admin ?");
             EXPECT_EQ(t.host.boxes[0].icon, MbIcon::Error);
+        }
+    }
+}
+
+// "Used sectors only": a read of the volume's sectors, its end text counting
+// them; a drive without a volume refused in a box before any name is asked.
+TEST_F(MainWindowTransfers, UsedSectorsOnlyReadsWhatTheVolumeUses) {
+    test::VolumeBuilder b(test::Layout::Drive512, 4000, 8, 32);
+    b.AddZonari(0, 1, 2, 256);
+    b.AddZonari(1, 2, 1, 0);  // B and C hold no sector: the letters make the medium a volume
+    b.AddZonari(2, 3, 1, 0);
+    b.AddFile(0, "game", 3, std::vector<uint8_t>(1000, 0x5A));
+    const auto volume = b.Bytes();
+    struct Case { const char* name; bool isVolume; std::vector<std::string> boxes; std::string status; };
+    for (const Case& c : {Case{"a volume", true, {}, "Read 3 KB of 2048 KB: the used sectors"},
+                          Case{"no volume", false,
+                               {"Used sectors only needs a Zonari DoS volume: found no volume. "
+                                "Nothing was written."},
+                               "RWinfo"}}) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        if (c.isVolume) t.mem.Put(kDrive, volume, true);
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.host.SetChecked(kUsedOnly, true);
+        t.host.dialogAnswers = {std::string("C:\\out.img")};
+        t.host.Press(kReadFromDrive);
+        EXPECT_EQ(t.BoxTexts(), c.boxes);
+        EXPECT_EQ(t.host.text(kStatusLine), c.status);
+        EXPECT_EQ(t.host.dialogs.size(), c.isVolume ? 1u : 0u);
+        EXPECT_EQ(t.mem.Exists("C:\\out.img"), c.isVolume);
+        EXPECT_EQ(t.counted.open, 0);
+        if (!c.isVolume) continue;
+        // The table and the zonari's catalogue and file as on the drive, the rest zeros.
+        const auto f = t.File("C:\\out.img");
+        ASSERT_EQ(f.size(), volume.size());
+        for (std::size_t k = 0; k < 4000; ++k) {
+            const bool used = k < 3 || (k >= 256 && k < 260);
+            const auto at = f.begin() + static_cast<std::ptrdiff_t>(k * 512);
+            if (used)
+                EXPECT_TRUE(std::equal(at, at + 512, volume.begin() + static_cast<std::ptrdiff_t>(k * 512))) << k;
+            else
+                EXPECT_TRUE(std::all_of(at, at + 512, [](uint8_t x) { return x == 0; })) << k;
         }
     }
 }
@@ -316,6 +360,8 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
          ""},
         {"empty slot", [](Window& t) { t.SelectDrive(2, 0, false); },
          {"No drive in the selected slot."}, ""},
+        {"no drive selected", [](Window& t) { t.s.SourceIndex = kSourceNone; },
+         {"No drive or image file is selected."}, ""},
         {"drive held by another program",
          [](Window& t) { t.mem.refuseClaim[kDrive] = ClaimRefusal::VolumeLocked; },
          {"Are you sure?", "\\\\.\\PhysicalDrive2: a volume on the disk could not be locked for "
@@ -333,7 +379,8 @@ TEST_F(MainWindowTransfers, WriteToDriveOutcomes) {
         const auto before = t.File(kDrive);
         t.host.Press(kWriteToDrive);
         EXPECT_EQ(t.BoxTexts(), c.boxes);
-        EXPECT_EQ(t.host.dialogs.empty(), std::string(c.name) == "empty slot");
+        EXPECT_EQ(t.host.dialogs.empty(),
+                  std::string(c.name) == "empty slot" || std::string(c.name) == "no drive selected");
         EXPECT_EQ(t.host.text(kStatusLine), c.status.empty() ? "RWinfo" : c.status);
         if (c.status.empty()) {
             EXPECT_EQ(t.File(kDrive), before);  // nothing written
@@ -643,7 +690,7 @@ TEST_F(MainWindowTransfers, TheWindowIsLookedAtEveryFewMilliseconds) {
         EXPECT_EQ(t.host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
         EXPECT_GE(t.host.pumps, c.minPumps);
         EXPECT_LE(t.host.pumps, c.maxPumps);
-        EXPECT_EQ(t.host.waitCursors, 1 + static_cast<int>(c.commands));
+        EXPECT_EQ(t.host.waitCursors, 1);  // set once: messages dispatched do not set it again
     }
 }
 
@@ -661,6 +708,34 @@ TEST_F(MainWindowTransfers, TheStatusLineShowsHowFarATransferIs) {
         EXPECT_EQ(t.substr(t.size() - 23), " - Right click to abort") << t;
     }
     EXPECT_EQ(host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
+}
+
+// Each update of the line and the bar repaints the window: they are given
+// at most every quarter of a second, and only when they change. A clock that
+// does not move shows the first and the last running text and the whole bar
+// at the end; one that moves 1 ms a reading shows a few in order.
+TEST_F(MainWindowTransfers, TheLineAndTheBarAreUpdatedAFewTimesASecond) {
+    struct Case { uint64_t msPerReading; std::size_t minTexts, maxTexts; };
+    for (const Case& c : {Case{0, 2, 2}, Case{1, 3, 40}}) {
+        SCOPED_TRACE(c.msPerReading);
+        Window t;
+        t.host.SetText(kSectorCount, "4000");
+        t.host.dialogAnswers = {std::string("out.raw")};
+        t.host.clockStepMs = c.msPerReading;
+        t.host.Press(kReadFromDrive);
+        const auto& r = t.host.running;
+        EXPECT_GE(r.size(), c.minTexts);
+        EXPECT_LE(r.size(), c.maxTexts);
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.front().rfind("0% - ", 0), 0u) << r.front();
+        EXPECT_EQ(r.back().rfind("100% - ", 0), 0u) << r.back();
+        for (std::size_t k = 1; k < r.size(); ++k) {
+            EXPECT_NE(r[k], r[k - 1]);
+            EXPECT_LT(std::stoi(r[k - 1]), std::stoi(r[k]));
+        }
+        EXPECT_EQ(t.host.progressSteps, 49);
+        EXPECT_EQ(t.host.text(kStatusLine), "4000 sectors copied from drive into file of 2048000 bytes.");
+    }
 }
 
 // ---- Create img. and Size acc. to CHS
@@ -724,18 +799,194 @@ TEST_F(MainWindowTransfers, CreateStepsTheBarWithoutTakingMessages) {
     EXPECT_EQ(host.text(kSectorCount), "4000");  // the edits do not change
 }
 
-TEST_F(MainWindowTransfers, SizeFromChsWrapsAsTheCountField) {
-    struct Case { const char *c, *h, *s, *count; };
-    for (Case k : {Case{"980", "8", "32", "250880"}, Case{"65536", "256", "256", "0"},
-                   Case{"x", "8", "32", "0"}}) {
+// A count that does not fit 32 bits is said, as "Create img." says it, and
+// the count stays what it was rather than showing the product wrapped.
+TEST_F(MainWindowTransfers, SizeFromChsCountsOrSaysTheGeometryDoesNotFit) {
+    struct Case { const char *c, *h, *s, *count; bool tooLarge; };
+    // Each row follows the one before it: a refused row keeps the last count.
+    for (Case k : {Case{"980", "8", "32", "250880", false}, Case{"65536", "256", "256", "250880", true},
+                   Case{"65535", "255", "255", "4261413375", false}, Case{"x", "8", "32", "0", false}}) {
+        SCOPED_TRACE(k.c);
+        host.boxes.clear();
+        host.SetText(kCountLine, "before");
         host.SetText(kCylinders, k.c);
         host.SetText(kHeads, k.h);
         host.SetText(kSectorsPerTrack, k.s);
+        const std::string countBefore = host.text(kSectorCount);
         host.Press(kSizeFromChs);
-        EXPECT_EQ(host.text(kCountLine), std::string("Sec. count set: ") + k.count);
-        EXPECT_EQ(host.text(kSectorCount), k.count);
+        if (k.tooLarge) {
+            ASSERT_EQ(host.boxes.size(), 1u);
+            EXPECT_EQ(host.boxes[0].text, "The geometry holds more than 4294967295 sectors.");
+            EXPECT_EQ(host.text(kCountLine), "before");
+            EXPECT_EQ(host.text(kSectorCount), countBefore);
+        } else {
+            EXPECT_TRUE(host.boxes.empty());
+            EXPECT_EQ(host.text(kCountLine), std::string("Sec. count set: ") + k.count);
+            EXPECT_EQ(host.text(kSectorCount), k.count);
+        }
         EXPECT_EQ(std::to_string(s.SectorCount), k.count);
     }
+}
+
+// "Create img." given the image open as the source, under its name or
+// another spelling of it, would zero-fill it: refused before any file is
+// created, as a convert onto its source is. Another file is made as ever.
+TEST_F(MainWindowTransfers, CreateOntoTheOpenSourceIsRefusedAndLeavesItWhole) {
+    struct Case { const char* target; bool refused; };
+    for (Case c : {Case{"src.raw", true}, Case{"./src.raw", true}, Case{"other.raw", false}}) {
+        SCOPED_TRACE(c.target);
+        Window t;
+        const auto source = PatternedSectors(8);
+        t.mem.Put("src.raw", source);
+        t.mem.Alias("./src.raw", "src.raw");
+        t.s.SourceIndex = kSourceImage;
+        t.s.SourcePath = "src.raw";
+        t.host.SetText(kCylinders, "1");
+        t.host.SetText(kHeads, "1");
+        t.host.SetText(kSectorsPerTrack, "4");
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.Format(kRadioRaw);
+        t.host.dialogAnswers = {std::string(c.target)};
+        t.host.Press(kCreateImage);
+        EXPECT_EQ(t.File("src.raw"), source);
+        if (c.refused) {
+            EXPECT_EQ(t.BoxTexts(), std::vector<std::string>{"The source and the target are the same file."});
+            EXPECT_EQ(t.host.text(kStatusLine), "RWinfo");
+            for (const auto& [path, mode] : t.counted.opens) EXPECT_NE(mode, OpenMode::Create) << path;
+        } else {
+            EXPECT_TRUE(t.host.boxes.empty());
+            EXPECT_EQ(t.File("other.raw"), std::vector<uint8_t>(4 * 512, 0));
+        }
+        EXPECT_EQ(t.counted.open, 0);
+    }
+}
+
+// A start past the source's last sector would copy nothing into a new
+// image: refused before the target is created, naming what the source
+// holds. The last sector itself is still copied.
+TEST_F(MainWindowTransfers, AStartPastTheEndOfTheSourceIsRefusedBeforeAnythingIsCreated) {
+    struct Case {
+        const char* name;
+        bool convert;
+        const char* start;
+        std::string box;  // "" = the transfer runs
+    };
+    const std::vector<Case> cases = {
+        {"convert from the last sector", true, "7", ""},
+        {"convert from the end", true, "8",
+         "The start sector 8 lies past the end of src.raw, which holds 8 sectors (4096 bytes). "
+         "Nothing was written."},
+        {"convert from far past the end", true, "99999999999",
+         "The start sector 4294967295 lies past the end of src.raw, which holds 8 sectors (4096 "
+         "bytes). Nothing was written."},
+        {"read from the last sector", false, "3999", ""},
+        {"read from past the end", false, "4000",
+         "The start sector 4000 lies past the end of " + kDrive +
+             ", which holds 4000 sectors (2048000 bytes). Nothing was written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        if (c.convert) {
+            t.mem.Put("src.raw", PatternedSectors(8));
+            t.s.SourceIndex = kSourceImage;
+            t.s.SourcePath = "src.raw";
+        }
+        t.host.SetText(kStartSector, c.start);
+        t.host.SetText(kSectorCount, "1");
+        t.host.SetText(kStatusLine, "RWinfo");
+        t.Format(kRadioRaw);
+        t.host.dialogAnswers = {std::string("dst")};
+        t.host.Press(kReadFromDrive);
+        if (c.box.empty()) {
+            EXPECT_TRUE(t.host.boxes.empty());
+            EXPECT_TRUE(t.mem.Exists("dst"));
+            continue;
+        }
+        EXPECT_EQ(t.BoxTexts(), std::vector<std::string>{c.box});
+        EXPECT_EQ(t.host.boxes[0].caption, "Error");
+        EXPECT_FALSE(t.mem.Exists("dst"));
+        EXPECT_EQ(t.host.text(kStatusLine), "RWinfo");
+        EXPECT_EQ(t.counted.open, 0);
+    }
+}
+
+// The header of the image a command reads decides its kind, as it does on
+// opening: a format button set against it afterwards is refused with a box
+// and set back, and the command goes no further (no dialog, no file
+// written). A button that agrees, or an image without a header, goes on.
+TEST_F(MainWindowTransfers, AFormatButtonAgainstTheImagesHeaderIsRefusedAndSetBack) {
+    const auto hdfImage = [](bool sectors256) {
+        const auto h = MakeHdfHeader(sectors256, 1, 1, 8);
+        std::vector<uint8_t> f(h.begin(), h.end());
+        f.resize(f.size() + 8 * (sectors256 ? 256 : 512), 0x5A);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        bool sectors256;  // the header's kind: HDF 256, else HDF
+        int clicked;
+        int command;
+        std::string box;  // "" = the command goes on
+    };
+    const std::string hdf = "card.hdf has an HDF header: it is read as HDF";
+    const std::string hdf256 = "card.hdf has an HDF 256 header: it is read as HDF 256";
+    const std::vector<Case> cases = {
+        {"RAW then Init", false, kRadioRaw, kInit, hdf},
+        {"RAW then File transfer", false, kRadioRaw, kFileTransfer, hdf},
+        {"RAW then convert", false, kRadioRaw, kReadFromDrive, hdf},
+        {"HDF 256 then Init", false, kRadioHdf256, kInit, hdf},
+        {"HDF on an HDF 256 image", true, kRadioHdf, kFileTransfer, hdf256},
+        {"HDF agrees", false, kRadioHdf, kInit, ""},
+        {"Create makes a new image of the button's kind", false, kRadioRaw, kCreateImage, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window t;
+        const auto image = hdfImage(c.sectors256);
+        t.mem.Put("C:\\disks\\card.hdf", image);
+        t.Format(kRadioRaw);
+        t.host.dialogAnswers = {std::string("C:\\disks\\card.hdf")};
+        t.host.Press(kOpenImage);
+        ASSERT_TRUE(t.host.boxes.empty());
+        const int header = c.sectors256 ? kRadioHdf256 : kRadioHdf;
+        ASSERT_TRUE(t.host.IsChecked(header));
+        t.Format(c.clicked);
+        t.host.dialogs.clear();
+        t.host.dialogAnswers = {std::string("new.img")};
+        t.host.Press(c.command);
+        EXPECT_EQ(t.File("C:\\disks\\card.hdf"), image);
+        if (c.box.empty()) {
+            EXPECT_TRUE(t.host.boxes.empty());
+            EXPECT_TRUE(t.host.IsChecked(c.clicked));
+            continue;
+        }
+        EXPECT_EQ(t.BoxTexts(), std::vector<std::string>{c.box});
+        EXPECT_EQ(t.host.boxes[0].caption, "Image format");
+        for (int r : kRadios) EXPECT_EQ(t.host.IsChecked(r), r == header) << r;
+        EXPECT_TRUE(t.host.modals.empty());
+        EXPECT_TRUE(t.host.dialogs.empty());
+        EXPECT_FALSE(t.mem.Exists("new.img"));
+        // The next command reads the image as its header says.
+        EXPECT_EQ(t.s.ImageFormat, c.sectors256 ? kFormatHdf256 : kFormatHdf);
+    }
+}
+
+// "Write to drive" reads the image picked in its dialog as the buttons say:
+// one whose header names another kind is refused before the questions.
+TEST_F(MainWindowTransfers, WriteRefusesAnImageWhoseHeaderNamesAnotherKind) {
+    const auto h = MakeHdfHeader(false, 1, 1, 8);
+    std::vector<uint8_t> image(h.begin(), h.end());
+    image.resize(image.size() + 8 * 512, 0x5A);
+    mem.Put("card.hdf", image);
+    const auto drive = File(kDrive);
+    Format(kRadioRaw);
+    host.dialogAnswers = {std::string("card.hdf")};
+    host.Press(kWriteToDrive);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"card.hdf has an HDF header: it is read as HDF"});
+    EXPECT_TRUE(host.IsChecked(kRadioHdf));
+    EXPECT_FALSE(host.IsChecked(kRadioRaw));
+    EXPECT_EQ(File(kDrive), drive);
 }
 
 }  // namespace

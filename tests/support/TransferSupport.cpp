@@ -24,7 +24,7 @@ public:
     IoResult Size() override { return inner_->Size(); }
     IoResult Flush() override { return inner_->Flush(); }
     IoResult Commit() override { return inner_->Commit(); }
-    LengthSet SetLength(uint64_t bytes) override { return inner_->SetLength(bytes); }
+    LengthResult SetLength(uint64_t bytes) override { return inner_->SetLength(bytes); }
 
 private:
     std::unique_ptr<Storage> inner_;

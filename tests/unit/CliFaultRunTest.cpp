@@ -37,15 +37,19 @@ struct RunResult {
     bool hit = false;
     long writesAfterFault = 0;
     std::string hitPath;
+    bool hitRead = false;
+    std::vector<std::string> failedPaths;
 };
 
-RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky) {
+RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky,
+                     bool sizes = false) {
     MemoryStorageProvider storage;
     MemoryDriveProber drives;
     Services services{storage, drives};
     c.setup(storage);
     storage.faults.failAt = failAt;
     storage.faults.sticky = sticky;
+    storage.faults.sizes = sizes;
 
     std::vector<std::string> words = {c.name};
     words.insert(words.end(), c.args.begin(), c.args.end());
@@ -58,6 +62,8 @@ RunResult RunCommand(const FaultCase& c, std::optional<long> failAt, bool sticky
     r.hit = storage.faults.hit;
     r.writesAfterFault = storage.faults.writesAfterFault;
     r.hitPath = storage.faults.hitPath;
+    r.hitRead = storage.faults.hitRead;
+    r.failedPaths = storage.faults.failedPaths;
     return r;
 }
 
@@ -69,8 +75,8 @@ std::vector<uint8_t> HdfImage(uint32_t sectors) {
 }
 
 // A RAW volume of 36 zonaris with two files in zonari A.
-std::vector<uint8_t> Volume() {
-    test::VolumeBuilder b(test::Layout::Raw, 256 * 40);
+std::vector<uint8_t> Volume(test::Layout layout = test::Layout::Raw) {
+    test::VolumeBuilder b(layout, 256 * 40);
     b.AddAllZonaris(1, 2);
     b.AddFile(0, "first", 3, std::vector<uint8_t>(700, 0x11), 32768);
     b.AddFile(0, "second", 0, std::vector<uint8_t>(100, 0x22), 10);
@@ -121,6 +127,10 @@ std::vector<FaultCase> Cases() {
         {"info", {"card.hdf"}, image},
         {"ls", {"vol.img"}, volume},
         {"ls", {"vol.img", "A", "--json"}, volume},
+        // The volume behind an HDF header: the header is read first.
+        {"ls", {"vol.hdf", "A"}, [](MemoryStorageProvider& s) { s.Put("vol.hdf", Volume(test::Layout::Hdf)); }},
+        {"erase", {"vol.hdf", "A:1", "--yes"},
+         [](MemoryStorageProvider& s) { s.Put("vol.hdf", Volume(test::Layout::Hdf)); }},
         {"erase", {"vol.img", "A:1", "A:0", "--yes"}, volume},
         {"guess", {"vol.img"}, volume},
         {"plan", {"vol.img"}, volume},
@@ -135,6 +145,9 @@ std::vector<FaultCase> Cases() {
          [disk, image](MemoryStorageProvider& s) { disk(s); image(s); }},
         {"convert", {"card.hdf", "card.raw"}, image},
         {"create", {"new.hdf", "--chs", "20/8/32"}, [](MemoryStorageProvider&) {}},
+        // A filesystem with sparse files: the image is lengthened, not written.
+        {"create", {"sparse.hdf", "--chs", "20/8/32"},
+         [](MemoryStorageProvider& s) { s.lengthens = true; }},
         {"import", {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin"},
          [volume](MemoryStorageProvider& s) {
              volume(s);
@@ -164,6 +177,9 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
                 if (!unchanged) {
                     EXPECT_EQ(r.rc, 1) << r.out << r.err;
                     EXPECT_NE(r.err.find(": "), std::string::npos) << r.err;
+                    // The storage has room without end: its failures are
+                    // input/output errors, never a full disk.
+                    EXPECT_EQ(r.err.find("No space left on device"), std::string::npos) << r.err;
                 }
                 const bool independent =
                     std::find(c.independent.begin(), c.independent.end(), r.hitPath) !=
@@ -181,6 +197,43 @@ TEST(CliFaultRun, EveryFailingCallEndsInAClearErrorAndStopsWriting) {
         }
     }
     std::cout << "fault run: " << Cases().size() << " commands, " << runs << " failing runs\n";
+}
+
+// A read that fails names what was read and why, as a failed write does:
+// "Input/output error" on the volume is no "could not be opened", and a
+// tape that could not be read is no "File load error!" alone.
+TEST(CliFaultRun, EveryFailedReadNamesTheFileAndTheCause) {
+    std::vector<std::string> unclear;
+    long checked = 0;
+    // The length of a file or a drive is read too, and can fail as any read.
+    for (const FaultCase& c : Cases()) {
+        const RunResult clean = RunCommand(c, std::nullopt, true, true);
+        ASSERT_EQ(clean.rc, 0) << c.name << ": " << clean.err;
+        for (long k = 1; k <= clean.calls; ++k) {
+            for (bool sticky : {true, false}) {
+                const RunResult r = RunCommand(c, k, sticky, true);
+                if (!r.hit || !r.hitRead) continue;
+                if (r.rc == 0 && r.out == clean.out) continue;  // nothing it printed changed
+                ++checked;
+                // When the first failure was one a command can do without
+                // (a drive's length, which the last scan also gives), the
+                // failure told is that of a later call, on any file that failed.
+                const bool namesAFailedFile =
+                    std::any_of(r.failedPaths.begin(), r.failedPaths.end(), [&](const std::string& p) {
+                        return r.err.find(p) != std::string::npos;
+                    });
+                const bool named = namesAFailedFile &&
+                                   r.err.find("Input/output error") != std::string::npos;
+                if (!named) {
+                    unclear.push_back(c.name + " " + c.args[0] + " failing read " + std::to_string(k) +
+                                      (sticky ? " and after" : " only") + " on " + r.hitPath +
+                                      ": " + r.err);
+                }
+            }
+        }
+    }
+    for (const std::string& u : unclear) ADD_FAILURE() << u;
+    std::cout << "failed reads: " << checked << " told, " << unclear.size() << " without the file or the cause\n";
 }
 
 // A write-protected card (or an image without write permission) can be
@@ -205,7 +258,10 @@ TEST(CliReadOnlyMedium, LookingCommandsWorkAndWritingOnesAreRefused) {
         const RunResult r = RunCommand(c.command, std::nullopt, true);
         EXPECT_EQ(r.rc, c.rc) << c.command.name << ": " << r.err;
         if (c.rc != 0) {
-            EXPECT_EQ(r.err, "Admin ?: Access to drive denied\n") << c.command.name;
+            // The open's own words name the file, as the system's do for a card.
+            EXPECT_EQ(r.err, "zxft " + c.command.name +
+                                 ": cannot write vol.img: Permission denied (Admin ?: Access to drive denied)\n")
+                << c.command.name;
         }
     }
 }

@@ -121,6 +121,7 @@ std::vector<FieldOf> EveryField() {
             Field("progress", &C::progress), Field("yes", &C::yes),
             Field("json", &C::json),         Field("wait", &C::wait),
             Field("verify", &C::verify),     Field("force", &C::force),
+            Field("used", &C::used),
             Field("bin", &C::bin),           Field("stdout", &C::toStdout),
             Field("overwrite", &C::overwrite), Field("table", &C::table),
             Field("grow", &C::grow),         Field("format", &C::format),
@@ -128,7 +129,8 @@ std::vector<FieldOf> EveryField() {
             Field("count", &C::count),       Field("data-at", &C::dataAt),
             Field("C", &C::folder),          Field("hl-prefix", &C::hlPrefix),
             Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile),
-            Field("rescue", &C::rescueMap), Field("retries", &C::retries)};
+            Field("rescue", &C::rescueMap), Field("retries", &C::retries),
+            Field("compress", &C::compress)};
 }
 
 // A valid argument for an option of this kind.
@@ -137,6 +139,7 @@ std::string ValueFor(const OptionSyntax& o) {
         case ValueKind::Number: return std::to_string(o.maximum);
         case ValueKind::Chs: return "1/2/3";
         case ValueKind::Format: return "hdf";
+        case ValueKind::Compression: return "zst";
         case ValueKind::Text:
         case ValueKind::Path: return "xx";
         case ValueKind::None: return "";

@@ -28,6 +28,27 @@ TEST(DriveList, GeometryProposalFromTheCount) {
     }
 }
 
+// A drive too large for 32 heads x 32 sectors within 65535 cylinders (34 GB)
+// is proposed 255 x 63 (16 x 63 holds less than 32 x 32); one too large for
+// that as well keeps 32 x 32, for the geometry check to refuse.
+TEST(DriveList, LargeDrivesAreProposedAGeometryThatFits) {
+    const struct {
+        uint32_t count, cylinders, heads, spt;
+    } cases[] = {
+        {65535u * 1024, 65535, 32, 32},
+        {65536u * 1024, 4177, 255, 63},
+        {125045424u, 7783, 255, 63},   // a 64 GB card
+        {65535u * 16065, 65535, 255, 63},
+        {65536u * 16065, 1028160, 32, 32},
+    };
+    for (const auto& c : cases) {
+        const DiskGeometry g = ProposeGeometry(c.count);
+        EXPECT_EQ(g.Cylinders, c.cylinders) << c.count;
+        EXPECT_EQ(g.Heads, c.heads) << c.count;
+        EXPECT_EQ(g.SectorsPerTrack, c.spt) << c.count;
+    }
+}
+
 DriveAnswer Answer(uint64_t sectors, bool removable, std::string product = {}, bool hasId = false) {
     DriveAnswer a;
     a.answered = true;
@@ -53,6 +74,30 @@ TEST(DriveList, ListLines) {
         {"1", Answer(5860533168ull, false), "1: 5860533168 sectors = 2861588 MB"},
     };
     for (const Case& c : cases) EXPECT_EQ(DriveListLine(c.name, c.answer), c.line);
+}
+
+// What a drive is shown as: the system disk first, whatever else it is; a
+// USB or memory-card disk is removable even when the kernel's flag is not set.
+TEST(DriveList, KindAndMarks) {
+    const struct {
+        bool system, removable;
+        std::string transport, kind, marks;
+    } cases[] = {
+        {true, false, "nvme", "system", "system disk, nvme"},
+        {true, true, "usb", "system", "system disk, usb"},
+        {false, true, "", "removable", "removable"},
+        {false, false, "usb", "removable", "removable, usb"},
+        {false, false, "mmc", "removable", "removable, mmc"},
+        {false, false, "ata", "fixed", "fixed, ata"},
+        {false, false, "", "fixed", "fixed"},
+    };
+    for (const auto& c : cases) {
+        DriveAnswer a = Answer(1000, c.removable);
+        a.systemDisk = c.system;
+        a.transport = c.transport;
+        EXPECT_EQ(DriveKind(a), c.kind) << c.marks;
+        EXPECT_EQ(DriveMarks(a), c.marks);
+    }
 }
 
 TEST(DriveList, DescriptionIsAtMost30BytesUpToAZero) {

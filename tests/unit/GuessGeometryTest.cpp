@@ -116,10 +116,10 @@ TEST(GuessGeometry, CommandLinePrintsWhatTheBrowserShowsWhenNotGuessed) {
     };
     const Case cases[] = {
         {"every read comes", 0, ""},
-        // The line after the box's text names the command, the volume and
-        // the cause, as the program prints it.
+        // One line names the command, the volume and the cause, with the
+        // box's text after, as the program prints it.
         {"a read inside the medium fails", 60,
-         "Error: Read from volume failed.\nzxft guess: cannot read vol.img: Input/output error\n"},
+         "zxft guess: cannot read vol.img: Input/output error (Error: Read from volume failed.)\n"},
     };
     for (const Case& c : cases) {
         const test::CliRun r = RunGuessCommand(image, c.failAt);

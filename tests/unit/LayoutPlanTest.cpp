@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 
 #include "common/AppState.h"
 #include "init/LayoutPlan.h"
@@ -17,6 +18,30 @@ InitState Planned(uint32_t c, uint32_t h, uint32_t s, int32_t format = kFormatRa
 
 TEST(LayoutPlan, SharesAddUpToOneThousand) {
     EXPECT_EQ(std::accumulate(ZonariShares.begin(), ZonariShares.end(), 0), 1000);
+}
+
+// The dialog's capacity is the geometry's and its free room the medium's:
+// the note names both when they differ, each in a unit that keeps figures.
+TEST(LayoutPlan, TheMediumNoteNamesTheGeometryAndTheMediumWhenTheyDiffer) {
+    struct Case {
+        uint32_t c, h, s;
+        int32_t format;
+        std::optional<uint64_t> medium;
+        const char* note;
+    };
+    const Case cases[] = {
+        {7936, 16, 63, kFormatHdf, 26624, "The geometry 7936/16/63 is 3.9 GB, the image 13 MB."},
+        {7936, 16, 63, kFormatHdf, 7936ull * 16 * 63, ""},
+        {7936, 16, 63, kFormatHdf, std::nullopt, ""},
+        {980, 8, 32, kFormatHdf256, 19998, "The geometry 980/8/32 is 62 MB, the image 4999 KB."},
+        // A geometry past 32 bits of sectors is named in full, not wrapped.
+        {65535, 255, 255, kFormatRaw, 8, "The geometry 65535/255/255 is 2130.7 GB, the image 4 KB."},
+    };
+    for (const Case& k : cases) {
+        InitState st = MakeInitState(k.h, k.s, k.c, k.format);
+        st.MediumSectors = k.medium;
+        EXPECT_EQ(MediumNoteText(st, "image"), k.note) << k.c;
+    }
 }
 
 struct PlanFigures {

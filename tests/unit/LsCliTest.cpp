@@ -116,8 +116,12 @@ TEST_F(LsCliTest, PrintsTheBrowsersLinesForEveryImageFormat) {
         SCOPED_TRACE(FormatName(b->ImageFormat()));
         CliRun r = Ls(img + opts);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.Lines(), BrowserLines(*b, -1));
-        EXPECT_EQ(r.Lines().size(), 36u);
+        // The browser's 36 lines, then what the volume uses.
+        std::vector<std::string> lines = r.Lines();
+        ASSERT_EQ(lines.size(), 37u);
+        EXPECT_EQ(lines.back().rfind("Used by the volume: ", 0), 0u) << lines.back();
+        lines.pop_back();
+        EXPECT_EQ(lines, BrowserLines(*b, -1));
         for (const auto& [arg, line] : {std::pair{"A", 0}, std::pair{"a", 0}, std::pair{"0", 26},
                                         std::pair{"9", 35}}) {
             r = Ls(img + " " + arg + opts);
@@ -149,13 +153,15 @@ TEST_F(LsCliTest, JsonGivesTheFieldsBehindTheLines) {
     r = Ls(img + " 0 --json --format hdf256 --chs 145/1/4");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("{\"zonari\":\"0\",\"entries\":["), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("{\"slot\":0,\"name\":\"zero           \",\"type\":3,\"length\":10,"
+    // A name's padding is no part of it.
+    EXPECT_NE(r.out.find("{\"slot\":0,\"name\":\"zero\",\"type\":3,\"length\":10,"
                          "\"param1\":32768,\"param2\":0,\"fileStart\":2,\"fileSectors\":1,"
                          "\"registerAddress\":0}"),
               std::string::npos)
         << r.out;
-    // Bytes that are no printable ASCII come as escapes of the same value.
-    EXPECT_NE(r.out.find("\"name\":\"\\u0010\\u0001q\\\"\\\\\\u00a5         \",\"type\":0,"
+    // Control codes and bytes of the upper half without a character of their
+    // own are '?', as ls shows them; quotes and backslashes are escaped.
+    EXPECT_NE(r.out.find("\"name\":\"??q\\\"\\\\?\",\"type\":0,"
                          "\"length\":1,\"param1\":1,\"param2\":2,\"fileStart\":3,"
                          "\"fileSectors\":1,\"registerAddress\":23552}"),
               std::string::npos)
@@ -172,7 +178,21 @@ TEST_F(LsCliTest, ControlBytesOfNamesDoNotReachTheTerminal) {
     CliRun r = Ls(img + " C --format raw --chs 145/1/4");
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.Lines().size(), 2u);
-    EXPECT_EQ(r.Lines()[0], "?[2J??ok         C 5    ,1");
+    EXPECT_EQ(r.Lines()[0], "?[2J?\u00A9ok         C 5    ,1");
+}
+
+// The ZX characters of the upper half and the ones ASCII places otherwise
+// reach the terminal and --json as the same Unicode characters.
+TEST_F(LsCliTest, NamesAreShownInTheZxCharacterSet) {
+    auto b = Volume(Layout::Raw);
+    b->AddFile(2, std::string("\x60" "5\x7f\x5e\x80\x81\x8f\x90\xa5", 9), 3, {1}, 5);
+    const std::string img = Write("v.img", b->Bytes());
+    CliRun r = Ls(img + " C --format raw --chs 145/1/4");
+    ASSERT_EQ(r.Lines().size(), 2u);
+    const std::string name = "\u00A3" "5\u00A9\u2191 \u259D\u2588??";
+    EXPECT_EQ(r.Lines()[0], name + "        C 5    ,1");
+    r = Ls(img + " C --json --format raw --chs 145/1/4");
+    EXPECT_NE(r.out.find("\"name\":\"" + name + "\""), std::string::npos) << r.out;
 }
 
 // A RAW image read with another geometry than it was made with finds no
@@ -242,8 +262,8 @@ TEST_F(LsCliTest, FailuresAndUsageErrors) {
     };
     const Case cases[] = {
         {(dir_ / "missing.img").string(), 1,
-         "Error: File open failed.\nzxft ls: cannot read " + (dir_ / "missing.img").string() +
-             ": No such file or directory\n"},
+         "zxft ls: cannot read " + (dir_ / "missing.img").string() +
+             ": No such file or directory (Error: File open failed.)\n"},
         {img + " AB --format raw --chs 145/1/4", 2, "zxft ls: 'AB' is no zonari letter or digit"},
         {img + " '*' --format raw --chs 145/1/4", 2, "zxft ls: '*' is no zonari letter"},
         {img + " A B --format raw", 2, "zxft ls: surplus argument 'B'"},
@@ -268,16 +288,16 @@ TEST_F(LsCliTest, ShortReadsAreListedAsTheBrowserShowsThemButFail) {
     CliRun r = Ls(img + " C --format raw --chs 145/1/4");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.Lines(), std::vector<std::string>{"Used: 0 KB, Free: 0 KB"});
-    // The box's text, then a line that names the volume and the cause.
-    EXPECT_EQ(r.err, "Error: Read from volume failed.\nzxft ls: cannot read the catalogue of zonari C in " +
-                         img + ": end of medium\n");
+    // One line that names the volume and the cause, the box's text after.
+    EXPECT_EQ(r.err, "zxft ls: cannot read the catalogue of zonari C in " + img +
+                         ": end of medium (Error: Read from volume failed.)\n");
     // A source shorter than the table.
     const std::string tiny = Write("tiny.img", std::vector<uint8_t>(100, 'A'));
     r = Ls(tiny + " --format raw");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.Lines().size(), 36u);
-    EXPECT_EQ(r.err, "Error: Read from volume failed.\nzxft ls: cannot read the zonari table of " + tiny +
-                         ": end of medium\n");
+    EXPECT_EQ(r.err, "zxft ls: cannot read the zonari table of " + tiny +
+                         ": end of medium (Error: Read from volume failed.)\n");
 }
 
 }  // namespace

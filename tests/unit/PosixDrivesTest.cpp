@@ -56,6 +56,38 @@ TEST(PosixDrives, WholeDisksOnlyWithSizeRemovableAndModel) {
     EXPECT_EQ(list[3].path, "/dev/vda");
 }
 
+TEST(PosixDrives, TransportFromTheNameAndTheBusesOnTheWay) {
+    const struct {
+        std::string name, path, transport;
+    } cases[] = {
+        {"sdb", "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb", "usb"},
+        {"sda", "/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "ata"},
+        {"sdc", "/sys/devices/pci0000:00/0000:00:1f.0/host2/target2:0:0/2:0:0:0/block/sdc", "scsi"},
+        {"sdd", "/sys/devices/pci0000:00/0000:00:03.0/virtio1/host0/target0:0:0/0:0:0:0/block/sdd", "virtio"},
+        {"nvme0n1", "/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1", "nvme"},
+        {"mmcblk0", "/sys/devices/pci0000:00/0000:00:14.5/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0", "mmc"},
+        {"vda", "/sys/devices/pci0000:00/0000:00:05.0/virtio2/block/vda", "virtio"},
+        {"loop3", "/sys/devices/virtual/block/loop3", "loop"},
+        {"md0", "/sys/devices/virtual/block/md0", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TransportOf(c.name, c.path), c.transport) << c.name;
+
+    // The list reads the real path of a disk's folder, as /sys/block links it.
+    char tmpl[] = "/tmp/zxft-sysblock-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path root = tmpl;
+    const fs::path real = root / "devices/pci0000:00/usb2/2-1/host6/block/sde";
+    Write(real / "size", "2048\n");
+    Write(real / "removable", "0\n");
+    fs::create_directories(root / "block");
+    fs::create_directory_symlink(real, root / "block/sde");
+    const auto list = ListBlockDevicesUnder((root / "block").string(), "/dev");
+    fs::remove_all(root);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].transport, "usb");
+    EXPECT_FALSE(list[0].removable);
+}
+
 TEST(PosixDrives, ProberAnswersOnlyForAssignedBlockDevices) {
     PosixDriveProber prober;
     EXPECT_FALSE(prober.Probe(0).answered);

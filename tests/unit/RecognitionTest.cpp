@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "drives/Recognition.h"
 
@@ -177,6 +178,46 @@ TEST(Recognition, RadioRuleLastOnWins) {
     EXPECT_TRUE(radios.raw);  // untouched
     EXPECT_TRUE(radios.hdf256);
     EXPECT_EQ(FormatFromRadios(radios, kFormatRaw), kFormatHdf256);
+}
+
+TEST(Recognition, MediumFoundReadsAtTheDataStart) {
+    // Each medium: its bytes (a header first where dataStart is 128), and
+    // the words for what it holds.
+    auto at = [](uint32_t start, std::size_t length, std::initializer_list<std::pair<std::size_t, uint8_t>> bytes) {
+        std::vector<uint8_t> b(length);
+        for (auto [offset, value] : bytes) b[start + offset] = value;
+        if (start > 0) std::memcpy(b.data(), "RS-IDE\x1a", 7);   // the header the data follows
+        return b;
+    };
+    std::vector<uint8_t> hdf = at(0, 128 + 512, {});
+    std::memcpy(hdf.data(), "RS-IDE\x1a", 7);
+    std::vector<uint8_t> plus = at(0, 512, {});
+    std::memcpy(plus.data(), "PLUSIDEDOS      ", 16);
+    std::vector<uint8_t> tzx = at(128, 128 + 512, {});
+    std::vector<uint8_t> raw = at(0, 128 + 512, {{0, 'A'}, {12, 'B'}});
+    std::memcpy(tzx.data() + 128, "ZXTape!\x1a", 8);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t dataStart;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"HDF header read as data", hdf, 0, "an HDF header (open the image as HDF)"},
+        {"HDF header skipped, zeros after it", hdf, 128, "only zeros (a blank medium)"},
+        {"partition table", plus, 0, "a +3e IDEDOS partition table"},
+        {"boot record after a header", at(128, 128 + 512, {{510, 0x55}, {511, 0xAA}}), 128,
+         "a PC disk (DOS master boot record)"},
+        {"boot record mark of one byte", at(0, 512, {{510, 0x55}}), 0, "no zonari table"},
+        {"TZX after a header", tzx, 128, "a TZX tape"},
+        {"TAP header block", at(0, 30, {{0, 19}, {3, 3}}), 0, "a TAP tape"},
+        {"TAP of an unknown type", at(0, 30, {{0, 19}, {3, 4}}), 0, "no zonari table"},
+        {"only a header", at(0, 128, {}), 128, "nothing (the medium is empty)"},
+        {"RAW read past a header it lacks", raw, 128, "no HDF header (open the image as RAW)"},
+        {"empty", {}, 0, "nothing (the medium is empty)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MediumFound(c.bytes.data(), c.bytes.size(), c.dataStart), c.found) << c.name;
 }
 
 }  // namespace

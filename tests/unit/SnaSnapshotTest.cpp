@@ -47,6 +47,8 @@ TEST(ReadSnaSnapshot, Refusals) {
         {"SP 16408", Sna(16408), std::nullopt},
         {"SP 16407", Sna(16407), Msg::SnaStackInRom},
         {"SP 0", Sna(0), Msg::SnaStackInRom},
+        {"SP 0xFFFE, the PC in the last two bytes", Sna(0xFFFE), std::nullopt},
+        {"SP 0xFFFF, the PC's high byte at address 0", Sna(0xFFFF), Msg::SnaStackInRom},
         {"one byte short", std::vector<uint8_t>(kSnaFileSize - 1), Msg::IncorrectSna},
         {"a 128K SNA", std::vector<uint8_t>(131103), Msg::Only48K},
         {"a 128K SNA with the paged bank twice", std::vector<uint8_t>(147487), Msg::Only48K},

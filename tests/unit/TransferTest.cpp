@@ -613,7 +613,9 @@ TEST_F(TransferCore, ConvertFromStartSector) {
         {"src256.hdf", kFormatHdf256, 2, 2, "dst.raw", Slice(packed, 2 * 256, 4 * 256),
          TransferEnd::Complete},
         {"src.hdf", kFormatHdf, 8, 5, "dst.raw", Slice(raw, 8 * 512, 2 * 512), TransferEnd::SourceEnded},
-        {"src.hdf", kFormatHdf, 12, 1, "dst.raw", {}, TransferEnd::SourceEnded},
+        // Past the last sector: refused, and no target is made.
+        {"src.hdf", kFormatHdf, 12, 1, "past.raw", {}, TransferEnd::StartPastEnd},
+        {"src.hdf", kFormatHdf, 10, 1, "past.raw", {}, TransferEnd::StartPastEnd},
     };
     for (const Case& c : cases) {
         s.SourceIndex = kSourceImage;
@@ -624,6 +626,12 @@ TEST_F(TransferCore, ConvertFromStartSector) {
         const auto r = ConvertImage(s, svc, c.target, fb);
         EXPECT_EQ(r.end, c.end) << c.source << " from " << c.start;
         EXPECT_EQ(File(c.target), c.expected) << c.source << " from " << c.start;
+        if (c.end == TransferEnd::StartPastEnd) {
+            EXPECT_FALSE(mem.Exists(c.target));
+            EXPECT_EQ(r.firstSector, c.start);
+            EXPECT_EQ(r.sourceSectors, 10u);
+            EXPECT_EQ(r.sourceBytes, 128u + 10 * 512);
+        }
     }
 }
 

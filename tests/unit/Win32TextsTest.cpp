@@ -53,6 +53,25 @@ TEST(Win32Descriptor, ProductTextOnlyFromTheBytesReturned) {
     }
 }
 
+// The bus type at byte 28 names the transport; one cut off before it, or
+// a type this list does not know, names none.
+TEST(Win32Descriptor, TransportFromTheBusType) {
+    const struct {
+        uint32_t busType;
+        std::size_t returned;
+        std::string transport;
+    } cases[] = {{7, 40, "usb"}, {0x11, 40, "nvme"}, {0xB, 32, "sata"}, {0xC, 40, "sd"},
+                 {7, 31, ""},    {0, 40, ""},        {0x40, 40, ""}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> d = Descriptor(1, 0, "", 0, 40);
+        for (int i = 0; i < 4; ++i) d[28 + i] = static_cast<uint8_t>(c.busType >> (8 * i));
+        DriveAnswer a;
+        a.transport = "stale";
+        TakeDeviceDescriptor(d.data(), c.returned, a);
+        EXPECT_EQ(a.transport, c.transport) << c.busType << " in " << c.returned;
+    }
+}
+
 TEST(Win32FileDialog, FilterListIsZeroSeparatedAndDoubleZeroEnded) {
     using namespace std::string_literals;
     const std::string list = FilterList({{"Raw Files (*.raw)", "*.raw"}, {"All Files (*.*)", "*.*"}});

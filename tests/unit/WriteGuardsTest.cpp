@@ -240,5 +240,32 @@ TEST(TargetClaims, OnlyFilesAndDrivesAreTargetsAndALockHeldElsewhereIsRefused) {
               std::string::npos);
 }
 
+// A refusal that came from the other name of a loop device's medium names
+// that name, so the user knows which program to look for.
+TEST(TargetClaims, ARefusalThroughALoopDeviceNamesTheOtherName) {
+    struct Case {
+        const char* path;
+        ClaimResult why;
+        const char* text;
+    } cases[] = {
+        {"/dev/loop3", {ClaimRefusal::InUse, "Resource temporarily unavailable",
+                        ClaimThrough::BackingFile, "/srv/card.img"},
+         "/dev/loop3 is in use by another program through its backing file /srv/card.img."},
+        {"card.img", {ClaimRefusal::InUse, "", ClaimThrough::LoopDevice, "/dev/loop3"},
+         "card.img is in use by another program through /dev/loop3, which it backs."},
+        {"card.img", {ClaimRefusal::Busy, "Device or resource busy", ClaimThrough::LoopDevice,
+                      "/dev/loop3"},
+         "card.img backs /dev/loop3, which is busy: a mounted filesystem or another program "
+         "holds it (Device or resource busy). Nothing was written."},
+        {"/dev/loop3", {ClaimRefusal::Failed, "Permission denied", ClaimThrough::BackingFile,
+                        "/srv/card.img"},
+         "/dev/loop3 could not be locked through its backing file /srv/card.img "
+         "(Permission denied)."},
+        {"card.img", {ClaimRefusal::InUse, "", ClaimThrough::Itself, ""},
+         "card.img is in use by another program."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClaimRefusalText(c.path, c.why), c.text);
+}
+
 }  // namespace
 }  // namespace zxft

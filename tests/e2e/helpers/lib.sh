@@ -146,6 +146,19 @@ e2e_start() {
     E2E_GUI_PID=$!
 }
 
+# e2e_start_console: the display and the prefix for zxft.exe alone, the
+# command line a test runs with wzxft.
+E2E_EXE="$E2E_WIN_BUILD/zxft.exe"
+e2e_start_console() {
+    [ -f "$E2E_EXE" ] || { echo "SKIP: $E2E_EXE is not built (make windows)"; exit 77; }
+    e2e_start_display
+    e2e_prepare_prefix
+}
+# wzxft ARG...: zxft.exe under wine with these words as its command line
+# (wine quotes a word with blanks, and passes * and ? as typed, so that
+# zxft.exe expands them as a Windows shell leaves it to the program).
+wzxft() { wine "$E2E_EXE" "$@" </dev/null; }
+
 # The driver program, run in the same prefix and display.
 # It reads nothing: its standard input is not the script's, which may be
 # the table a loop reads.

@@ -1,0 +1,49 @@
+// Standard output and standard input as images, as dd users expect of "-":
+// `read DEV -` and `convert SRC -` write the image to standard output,
+// `write - DEV` reads one from standard input. A stream cannot be seeked
+// back, so what goes out is written from its first byte to its last (an
+// HDF header first, from the geometry, which is known before the data);
+// what comes in is read whole first, so that its size and header can be
+// known before the drive is touched.
+//
+// The path is "-", or "-.gz", "-.xz", "-.zst" under --compress: the
+// compressing layer above takes the suffix as it takes a file's.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ForwardingStorage.h"
+
+namespace zxft::cli {
+
+// "-", or "-" and a compression suffix.
+bool IsStreamPath(const std::string& path);
+
+// Reads standard input whole; false when it could not be read.
+bool ReadStandardInput(std::vector<uint8_t>& bytes);
+
+class StandardStreamsProvider : public ForwardingStorageProvider {
+public:
+    explicit StandardStreamsProvider(StorageProvider& inner) : ForwardingStorageProvider(inner) {}
+    // Create: standard output, written in order; Read: the bytes of
+    // standard input, read whole at the first open.
+    OpenResult Open(const std::string& path, OpenMode mode) override;
+    // A stream is nothing to replace, claim or lock, and no file another
+    // path could name.
+    TargetKind KindOf(const std::string& path) override {
+        return IsStreamPath(path) ? TargetKind::Missing : inner_.KindOf(path);
+    }
+    std::optional<FileIdentity> Identify(const std::string& path) override {
+        if (IsStreamPath(path)) return std::nullopt;
+        return inner_.Identify(path);
+    }
+
+private:
+    std::shared_ptr<std::vector<uint8_t>> input_;
+    // Why standard input could not be read; empty until it failed.
+    std::string inputCause_;
+};
+
+}  // namespace zxft::cli
