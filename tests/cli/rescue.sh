@@ -94,4 +94,21 @@ run "a plain read" 1 "$ZXFT" read "$loop" plain.raw
 expect_err "a plain read" "at sector 264: Input/output error"
 expect_err "a plain read" "--rescue"
 [ -e plain.raw ] && fail "a read that failed left plain.raw"
+
+# --used: only the sectors the volume uses are read, the bad ones among
+# them told; the rest stays untried in the map and zeros in the image. The
+# catalogues must read for the used sectors to be known: a bad one refuses.
+run "a rescue of the used sectors past a bad catalogue" 1 "$ZXFT" read "$loop" used.raw --rescue used.map --chs 64/8/32 --used
+expect_err "a rescue of the used sectors past a bad catalogue" "zonari C: its catalogue could not be read"
+serve m3 "264-271" - 0 0
+run "a rescue of the used sectors" 1 "$ZXFT" read "$loop" used.raw --rescue used.map --chs 64/8/32 --used
+expect_err "a rescue of the used sectors" "8 sectors unreadable (zeros in used.raw), marked bad in used.map"
+expect_eq "$(ddrescuelog -b512 -l- used.map | wc -l)" 8 "bad sectors of the used ones"
+[ "$(ddrescuelog -b512 -l? used.map | wc -l)" -gt 0 ] || fail "--used tried every sector"
+cmp <(dd if=used.raw bs=512 skip=256 count=8 status=none) <(dd if=want.raw bs=512 skip=256 count=8 status=none) ||
+  fail "the used sectors before the bad ones differ from the card"
+# A rescue rewrites its file in place: no stream, no compression.
+run "a rescue to standard output" 2 "$ZXFT" read "$loop" - --rescue stream.map
+expect_err "a rescue to standard output" "--rescue writes its image in place"
+[ -e stream.map ] && fail "a refused rescue left its map"
 checks_done "rescue"
