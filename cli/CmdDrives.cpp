@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "drives/Transfer.h"
 #include "cli/VolumeUseLine.h"
 #include "cli/ImageNames.h"
 #include "cli/Json.h"
@@ -70,6 +71,13 @@ int CmdInfo(Context& ctx) {
     TargetInfo info;
     const std::string& target = ctx.args.operands[0];
     if (!OpenTarget(ctx, target, &info)) return ctx.targetFailure;
+    // An image cut short (a copy that was killed) still has the header of
+    // the whole: its geometry then holds more sectors than the file.
+    if (info.headerFormat && !info.isDrive && ChsProduct(ctx.state) > ctx.state.SectorCount)
+        std::cerr << CommandPrefix() << ": warning: " << target << ": its header's geometry "
+                  << ctx.state.Cylinders << "/" << ctx.state.Heads << "/" << ctx.state.SectorsPerTrack
+                  << " holds " << ChsProduct(ctx.state) << " sectors, the file only "
+                  << ctx.state.SectorCount << ": it is incomplete\n";
     // info reports what it reads: an HDF format for a file that has no HDF
     // header would report a header that is not there.
     if (const auto& format = ctx.args.format;

@@ -68,6 +68,31 @@ bool MakeFolder(StorageProvider& storage, const std::string& folder) {
     return false;
 }
 
+// Reads standard input whole: the tape of import -.
+// Reads standard input block by block, never more than limit bytes: a
+// stream that does not end (/dev/zero, yes) is stopped there.
+enum class StdinRead { Whole, Failed, TooLong };
+StdinRead ReadStandardInput(std::vector<uint8_t>& bytes, uint64_t limit) {
+    SetBinaryStdio();
+    uint8_t block[65536];
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, stdin);
+        if (bytes.size() + n > limit) return StdinRead::TooLong;
+        bytes.insert(bytes.end(), block, block + n);
+        if (n < sizeof block) return std::ferror(stdin) ? StdinRead::Failed : StdinRead::Whole;
+    }
+}
+
+// The longest tape a volume of these bytes could hold: its data, and the
+// framing of one tape file per sector at most.
+uint64_t LongestTapeFor(StorageProvider& storage, const std::string& volume) {
+    constexpr uint64_t kUnknown = 256u << 20;
+    auto file = storage.Open(volume, OpenMode::Read);
+    const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
+    const uint64_t bytes = size.Ok() && size.bytes > 0 ? size.bytes : kUnknown;
+    return std::min<uint64_t>(bytes + bytes / 8 + 65536, kUnknown);
+}
+
 }  // namespace
 
 int CmdExport(Context& ctx) {
@@ -145,7 +170,13 @@ int CmdImport(Context& ctx) {
         return Usage("standard input (-) can be given once");
     if (std::find(pos.begin() + 1, pos.end(), std::string("-")) != pos.end()) {
         std::vector<uint8_t> tape;
-        if (!ReadStandardInput(tape)) return Failed("cannot read the tape on standard input");
+        switch (ReadStandardInput(tape, LongestTapeFor(ctx.services->storage, pos[0]))) {
+            case StdinRead::Whole: break;
+            case StdinRead::Failed: return Failed("cannot read the tape on standard input");
+            case StdinRead::TooLong:
+                Report(Msg::TooLongFile);
+                return Failed("the tape on standard input is longer than " + pos[0] + " could hold");
+        }
         if (HasTzxSignature(tape.data(), tape.size())) stdinName = "stdin.tzx";
         withStdin.emplace(ctx.services->storage, "-", std::move(tape));
     }
@@ -161,6 +192,20 @@ int CmdImport(Context& ctx) {
         const std::string name = path == "-" ? stdinName : FileNameOf(path);
         // The desktop's open dialog offers only the kinds it takes; a name
         // given here that is of none is told, and the others still go in.
+        // A device or a FIFO gives bytes without end or waits for a writer:
+        // neither is a PC file (a FIFO goes in as - on standard input).
+        if (path != "-") {
+            const TargetKind kind = files.KindOf(path);
+            const char* what = kind == TargetKind::CharacterDevice ? "a character device"
+                               : kind == TargetKind::Fifo          ? "a FIFO (give it as - on standard input)"
+                               : kind == TargetKind::Socket        ? "a socket"
+                                                                   : nullptr;
+            if (what) {
+                Failed(path + " is " + what + ", not a file to import");
+                exit = kExitFailed;
+                continue;
+            }
+        }
         if (path != "-" && ImportKindOf(name) == ImportKind::None) {
             Failed(SkippedKindText(name.empty() ? path : name));  // "dir/" has no name
             exit = kExitFailed;

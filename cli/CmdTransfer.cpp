@@ -21,7 +21,10 @@
 #include "drives/DrivePath.h"
 #include "drives/ImageLayout.h"
 #include "drives/Geometry.h"
+#include "drives/Rescue.h"
 #include "drives/Transfer.h"
+#include "cli/Json.h"
+#include "zonari/LostFiles.h"
 #include "platform/DeviceUse.h"
 #include "platform/Terminal.h"
 #include "zonari/UsedSectors.h"
@@ -245,11 +248,54 @@ void NoteCompressedClose(Context& ctx, TransferResult& r) {
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
 }
 
+void PrintRescueJson(const RescueResult& r, const std::vector<LostItem>& lost) {
+    std::cout << "{\"sectors\":" << r.transfer.sectors << ",\"badSectors\":" << r.BadSectors()
+              << ",\"resumed\":" << (r.resumed ? "true" : "false") << ",\"bad\":[";
+    for (std::size_t i = 0; i < r.bad.size(); ++i)
+        std::cout << (i ? "," : "") << "{\"first\":" << r.bad[i].first << ",\"count\":" << r.bad[i].count << "}";
+    std::cout << "],\"lost\":[";
+    for (std::size_t i = 0; i < lost.size(); ++i) std::cout << (i ? "," : "") << JsonString(LostLine(lost[i]));
+    std::cout << "]}" << std::endl;
+}
+
+// read --rescue: past bad sectors, with the map.
+// used: with --used, the sectors the volume uses, the only ones read; the
+// others stay zeros in the image and untried in the map.
+int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, const std::string& image,
+              const VolumeUse& used) {
+    const std::string& map = *ctx.args.rescueMap;
+    if (!CompressionSuffix(image).empty())
+        return Failed(image + ": a rescue writes its image in place, so it cannot be compressed");
+    if (!ClaimPath(ctx, map, ClaimMode::Write)) return ctx.targetFailure;
+    InstallInterruptHandler();
+    ProgressLine line(ctx.showProgress, 512, ctx.columns);
+    TerminalFeedback fb(line);
+    RescueOptions opt;
+    opt.mapPath = map;
+    opt.retries = ctx.args.retries.value_or(0);
+    opt.blockSectors = BlockFor(ctx.state.ImageFormat).blockSectors;
+    if (ctx.args.used) opt.ranges = used.ranges;
+    const RescueResult r = RescueDriveToImage(ctx.state, ts.services, image, fb, opt);
+    line.Finish();
+    const std::vector<LostItem> lost =
+        LostFilesOfImage(ctx.state, *ctx.services, image, ctx.state.StartSector, r.bad);
+    const Outcome o = RescueOutcome(r, lost, source, image, map);
+    if (ctx.args.json && r.mapProblem == RescueMapProblem::None && r.transfer.Ran()) {
+        PrintRescueJson(r, lost);
+        return o.failed ? kExitFailed : kExitOk;
+    }
+    return Show(o);
+}
+
 }  // namespace
 
 int CmdRead(Context& ctx) {
     const std::string& source = ctx.args.operands[0];
     std::string image = ctx.args.operands[1];
+    // A rescue rewrites its image in place, sector by sector and pass by
+    // pass: no stream and no compression.
+    if (ctx.args.rescueMap && (ctx.args.compress || IsStreamPath(image)))
+        return Usage("--rescue writes its image in place: it cannot be standard output or --compress");
     if (!StreamOperand(ctx, image, true)) return ctx.targetFailure;
     if (!Distinct(ctx, source, image)) return kExitFailed;
     // --format is the new image's: the source is opened as it is.
@@ -266,11 +312,14 @@ int CmdRead(Context& ctx) {
         return RunConvert(ctx, source, image);
     }
     ctx.args.format = format;
+    // A rescue resumed from its map goes on in the image it made.
+    const bool resuming = ctx.args.rescueMap && fs::exists(*ctx.args.rescueMap);
     const auto used = UsedOfSource(ctx, ts.services, info);
     if (!used) return kExitFailed;
-    if (!ConfirmReplace(ctx, image)) return kExitFailed;
+    if (!resuming && !ConfirmReplace(ctx, image)) return kExitFailed;
     if (!ClaimPath(ctx, image, ClaimMode::Write)) return ctx.targetFailure;
     if (!NewImageFormat(ctx, image, ctx.state.ImageFormat)) return kExitFailed;
+    if (ctx.args.rescueMap) return RunRescue(ctx, ts, source, image, *used);
 
     const TextToStderr text(IsStreamPath(image));
     ExpectStreamLength(ctx, image, ctx.state.ImageFormat);

@@ -51,6 +51,8 @@ struct CommandLine {
     std::optional<std::string> hlPrefix;      // import --hl-prefix
     std::optional<std::string> renamePrefix;  // import --rename-prefix
     std::optional<std::string> planFile;      // init --plan FILE
+    std::optional<std::string> rescueMap;     // read --rescue MAPFILE
+    std::optional<uint32_t> retries;          // read --retries N
     std::optional<std::string> compress;      // --compress: ".gz", ".xz" or ".zst"
 };
 

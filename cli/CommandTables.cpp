@@ -85,9 +85,21 @@ std::vector<CommandSyntax> MakeTables() {
          "is converted into RAW, as convert does; a file without a header is read as the\n"
          "disk it is a copy of. An IMAGE ending in .gz (or, where this build has\n"
          "liblzma and libzstd, .xz or .zst) is written compressed. IMAGE - is standard\n"
-         "output (RAW unless --format says; never a terminal), compressed by --compress.",
-         With({kFormat, kChs, kStart, kCount, kUsed, kCompress, kYes, kProgress, kWait}),
-         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw --used"}},
+         "output (RAW unless --format says; never a terminal), compressed by --compress.\n"
+         "With --rescue the read goes on past sectors that cannot be read: they are\n"
+         "zeros in the image and bad in MAPFILE (GNU ddrescue's mapfile format); run\n"
+         "again with the same map, it reads only what is not rescued yet. At the end\n"
+         "it names the files of the volume that lie on bad sectors; with --used it reads\n"
+         "only the sectors the volume uses. A rescue writes a file in place: it takes\n"
+         "neither --compress nor IMAGE -.",
+         With({kFormat, kChs, kStart, kCount, kUsed, kCompress, kYes, kProgress, kWait,
+               Words("rescue", '\0', "MAPFILE", ValueKind::Path, &CommandLine::rescueMap,
+                     "read past bad sectors, keeping the map in MAPFILE (resumed when it exists)"),
+               Number("retries", 0, 1000, &CommandLine::retries,
+                      "with --rescue: read the bad sectors N more times"),
+               kJson}),
+         {"zxft read /dev/sdb backup.hdf", "zxft read /dev/sdb card.raw --used",
+          "zxft read /dev/sdb card.hdf --rescue card.map"}},
         {"write", "IMAGE DRIVE", 2, 2, "write an image onto a drive",
          "Writes IMAGE onto DRIVE from sector --start on. A DRIVE that is an HDF or\n"
          "HDF256 image file is refused: convert makes images of images. IMAGE - is\n"

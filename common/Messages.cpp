@@ -34,6 +34,9 @@ constexpr MsgText kTable[] = {
      MbIcon::Warning, false},
     {Msg::HelpNotOpened, "The help page help\\help.htm could not be opened: no program opens .htm "
      "files, or the page is missing.", "Help", MbIcon::Warning, false},
+    {Msg::RescueSectorsBad, "Some sectors could not be read: they are zeros in the image.",
+     "Rescue", MbIcon::Warning, false},
+    {Msg::RescueMapRefused, "The rescue map cannot be used.", "Error", MbIcon::Warning, false},
     {Msg::UsedNeedsVolume, "Used sectors only needs a Zonari DoS volume: %1. Nothing was written.",
      "Error", MbIcon::Warning, false},
 

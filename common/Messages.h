@@ -28,6 +28,8 @@ enum class Msg {
     NoDriveInSlot,
     SameSourceAndTarget,   // a transfer whose target is its own source file
     HelpNotOpened,         // the shell could not open the help page
+    RescueSectorsBad,      // a rescue ended with sectors it could not read
+    RescueMapRefused,      // the rescue's map could not be read or written
     UsedNeedsVolume,       // "Used sectors only" on a medium that is no sound volume: %1 what was found
     // import
     FileLoadError,

@@ -10,6 +10,8 @@ inline constexpr int kTemplate = 0;  // the template is named, not numbered
 inline constexpr int kOpenImage = IDC_MAIN_OPEN_IMAGE;
 inline constexpr int kHelp = IDC_MAIN_HELP;
 inline constexpr int kReadFromDrive = IDC_MAIN_READ_FROM_DRIVE;
+// "Go on past bad sectors": Read from drive rescues, with a map beside the image.
+inline constexpr int kPastBadSectors = IDC_MAIN_PAST_BAD_SECTORS;
 inline constexpr int kWriteToDrive = IDC_MAIN_WRITE_TO_DRIVE;
 inline constexpr int kRadioRaw = IDC_MAIN_RADIO_RAW;
 inline constexpr int kRadioHdf = IDC_MAIN_RADIO_HDF;

@@ -17,7 +17,9 @@
 #include "drives/DriveDiscovery.h"
 #include "drives/DrivePath.h"
 #include "drives/TargetClaims.h"
+#include "drives/Rescue.h"
 #include "drives/Transfer.h"
+#include "zonari/LostFiles.h"
 #include "zonari/UsedSectors.h"
 
 namespace zxft {
@@ -243,6 +245,25 @@ void MainWindow::ReadFromDriveCommand(UiHost& host) {
                 (!claims.Take(DriveDevicePath(s_, svc_, s_.SourceIndex), ClaimMode::Read) ||
                  !claims.Take(*path, ClaimMode::Write)))
                 return;
+            // Past bad sectors: zeros for them, a map beside the image, and
+            // what was lost in a box at the end.
+            if (IsDriveSource(s_.SourceIndex) && host.IsChecked(kPastBadSectors)) {
+                const std::string map = *path + ".map";
+                if (!claims.Take(map, ClaimMode::Write)) return;
+                RescueResult r;
+                {
+                    TransferGuard busy(*this);
+                    HostFeedback fb(host, true);
+                    RescueOptions opt;
+                    opt.mapPath = map;
+                    // With "Used sectors only", only those: the rest stays zeros.
+                    if (used) opt.ranges = used->ranges;
+                    r = RescueDriveToImage(s_, svc_, *path, fb, opt);
+                }
+                const auto lost = LostFilesOfImage(s_, svc_, *path, s_.StartSector, r.bad);
+                ShowOutcome(host, RescueOutcome(r, lost, s_.DrivePath, *path, map), kStatusLine);
+                return;
+            }
             RunStoppable(*this, host, TransferKind::Read,
                          [&](TransferFeedback& fb) {
                              return zxft::ReadDriveToImage(s_, svc_, *path, fb, OnlyUsed(used));

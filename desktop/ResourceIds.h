@@ -34,6 +34,7 @@
 #define IDC_MAIN_HOME_PAGE         1040
 #define IDC_MAIN_USED_ONLY         1041
 #define IDC_MAIN_PROGRESS_BAR      1034  // made at run time, not in the template
+#define IDC_MAIN_PAST_BAD_SECTORS  1042
 // Frames and a label the code never addresses.
 #define IDC_MAIN_INFO_BOX          1012
 #define IDC_MAIN_CHS_BOX           1013

@@ -132,7 +132,10 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
             r.end = (driveEnd == 0 && !in.Refused()) || (driveEnd != 0 && at + 512 > driveEnd)
                         ? TransferEnd::SourceEnded
                         : TransferEnd::ReadFailed;
-            if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
+            if (r.end == TransferEnd::ReadFailed) {
+                r.cause = in.Cause();
+                r.failedSector = at / 512;
+            }
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
@@ -141,6 +144,7 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     if (r.end == TransferEnd::Complete && taken == steps.Sectors()) reached = total;
     transfer_detail::FinishFileTarget(out, imagePos + reached * outSize, r);
     if (r.end == TransferEnd::Complete && taken < steps.Sectors()) r.end = TransferEnd::Stopped;
+    transfer_detail::CommitNewImage(*image, r);
     return r;  // the drive and the image close here
 }
 

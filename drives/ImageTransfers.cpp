@@ -154,7 +154,10 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
             r.end = !in.Refused() && (sourceSize == 0 || at >= sourceSize)
                         ? TransferEnd::SourceEnded
                         : TransferEnd::ReadFailed;
-            if (r.end == TransferEnd::ReadFailed) r.cause = in.Cause();
+            if (r.end == TransferEnd::ReadFailed) {
+                r.cause = in.Cause();
+                r.failedSector = s.StartSector + reached / 512;
+            }
             return StepOutcome::End;
         }
         return StepOutcome::Moved;
@@ -167,6 +170,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     transfer_detail::FinishFileTarget(out, targetStart + reached, r);
     if (r.end == TransferEnd::Complete && taken < uint64_t{steps.Sectors()} * 512)
         r.end = TransferEnd::Stopped;
+    transfer_detail::CommitNewImage(*target, r);
     return r;
 }
 
@@ -225,6 +229,7 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
                 r.bytes = uint64_t{total} * sectorSize;
                 progress.CompleteRun(steps, fb);
                 fb.Moved(total, total);
+                transfer_detail::CommitNewImage(*image, r);
                 return r;
             case LengthSet::NoRoom:
             case LengthSet::Failed:
@@ -264,6 +269,7 @@ TransferResult CreateBlankImage(AppState& s, Services& svc, const std::string& i
         progress.After(step, steps, fb);
         fb.Moved(r.sectors, total);
     }
+    transfer_detail::CommitNewImage(*image, r);
     return r;
 }
 

@@ -119,6 +119,7 @@ struct TransferResult {
     uint64_t sourceSectors = 0;
     uint64_t sourceBytes = 0;
     std::string refusal;       // why the image's header was refused (ImageHeaderRefused)
+    uint64_t failedSector = 0; // ReadFailed: the drive (or source image) sector that did not read
     // The system's words for the read or write that ended the transfer or
     // came short ("No space left on device"); empty when none did.
     std::string cause;

@@ -55,6 +55,16 @@ void FinishFileTarget(WriteBehind& out, uint64_t end, TransferResult& r) {
     }
 }
 
+void CommitNewImage(Storage& image, TransferResult& r) {
+    if (r.end != TransferEnd::Complete && r.end != TransferEnd::Stopped &&
+        r.end != TransferEnd::SourceEnded)
+        return;
+    const IoResult committed = image.Commit();
+    if (committed.Ok()) return;
+    r.end = TransferEnd::TargetShort;
+    if (r.cause.empty()) r.cause = CauseOf(committed);
+}
+
 Between NewFileBetween(Storage& file, uint64_t length) {
     return file.SetLength(length).status == LengthSet::Done ? Between::Hole : Between::Zeros;
 }

@@ -80,4 +80,10 @@ private:
     bool entered_ = false;
 };
 
+// A new image takes its name when it holds what the transfer moved: at its
+// complete end, its source's end or a stop the user asked for. One cut by a
+// failed read or write is dropped with its temporary, so no name holds an
+// image that only looks whole. A commit that fails ends the transfer short.
+void CommitNewImage(Storage& image, TransferResult& r);
+
 }  // namespace zxft::transfer_detail

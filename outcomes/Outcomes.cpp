@@ -115,7 +115,13 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
     if (r.TargetShort()) {
         o.Add({.code = targetFailed, .detail = CannotText("write", target, r.cause)});
     } else if (r.end == TransferEnd::ReadFailed) {
-        o.Add({.code = Msg::TransferReadFailed, .detail = CannotText("read", source, r.cause)});
+        // Where the read stopped, and how to read past it.
+        const std::string at = " at sector " + std::to_string(r.failedSector);
+        o.Add({.code = Msg::TransferReadFailed,
+               .text = "Read failed" + at + ": the transfer ended early.",
+               .detail = CannotText("read", source + at, r.cause)});
+        if (kind == TransferKind::Read)
+            o.remarks.push_back("zxft read --rescue MAPFILE reads past sectors that cannot be read");
     } else if (r.end == TransferEnd::Stopped) {
         o.remarks.push_back("interrupted after " + Sectors(r));
         o.failed = true;
@@ -124,9 +130,71 @@ Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::s
         o.remarks.push_back("the source ended after " + Sectors(r));
         o.failed = true;
     }
-    // A new image that did not get all it was to hold is no copy to trust.
-    if (o.failed && kind != TransferKind::Write)
-        o.remarks.push_back(target + " is incomplete: it holds " + Sectors(r));
+    // A new image that did not get all it was to hold is no copy to trust:
+    // one cut by a failure is not kept at all (a file it was to replace
+    // stays as it was), one the user stopped or whose source ended is.
+    if (o.failed && kind != TransferKind::Write) {
+        if (r.end == TransferEnd::ReadFailed || r.TargetShort())
+            o.remarks.push_back(target + " was not written: it would hold only " + Sectors(r));
+        else
+            o.remarks.push_back(target + " is incomplete: it holds " + Sectors(r));
+    }
+    return o;
+}
+
+std::string LostLine(const LostItem& item) {
+    const std::string zonari(1, item.letter ? item.letter : ZonariLetter(item.zonari));
+    switch (item.kind) {
+        case LostItem::Kind::Table:
+            return "zonari table unreadable: no zonari can be found";
+        case LostItem::Kind::Catalogue:
+            return "zonari " + zonari + ": catalogue sector " + std::to_string(item.sector) +
+                   " unreadable: its files cannot be listed";
+        case LostItem::Kind::File: break;
+    }
+    const char* kind = item.snapshot ? "snapshot"
+                       : item.type == 0 ? "program"
+                       : item.type == 1 ? "number array"
+                       : item.type == 2 ? "character array"
+                                        : "bytes";
+    return zonari + ":" + item.name + " (" + kind + "): " + std::to_string(item.badSectors) + " of " +
+           std::to_string(item.sectors) + " sectors unreadable";
+}
+
+Outcome RescueOutcome(const RescueResult& r, const std::vector<LostItem>& lost,
+                      const std::string& source, const std::string& image, const std::string& map) {
+    switch (r.mapProblem) {
+        case RescueMapProblem::None: break;
+        case RescueMapProblem::Unreadable:
+        case RescueMapProblem::NotAMap:
+            return Outcome{}.Add({.code = Msg::RescueMapRefused,
+                                  .detail = CannotText("read the map", map, r.mapCause)});
+        case RescueMapProblem::NoImage:
+            return Outcome{}.Add({.code = Msg::RescueMapRefused,
+                                  .detail = map + " belongs to an image, but " + image +
+                                            " is not there: give the image it was made with"});
+        case RescueMapProblem::WriteFailed: {
+            Outcome o;
+            o.status = ReadEndText(r.transfer);
+            o.Add({.code = Msg::RescueMapRefused, .detail = CannotText("write", map, r.mapCause)});
+            return o;
+        }
+    }
+    if (r.transfer.end != TransferEnd::Complete && r.transfer.end != TransferEnd::Stopped)
+        return TransferOutcome(TransferKind::Read, r.transfer, source, image);
+    Outcome o;
+    o.status = ReadEndText(r.transfer);
+    if (r.transfer.end == TransferEnd::Stopped) {
+        o.remarks.push_back("interrupted: run the same command again to go on from " + map);
+        o.failed = true;
+        return o;
+    }
+    const uint64_t bad = r.BadSectors();
+    if (bad == 0) return o;
+    std::string report;
+    for (const auto& item : lost) report += LostLine(item) + "\n";
+    report += std::to_string(bad) + " sectors unreadable (zeros in " + image + "), marked bad in " + map;
+    o.Add({.code = Msg::RescueSectorsBad, .text = report});
     return o;
 }
 
@@ -319,6 +387,16 @@ Outcome ImportOutcome(const AppState& s, const ImportResult& r, const std::strin
     if (*r.refusal == Msg::VolumeWriteFailed) detail = VolumeDetail(s, "write", r.volumeCause);
     else if (*r.refusal == Msg::VolumeReadFailed) detail = VolumeDetail(s, "read", r.volumeCause);
     else if (*r.refusal == Msg::FileLoadError) detail = CannotText("read", path, r.cause);
+    // A tape of which some files were stored says how far it got.
+    // (A TAP, counted by its lengths; a TZX names its own block in its fault.)
+    else if (r.refusedBlock > 0 && r.blocksStored > 0 && r.tapeBlocks > 0) {
+        const Msg code = *r.refusal;
+        const bool faulty = code == Msg::FaultyTap || code == Msg::InvalidTape;
+        detail = path + ": " + std::to_string(r.blocksStored) + " of " +
+                 std::to_string(r.tapeBlocks) + " blocks stored, block " +
+                 std::to_string(r.refusedBlock) + (faulty ? " is faulty: " : " is not stored: ") +
+                 (r.fault.empty() ? MessageFor(code).text : r.fault);
+    }
     // The box names the stored name or nothing; the line names the PC file.
     else detail = path + " was not imported";
     o.Add({.code = *r.refusal, .caption = clash ? r.existingName : std::string(), .text = r.fault,

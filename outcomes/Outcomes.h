@@ -11,7 +11,9 @@
 
 #include "common/AppState.h"
 #include "common/Messages.h"
+#include "drives/Rescue.h"
 #include "drives/Transfer.h"
+#include "zonari/LostFiles.h"
 #include "init/LayoutPlan.h"
 #include "init/LayoutWriter.h"
 #include "zonari/Erase.h"
@@ -62,6 +64,14 @@ Outcome UsedRefusalOutcome(const std::string& refusal);
 
 Outcome TransferOutcome(TransferKind kind, const TransferResult& r, const std::string& source,
                         const std::string& target);
+
+// A rescue: the end text of a read, a line for each thing lost in the
+// volume ("A:Rocket (program): 2 of 14 sectors unreadable"), and last how
+// many sectors are still bad, naming the map.
+Outcome RescueOutcome(const RescueResult& r, const std::vector<LostItem>& lost,
+                      const std::string& source, const std::string& image, const std::string& map);
+// The line of one lost item.
+std::string LostLine(const LostItem& item);
 
 // What status line 1023 shows as a transfer begins moving sectors.
 std::string TransferStartText(TransferKind kind);

@@ -71,6 +71,12 @@ public:
     virtual IoResult Size() = 0;
     // Pushes buffered writes to the medium.
     virtual IoResult Flush() { return {}; }
+    // A file opened by Create is whole or absent: its bytes stay under a
+    // temporary name beside it until Commit flushes them and puts them
+    // under its own name, replacing what was there; closed without a
+    // Commit, the temporary is removed and the name keeps what it held.
+    // For any other storage Commit is a Flush.
+    virtual IoResult Commit() { return Flush(); }
     // Makes a file bytes long. Where the filesystem allows, the added part
     // takes no room (a sparse file); where it cannot, the free room is
     // checked first.
@@ -84,7 +90,7 @@ enum class OpenMode {
     Read,          // existing file or device, reading only
     ReadWrite,     // existing file or device, reading and writing, shared
     Write,         // existing file or device, writing only (drives)
-    Create,        // new file, an existing one is truncated
+    Create,        // new file, in place of an existing one once committed
 };
 
 // What tells two paths of one file apart from two files: the device and

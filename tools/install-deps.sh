@@ -13,7 +13,7 @@ packages=(
   python3 util-linux
   build-essential dpkg-dev debhelper fakeroot lintian man-db binutils zsh
   zlib1g-dev libz-mingw-w64-dev liblzma-dev libzstd-dev xz-utils zstd
-  libfuse3-dev fuse3
+  gddrescue fuse3 libfuse3-dev
 )
 if [ "${1:-}" = "--run" ]; then
   packages=(cmake make g++ mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 fonts-wine)

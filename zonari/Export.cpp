@@ -35,8 +35,10 @@ struct OutFile {
         Note(storage->WriteAt(pos, p, n));
         pos += n;
     }
+    // A file gets its name only whole: flushed, then committed; one that
+    // failed is dropped with its temporary.
     bool Close() {
-        if (ok) Note(storage->Flush());
+        if (ok) Note(storage->Commit());
         storage.reset();
         return ok;
     }
@@ -205,6 +207,8 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
             }
         }
     }
+    // A tape cut short by a failure is not left half written.
+    if (tap.storage && r.failure) tap.storage.reset();
     if (tap.storage) {
         if (tap.Close() && !r.failure) {
             ++r.tapFiles;

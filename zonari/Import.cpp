@@ -329,20 +329,37 @@ void RefuseTape(ImportResult& r, const TapeBlocks& tape, TapeBlocks::Step step) 
 // Every tape file (a header and the block behind it) and every headerless
 // block of a tape, each stored as soon as it is read: when the tape fails
 // half way, what came before it stays stored.
+void ImportTapeBlocksFrom(ImportRun& run, TapeBlocks& tape, const std::string& baseName,
+                          uint32_t& taken, uint32_t& storedBlocks);
+
+// The walk below, with the place of a refusal kept: which block it met and
+// how many came before it into files that were stored.
 void ImportTapeBlocks(ImportRun& run, TapeBlocks& tape, const std::string& baseName) {
+    uint32_t taken = 0, storedBlocks = 0;
+    ImportTapeBlocksFrom(run, tape, baseName, taken, storedBlocks);
+    if (!run.r.refusal) return;
+    run.r.refusedBlock = taken;
+    run.r.blocksStored = storedBlocks;
+}
+
+void ImportTapeBlocksFrom(ImportRun& run, TapeBlocks& tape, const std::string& baseName,
+                          uint32_t& taken, uint32_t& storedBlocks) {
     ImportResult& r = run.r;
     uint8_t* block = run.v.DataBuffer.data();
     uint8_t* out = run.v.ImportBuffer.data();
     const uint32_t ss = run.v.SectorSize();
     for (;;) {
         uint16_t len = 0;
+        // The block a refusal now is at: the one this file begins with.
+        taken = storedBlocks + 1;
         TapeBlocks::Step step = tape.Next(block, len);
         if (step == TapeBlocks::Step::End) return;
         if (step != TapeBlocks::Step::Ok) return RefuseTape(r, tape, step);
         if (len < 2) return RefuseFaultyTape(r);
 
         CatEntry e;
-        if (len == kTapHeaderBlockLength && block[0] == 0x00) {
+        const bool pair = len == kTapHeaderBlockLength && block[0] == 0x00;  // a header and its data
+        if (pair) {
             e.Type = block[1];
             std::string name(reinterpret_cast<const char*>(block + 2), 10);
             SetName(e, name);
@@ -351,7 +368,10 @@ void ImportTapeBlocks(ImportRun& run, TapeBlocks& tape, const std::string& baseN
             e.Param2 = GetLe16(block + 16);
             uint16_t len2 = 0;
             // A header needs the data block behind it.
+            taken = storedBlocks + 2;
             step = tape.Next(block, len2);
+            // A header at the tape's end is the faulty block itself.
+            if (step == TapeBlocks::Step::End) taken = storedBlocks + 1;
             if (step != TapeBlocks::Step::Ok) return RefuseTape(r, tape, step);
             if (len2 < 2) return RefuseFaultyTape(r);
             const std::size_t data = len2 - 2u;
@@ -383,7 +403,10 @@ void ImportTapeBlocks(ImportRun& run, TapeBlocks& tape, const std::string& baseN
             e.FileSectors = static_cast<uint8_t>(SectorsFor(e.Length, ss));
             ClearTail(run, e.Length, e.FileSectors);
         }
+        // A file that is not stored is refused at its first block.
+        taken = storedBlocks + 1;
         if (!Store(run, e, NewFilePlace{static_cast<char>(e.Name[0]), true, baseName})) return;
+        storedBlocks += pair ? 2 : 1;
     }
 }
 
@@ -392,6 +415,7 @@ void ImportTap(ImportRun& run, Storage& file, uint64_t size, const std::string& 
     if (size == 0) return RefuseFaultyTape(run.r);
     TapBlocks tape(file, size);
     ImportTapeBlocks(run, tape, baseName);
+    if (run.r.refusal) run.r.tapeBlocks = CountTapBlocks(file, size);
 }
 
 void ImportTzx(ImportRun& run, Storage& file, uint64_t size, const std::string& baseName) {

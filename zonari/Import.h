@@ -56,6 +56,12 @@ struct ImportResult {
     // The volume failed to read or write: nothing more is imported in this
     // command, since the volume can no longer be trusted.
     bool mediumFailed = false;
+    // A tape refused part way: the blocks it holds by their lengths (0 when
+    // not counted), the blocks whose contents were stored before the
+    // refusal, and the block (from 1) it was refused at (0: none).
+    uint32_t tapeBlocks = 0;
+    uint32_t blocksStored = 0;
+    uint32_t refusedBlock = 0;
 };
 
 // One picked file into volume v, its zonaris placed by geometry g: open,

@@ -53,6 +53,16 @@ TapReader::Step TapReader::ReadBlock(uint8_t* dst, uint16_t length) {
     return held ? Step::Failed : Step::Truncated;
 }
 
+uint32_t CountTapBlocks(Storage& file, uint64_t size) {
+    uint32_t n = 0;
+    for (uint64_t at = 0; at < size && n < UINT32_MAX; ++n) {
+        uint8_t b[2];
+        if (size - at < 2 || !file.ReadAt(at, b, 2).Ok()) return n + 1;
+        at += 2 + uint64_t{GetLe16(b)};
+    }
+    return n;
+}
+
 TapeBlocks::Step TapBlocks::Next(uint8_t* dst, uint16_t& length) {
     auto step = [](TapReader::Step s) {
         switch (s) {

@@ -51,6 +51,10 @@ private:
     std::string cause_;
 };
 
+// The blocks a TAP file holds by their length fields, whatever their
+// contents; a block the file ends inside counts too.
+uint32_t CountTapBlocks(Storage& file, uint64_t size);
+
 // The blocks of a TAP file, for the import.
 class TapBlocks : public TapeBlocks {
 public:

@@ -75,6 +75,12 @@ public:
 
     IoResult Size() override { return IoResult::Moved(length_); }
     IoResult Flush() override { return ok_ ? IoResult{} : IoResult::Refused(0, cause_); }
+    // The stream's end is written before the file takes its name.
+    IoResult Commit() override {
+        Finish();
+        if (!ok_) return IoResult::Refused(0, cause_);
+        return file_->Commit();
+    }
 
 private:
     bool Put(const uint8_t* p, std::size_t n) {

@@ -17,6 +17,25 @@ public:
                   MemoryStorageProvider& owner, std::string path)
         : file_(std::move(f)), canRead_(canRead), canWrite_(canWrite), owner_(owner),
           faults_(owner.faults), path_(std::move(path)) {}
+    // A new file that takes path's name only when committed.
+    MemoryStorage(std::shared_ptr<MemoryStorageProvider::File> f, MemoryStorageProvider& owner,
+                  std::string path, bool pending)
+        : MemoryStorage(std::move(f), true, true, owner, std::move(path)) {
+        pending_ = pending;
+    }
+    ~MemoryStorage() override {
+        if (pending_) owner_.Remove(MemoryStorageProvider::TemporaryName(path_));
+    }
+
+    IoResult Commit() override {
+        const IoResult flushed = Flush();
+        if (!flushed.Ok() || !pending_) return flushed;
+        if (Allow(1) == 0) return IoResult::Refused(0, faults_.cause);
+        owner_.Install(path_, file_);
+        owner_.Remove(MemoryStorageProvider::TemporaryName(path_));
+        pending_ = false;
+        return {};
+    }
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         const std::size_t allowed = Clip(offset, Allow(n, true), false);
@@ -100,9 +119,11 @@ private:
 
     // The bytes of a call at offset that lie before the first bad place it touches.
     std::size_t Clip(uint64_t offset, std::size_t n, bool write) const {
-        for (const BadPlace& p : faults_.bad) {
+        for (BadPlace& p : faults_.bad) {
             if (p.path != path_ || !(write ? p.writes : p.reads)) continue;
             if (n == 0 || offset >= p.to || offset + n <= p.from) continue;
+            if (p.failsLeft == 0) continue;
+            if (p.failsLeft > 0) --p.failsLeft;
             n = p.wholeCall || p.from <= offset ? 0 : static_cast<std::size_t>(p.from - offset);
         }
         return n;
@@ -145,6 +166,7 @@ private:
     MemoryStorageProvider& owner_;
     FaultPlan& faults_;
     std::string path_;
+    bool pending_ = false;
 };
 
 class MemoryClaim : public TargetClaim {
@@ -211,8 +233,12 @@ OpenResult MemoryStorageProvider::Open(const std::string& path, OpenMode mode) {
             if (refuseCreate || (it != files_.end() && it->second->readOnly))
                 return OpenResult::Refused(kPermissionDenied);
             auto f = std::make_shared<File>();
-            files_[path] = f;
-            return std::make_unique<MemoryStorage>(f, true, true, *this, path);
+            if (!createsWhole) {
+                files_[path] = f;
+                return std::make_unique<MemoryStorage>(f, true, true, *this, path);
+            }
+            files_[TemporaryName(path)] = f;
+            return std::make_unique<MemoryStorage>(f, *this, path, true);
         }
     }
     return OpenResult::Refused(kNoSuchFile);

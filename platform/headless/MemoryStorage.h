@@ -25,6 +25,9 @@ struct BadPlace {
     bool reads = true;
     bool writes = true;
     bool wholeCall = false;
+    // A flaky place: it fails this many calls that touch it, then reads and
+    // writes as a good one (negative: it never heals).
+    int failsLeft = -1;
 };
 
 struct FaultPlan {
@@ -82,12 +85,20 @@ public:
     std::shared_ptr<File> Get(const std::string& path) const;
     bool Exists(const std::string& path) const { return files_.count(path) != 0; }
     void Remove(const std::string& path) { files_.erase(path); }
+    // Puts f under path, as a rename does (a committed new file).
+    void Install(const std::string& path, std::shared_ptr<File> f) { files_[path] = std::move(f); }
+    // The name a new file has until it is committed.
+    static std::string TemporaryName(const std::string& path) { return path + ".part"; }
     // A second name for an existing file, as a link or another spelling is.
     void Alias(const std::string& path, const std::string& existing);
 
     FaultPlan faults;
     std::vector<std::string> opened;   // every path opened, in order
     bool refuseCreate = false;         // Create fails for every path
+    // On, Create holds the new file under TemporaryName until Commit, as
+    // the systems' providers do; off, the file takes its name at once, so
+    // that a test can look at what a cut transfer had written.
+    bool createsWhole = false;
     std::map<std::string, TargetKind> kinds;
     std::map<std::string, ClaimRefusal> refuseClaim;
     struct ClaimMade {

@@ -47,7 +47,28 @@ IoResult Whole(std::size_t n, Step step) {
 class PosixStorage : public Storage {
 public:
     explicit PosixStorage(int fd) : fd_(fd) {}
-    ~PosixStorage() override { ::close(fd_); }
+    // A new file written under temporary until Commit renames it to path.
+    PosixStorage(int fd, std::string temporary, std::string path)
+        : fd_(fd), temporary_(std::move(temporary)), path_(std::move(path)) {}
+    ~PosixStorage() override {
+        ::close(fd_);
+        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    }
+
+    IoResult Commit() override {
+        const IoResult flushed = Flush();
+        if (!flushed.Ok() || temporary_.empty()) return flushed;
+        if (::rename(temporary_.c_str(), path_.c_str()) != 0) return IoResult::Refused(0, ErrnoText(errno));
+        temporary_.clear();
+        // The new name is an entry of the folder: it too must reach the disk.
+        const std::string folder = FolderOf(path_);
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return {};
+    }
 
     // Writes onto a block device bypass the page cache where the device
     // takes it (O_DIRECT): a card is then written at the speed dd
@@ -139,6 +160,11 @@ public:
     }
 
 private:
+    static std::string FolderOf(const std::string& path) {
+        const auto slash = path.find_last_of('/');
+        if (slash == std::string::npos) return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
     void Buffered() {
 #if defined(O_DIRECT)
         const int flags = ::fcntl(fd_, F_GETFL);
@@ -147,8 +173,28 @@ private:
         directBlock_ = 0;
     }
     int fd_;
+    std::string temporary_, path_;  // a new file's temporary and its name, until Commit
     uint32_t directBlock_ = 0;  // writes are direct, aligned to this; 0: through the cache
 };
+
+// The temporary name of a new file: beside it, so that the rename stays
+// within one filesystem, hidden, and with the process's number so that two
+// runs never share one.
+std::string TemporaryFor(const std::string& path, int attempt) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + ".zxft-" + std::to_string(::getpid()) + "-" +
+           std::to_string(attempt) + ".part";
+}
+
+// Only a regular file (or a name not yet taken) gets a temporary: a device,
+// a FIFO or /dev/null named as the file to make is written as it is.
+bool MadeUnderTemporary(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
 
 // The locks of one claim: the target's, and those of its other names (a
 // loop device's backing file, the loop devices a file backs), released
@@ -340,6 +386,22 @@ std::unique_ptr<TargetClaim> PosixStorageProvider::Claim(const std::string& path
 }
 
 OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
+    if (mode == OpenMode::Create && MadeUnderTemporary(path)) {
+        // The final name is checked first, so that a folder or a name in
+        // a missing folder is refused as the plain create would refuse it.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return OpenResult::Refused(ErrnoText(EISDIR));
+        for (int attempt = 0;; ++attempt) {
+            const std::string temporary = TemporaryFor(path, attempt);
+            const int fd = ::open(temporary.c_str(), O_CLOEXEC | O_RDWR | O_CREAT | O_EXCL, 0666);
+            if (fd >= 0) {
+                // The new file keeps the permissions of the one it replaces.
+                if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+                return std::make_unique<PosixStorage>(fd, temporary, path);
+            }
+            if (errno != EEXIST || attempt >= 100) return OpenResult::Refused(ErrnoText(errno));
+        }
+    }
     int flags = O_CLOEXEC;
     switch (mode) {
         case OpenMode::Read: flags |= O_RDONLY; break;

@@ -32,7 +32,27 @@ IoResult LastError(uint64_t done) { return IoResult::Refused(done, ErrorText(Get
 class Win32Storage : public Storage {
 public:
     Win32Storage(HANDLE h, std::string path) : h_(h), path_(std::move(path)) {}
-    ~Win32Storage() override { CloseHandle(h_); }
+    // A new file under the temporary path_ until Commit moves it to final.
+    Win32Storage(HANDLE h, std::string temporary, std::string final)
+        : h_(h), path_(std::move(temporary)), final_(std::move(final)) {}
+    ~Win32Storage() override {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+        if (!final_.empty()) DeleteFileA(path_.c_str());
+    }
+
+    // The handle is closed before the move: a file open without sharing its
+    // deletion cannot be renamed.
+    IoResult Commit() override {
+        if (final_.empty()) return Flush();
+        if (!FlushFileBuffers(h_)) return LastError(0);
+        CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        if (!MoveFileExA(path_.c_str(), final_.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return LastError(0);
+        final_.clear();
+        return {};
+    }
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         if (!Seek(offset)) return LastError(0);
@@ -125,7 +145,18 @@ private:
     }
     HANDLE h_;
     std::string path_;
+    std::string final_;
 };
+
+// A new file is made beside its final name under one of its own, so that
+// the move stays on one volume.
+std::string TemporaryFor(const std::string& path, int attempt) {
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    return folder + "~" + name + ".zxft-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(attempt) + ".part";
+}
 
 // The number N of \\.\PhysicalDriveN, or -1.
 int PhysicalDriveNumber(const std::string& path) {
@@ -289,6 +320,21 @@ OpenResult Win32StorageProvider::Open(const std::string& path, OpenMode mode) {
             access = GENERIC_READ | GENERIC_WRITE;
             disposition = CREATE_ALWAYS;
             break;
+    }
+    // A drive or a device (NUL) named as the file to make is written as it is.
+    if (mode == OpenMode::Create && PhysicalDriveNumber(path) < 0 && path.rfind("\\\\.\\", 0) != 0) {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return OpenResult::Refused(ErrorText(ERROR_ACCESS_DENIED));
+        for (int attempt = 0;; ++attempt) {
+            const std::string temporary = TemporaryFor(path, attempt);
+            HANDLE h = CreateFileA(temporary.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h != INVALID_HANDLE_VALUE) return std::make_unique<Win32Storage>(h, temporary, path);
+            const DWORD e = GetLastError();
+            if ((e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) || attempt >= 100)
+                return OpenResult::Refused(ErrorText(e));
+        }
     }
     HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);

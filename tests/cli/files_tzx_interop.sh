@@ -37,7 +37,11 @@ stored_names() { sed 's/.* -> .://' "$1" | paste -sd,; }
 same_import() {
     for f in "$1.out" "$2.out"; do sed 's/^[^:]*: //' "$f" > "$f.what"; done
     for f in "$1.err" "$2.err"; do
-        sed -E 's/[^ ]+\.(tap|tzx) was not imported/FILE was not imported/' "$f" > "$f.what"
+        # A TAP stored in part says how far it got, a TZX names its block in
+        # its fault: either way the file was not imported whole.
+        sed -E -e 's/[^ ]+\.(tap|tzx) was not imported/FILE was not imported/' \
+            -e 's/[^ ]+\.tap: [0-9]+ of [0-9]+ blocks stored, .*/FILE was not imported/' \
+            -e 's/FILE was not imported \(.*\)$/FILE was not imported/' "$f" > "$f.what"
     done
     for part in rc out.what err.what; do
         cmp -s "$1.$part" "$2.$part" || fail "$3: $part differs: $(cat "$1.$part") / $(cat "$2.$part")"

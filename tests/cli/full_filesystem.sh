@@ -2,7 +2,7 @@
 # Images, PC files and listings written into a file system that fills up:
 # a small tmpfs the test mounts itself (as root; skipped otherwise) and
 # unmounts at the end. Each command exits 1 naming the file and the
-# system's cause, and a partial image is named as incomplete.
+# system's cause; no partial file is left under its name, nor a temporary.
 # Usage: full_filesystem.sh PATH_TO_ZXFT
 set -u
 ZXFT=$(realpath "$1")
@@ -42,8 +42,11 @@ while read -r name file room args; do
   run "$name" 1 "$ZXFT" $args
   expect_err "$name" "cannot write $file: No space left on device"
   case "$name" in
-    read* | convert* | create*) expect_err "$name" "$file is incomplete: it holds" ;;
+    read* | convert* | create*) expect_err "$name" "$file was not written: it would hold only" ;;
   esac
+  [ -e "$file" ] && fail "$name: a partial $file is left under its name"
+  left=$(find "$MNT" -mindepth 1 ! -name filler | head -1)
+  [ -n "$left" ] && fail "$name: $left is left behind"
 done <<TABLE
 read $MNT/r.raw 20480 read drive.bin $MNT/r.raw
 read-hdf $MNT/r.hdf 100 read drive.bin $MNT/r.hdf --format hdf --chs 10/4/32

@@ -285,4 +285,14 @@ else
 fi
 rm -f interrupted.raw sparse.bin
 
+# An HDF image cut short keeps the header of the whole: info warns.
+run "a cut image" 0 "$ZXFT" create cut.hdf --chs 20/4/32
+truncate -s 20000 cut.hdf
+run "info of a cut image" 0 "$ZXFT" info cut.hdf
+expect_err "info of a cut image" "cut.hdf: its header's geometry 20/4/32 holds 2560 sectors, the file only 38: it is incomplete"
+run "info of a whole one" 0 "$ZXFT" create whole.hdf --chs 20/4/32
+run "info of a whole one" 0 "$ZXFT" info whole.hdf
+grep -q incomplete err && fail "info warns of a whole image"
+rm -f cut.hdf whole.hdf
+
 checks_done transfer

@@ -156,7 +156,7 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
              t.host.SetText(kSectorCount, "100");
              t.mem.faults.bad = {{kDrive, 20 * 512, 21 * 512, true, false, false}};
          },
-         {"Read failed: the transfer ended early."},
+         {"Read failed at sector 20: the transfer ended early."},
          "20 sectors copied from drive into file of 10240 bytes.", true},
         // ... the drive is gone from sector 30 on (a request over it moves nothing) ...
         {"drive gone in the middle",
@@ -164,7 +164,7 @@ TEST_F(MainWindowTransfers, ReadFromDriveOutcomes) {
              t.host.SetText(kSectorCount, "100");
              t.mem.faults.bad = {{kDrive, 30 * 512, UINT64_MAX, true, true, true}};
          },
-         {"Read failed: the transfer ended early."},
+         {"Read failed at sector 30: the transfer ended early."},
          "30 sectors copied from drive into file of 15360 bytes.", true},
         // ... the disk of the new file is full after its sector 29.
         {"disk full",
@@ -987,6 +987,42 @@ TEST_F(MainWindowTransfers, WriteRefusesAnImageWhoseHeaderNamesAnotherKind) {
     EXPECT_TRUE(host.IsChecked(kRadioHdf));
     EXPECT_FALSE(host.IsChecked(kRadioRaw));
     EXPECT_EQ(File(kDrive), drive);
+}
+
+}  // namespace
+}  // namespace zxft
+
+namespace zxft {
+namespace {
+
+// "Go on past bad sectors": the read goes to the end, the bad sector is
+// zeros in the image, the map lies beside it, and the box at the end
+// counts the bad sectors and names the map. Off, the read stops there.
+TEST_F(MainWindowTransfers, GoOnPastBadSectorsReadsToTheEnd) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        Window t;
+        t.host.SetText(kSectorCount, "100");
+        t.host.dialogAnswers = {std::string("C:\\out.img")};
+        t.mem.faults.bad = {{kDrive, 20 * 512, 21 * 512, true, false, false}};
+        if (on) t.host.SetChecked(kPastBadSectors, true);
+        t.host.Press(kReadFromDrive);
+        if (!on) {
+            EXPECT_EQ(t.BoxTexts(), std::vector<std::string>{"Read failed at sector 20: the transfer ended early."});
+            continue;
+        }
+        ASSERT_EQ(t.host.boxes.size(), 1u);
+        EXPECT_NE(t.host.boxes[0].text.find("1 sectors unreadable (zeros in C:\\out.img), marked bad in C:\\out.img.map"),
+                  std::string::npos) << t.host.boxes[0].text;
+        const auto image = t.File("C:\\out.img");
+        const auto drive = PatternedSectors(4000);
+        ASSERT_EQ(image.size(), 100u * 512);
+        EXPECT_TRUE(std::equal(image.begin(), image.begin() + 20 * 512, drive.begin()));
+        EXPECT_TRUE(std::all_of(image.begin() + 20 * 512, image.begin() + 21 * 512, [](uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(std::equal(image.begin() + 21 * 512, image.end(), drive.begin() + 21 * 512));
+        EXPECT_TRUE(t.mem.Exists("C:\\out.img.map"));
+        EXPECT_FALSE(t.w.TransferRunning());
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ public:
     }
     IoResult Size() override { return inner_->Size(); }
     IoResult Flush() override { return inner_->Flush(); }
+    IoResult Commit() override { return inner_->Commit(); }
     LengthResult SetLength(uint64_t bytes) override { return inner_->SetLength(bytes); }
 
 private:

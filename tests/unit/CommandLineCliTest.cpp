@@ -132,7 +132,8 @@ std::vector<FieldOf> EveryField() {
             Field("C", &C::folder),          Field("hl-prefix", &C::hlPrefix),
             Field("rename-prefix", &C::renamePrefix), Field("plan", &C::planFile),
             Field("compress", &C::compress), Field("rw", &C::rw),
-            Field("foreground", &C::foreground)};
+            Field("foreground", &C::foreground), Field("rescue", &C::rescueMap),
+            Field("retries", &C::retries)};
 }
 
 // A valid argument for an option of this kind.

@@ -242,6 +242,33 @@ TEST(Import, FaultyTapes) {
     }
 }
 
+// A tape refused part way tells how far it got, in blocks of the tape: a
+// header and its data are two, a headerless block one.
+TEST(Import, APartlyStoredTapeSaysWhereItStopped) {
+    const Bytes file = Cat({TapHeader(3, "good", 3, 0, 0), TapBlock(0xFF, Pattern(3))});
+    const Bytes lone = TapBlock(0xFF, Pattern(5));
+    const struct Case {
+        const char* what;
+        Bytes tape;
+        uint32_t stored, refusedAt, blocks;
+    } cases[] = {
+        {"a lone block, then length 0, then one more", Cat({lone, {0, 0}, lone}), 1, 2, 3},
+        {"a file, then a cut block", Cat({file, {9, 0, 0xFF, 1}}), 2, 3, 3},
+        {"a file, a lone block, then a header alone", Cat({file, lone, TapHeader(3, "x", 3, 0, 0)}),
+         3, 4, 4},
+        {"refused at its first block", Cat({{0, 0}, lone}), 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FilesWorld w;
+        const ImportResult r = Import(w, "g.tap", c.tape);
+        ASSERT_EQ(r.refusal, Msg::FaultyTap);
+        EXPECT_EQ(r.blocksStored, c.stored);
+        EXPECT_EQ(r.refusedBlock, c.refusedAt);
+        EXPECT_EQ(r.tapeBlocks, c.blocks);
+    }
+}
+
 TEST(Import, RenameOnceIntoTheRenamePrefixZonari) {
     FilesWorld w;
     const Bytes tape = Cat({TapHeader(3, "Rocket", 3, 0, 0), TapBlock(0xFF, Pattern(3))});

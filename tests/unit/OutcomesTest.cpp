@@ -43,6 +43,9 @@ TEST(Outcomes, TransfersShowTheBoxesOfTheDesktopAndTheLinesOfTheCommandLine) {
     using K = TransferKind;
     using E = TransferEnd;
     const std::string incomplete = "t.img is incomplete: it holds 3 of 10 sectors";
+    // A new image cut by a failure is not kept under its name.
+    const std::string notWritten = "t.img was not written: it would hold only 3 of 10 sectors";
+    const std::string rescueHint = "zxft read --rescue MAPFILE reads past sectors that cannot be read";
     const std::vector<Case> cases = {
         {"read complete", K::Read, E::Complete, false, true, {}, {}, {}, false},
         {"read, drive not opened", K::Read, E::DriveOpenFailed, false, false,
@@ -50,9 +53,9 @@ TEST(Outcomes, TransfersShowTheBoxesOfTheDesktopAndTheLinesOfTheCommandLine) {
         {"read, image not created", K::Read, E::ImageCreateFailed, false, false,
          {Msg::SaveFileFailed}, {}, {}, true},
         {"read, target full", K::Read, E::TargetShort, true, true, {Msg::SaveFileFailed}, {},
-         {incomplete}, true},
+         {notWritten}, true},
         {"read, a sector unreadable", K::Read, E::ReadFailed, false, true,
-         {Msg::TransferReadFailed}, {}, {incomplete}, true},
+         {Msg::TransferReadFailed}, {}, {rescueHint, notWritten}, true},
         {"read, stopped", K::Read, E::Stopped, false, true, {}, {},
          {"interrupted after 3 of 10 sectors", incomplete}, true},
         {"read past the drive's end", K::Read, E::SourceEnded, false, true, {}, {},
@@ -78,7 +81,7 @@ TEST(Outcomes, TransfersShowTheBoxesOfTheDesktopAndTheLinesOfTheCommandLine) {
         {"create, geometry too large", K::Create, E::GeometryTooLarge, false, false,
          {Msg::GeometryTooLarge}, {}, {}, true},
         {"create, file system full", K::Create, E::TargetShort, true, true, {Msg::SaveFileFailed},
-         {}, {incomplete}, true},
+         {}, {notWritten}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,8 +169,53 @@ TEST(Outcomes, ReadIntoAFullFileSystemNamesTheFileTheCauseAndTheIncompleteImage)
     ASSERT_EQ(o.notices.size(), 1u);
     EXPECT_EQ(o.notices[0].code, Msg::SaveFileFailed);
     EXPECT_EQ(o.notices[0].detail, "cannot write card.img: No space left on device");
-    EXPECT_EQ(o.remarks, std::vector<std::string>{"card.img is incomplete: it holds 5 of 20 sectors"});
+    EXPECT_EQ(o.remarks, std::vector<std::string>{"card.img was not written: it would hold only 5 of 20 sectors"});
     EXPECT_TRUE(o.failed);
+}
+
+// A tape stored in part names how far it got; one that stored nothing is
+// "not imported" as before.
+TEST(Outcomes, APartlyStoredTapeSaysHowFarItGot) {
+    AppState s;
+    struct Case { const char* what; Msg refusal; uint32_t stored, at, blocks; std::string detail; };
+    for (const Case& c : {
+             Case{"faulty", Msg::FaultyTap, 1, 2, 3,
+                  "zero.tap: 1 of 3 blocks stored, block 2 is faulty: Faulty TAP file"},
+             Case{"no place", Msg::NoPlaceInCat, 2, 3, 5,
+                  "zero.tap: 2 of 5 blocks stored, block 3 is not stored: No place in CAT!"},
+             Case{"nothing stored", Msg::FaultyTap, 0, 1, 3, "zero.tap was not imported"}}) {
+        SCOPED_TRACE(c.what);
+        ImportResult r;
+        r.refusal = c.refusal;
+        r.blocksStored = c.stored;
+        r.refusedBlock = c.at;
+        r.tapeBlocks = c.blocks;
+        const Outcome o = ImportOutcome(s, r, "zero.tap");
+        ASSERT_EQ(o.notices.size(), 1u);
+        EXPECT_EQ(o.notices[0].detail, c.detail);
+    }
+}
+
+// What a rescue lost is told in the volume's words, and the last line
+// counts the bad sectors and names the map.
+TEST(Outcomes, ARescueNamesWhatWasLost) {
+    RescueResult r;
+    r.transfer.sectors = 30;
+    r.bad = {{3, 2}};
+    std::vector<LostItem> lost{{.kind = LostItem::Kind::Catalogue, .zonari = 2, .letter = 'C', .sector = 1},
+                               {.kind = LostItem::Kind::File, .zonari = 0, .letter = 'A', .name = "Rocket",
+                                .type = 0, .badSectors = 2, .sectors = 14}};
+    Outcome o = RescueOutcome(r, lost, "/dev/sdb", "card.hdf", "card.map");
+    EXPECT_TRUE(o.failed);
+    ASSERT_EQ(o.notices.size(), 1u);
+    EXPECT_EQ(o.notices[0].text,
+              "zonari C: catalogue sector 1 unreadable: its files cannot be listed\n"
+              "A:Rocket (program): 2 of 14 sectors unreadable\n"
+              "2 sectors unreadable (zeros in card.hdf), marked bad in card.map");
+    r.bad.clear();
+    o = RescueOutcome(r, {}, "/dev/sdb", "card.hdf", "card.map");
+    EXPECT_FALSE(o.failed);
+    EXPECT_TRUE(o.notices.empty());
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ public:
     }
     IoResult Size() override { return IoResult::Refused(0, "Inappropriate ioctl for device"); }
     IoResult Flush() override { return inner_->Flush(); }
+    IoResult Commit() override { return inner_->Commit(); }
 
 private:
     std::unique_ptr<Storage> inner_;
