@@ -59,19 +59,8 @@ struct Compaction {
 }  // namespace
 
 EraseStep CompactErase(Volume& v, const CylinderGeometry& g, const SelectionItem& pick) {
+    if (auto refused = LoadCatalogueForErase(v, g, pick)) return *refused;
     EraseStep step;
-    if (pick.zonari >= kZonariCount || pick.slot < 0) return step;
-    if (TableEntry(v, pick.zonari).SizeSectors == 0) return step;
-    if (const auto fault = TableFault(v, g, pick.zonari)) {
-        step.outcome = EraseOutcome::Damaged;
-        step.fault = *fault;
-        return step;
-    }
-    if (!LoadCatalogue(v, g, pick.zonari)) {
-        step.outcome = EraseOutcome::ReadFailed;
-        step.cause = v.FailureCause;
-        return step;
-    }
     const CatalogueSlots slots = LoadedSlots(v, pick.zonari);
     const uint32_t slot = static_cast<uint32_t>(pick.slot);
     if (!slots.Holds(slot) || slots.Free(slot)) return step;

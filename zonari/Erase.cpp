@@ -11,7 +11,8 @@
 
 namespace zxft {
 
-EraseStep EraseCatalogueFile(Volume& v, const CylinderGeometry& g, const SelectionItem& pick) {
+std::optional<EraseStep> LoadCatalogueForErase(Volume& v, const CylinderGeometry& g,
+                                                const SelectionItem& pick) {
     EraseStep step;
     if (pick.zonari >= kZonariCount || pick.slot < 0) return step;
     // A zonari of no cylinders lists nothing: no slot of it holds a file.
@@ -28,6 +29,12 @@ EraseStep EraseCatalogueFile(Volume& v, const CylinderGeometry& g, const Selecti
         step.cause = v.FailureCause;
         return step;
     }
+    return std::nullopt;
+}
+
+EraseStep EraseCatalogueFile(Volume& v, const CylinderGeometry& g, const SelectionItem& pick) {
+    if (auto refused = LoadCatalogueForErase(v, g, pick)) return *refused;
+    EraseStep step;
     uint8_t* cat = v.CatBuffer.data();
     const uint32_t sectorSize = v.SectorSize();
     const CatalogueSlots slots = LoadedSlots(v, pick.zonari);

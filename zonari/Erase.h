@@ -2,6 +2,7 @@
 // may go, so the catalogue never gets a hole and NextFree can simply step
 // back over the file's sectors; its data sectors are left as they are.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "common/AppState.h"
@@ -29,6 +30,13 @@ struct EraseStep {
     uint32_t neededSectors = 0;
     uint32_t freeSectors = 0;
 };
+
+// What every erase asks before it looks at a slot: the pick names a zonari
+// that holds files, the zonari keeps to its place in the table, and its
+// catalogue came whole into CatBuffer. Nothing when all hold; otherwise the
+// step that says why (nothing was written).
+std::optional<EraseStep> LoadCatalogueForErase(Volume& v, const CylinderGeometry& g,
+                                                const SelectionItem& pick);
 
 // Loads the catalogue of the pick's zonari into CatBuffer and erases the
 // file in the pick's slot when it is the catalogue's last. The slot is
