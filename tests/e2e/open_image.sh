@@ -56,8 +56,10 @@ while read -r file radio medium spt heads cyls count formats; do
     e2e_wait_text "$MAIN" "$mainwin_kSourceLine" "File selected" || fail "$file: line 1018"
     e2e_wait_text "$MAIN" "$mainwin_kMediumLine" "${medium//_/ }" || fail "$file: medium line 1019"
     for pair in "$mainwin_kSectorsPerTrack=$spt" "$mainwin_kHeads=$heads" "$mainwin_kCylinders=$cyls" "$mainwin_kSectorCount=$count" "$mainwin_kStartSector=0"; do
-        got="$(drv get-text "$MAIN" "${pair%%=*}")"
-        [ "$got" = "${pair#*=}" ] || fail "$file: edit ${pair%%=*} reads \"$got\", not \"${pair#*=}\""
+        # The edits are filled one after another as the image opens: a look
+        # between two of them is no fault, one that never settles is.
+        e2e_wait_text "$MAIN" "${pair%%=*}" "${pair#*=}" 5 >/dev/null ||
+            fail "$file: edit ${pair%%=*} reads \"$(drv get-text "$MAIN" "${pair%%=*}")\", not \"${pair#*=}\""
     done
     [ "$(drv get-text "$MAIN" "$mainwin_kCountLine")" = "Sector count: $count" ] ||
         fail "$file: line 1020 reads \"$(drv get-text "$MAIN" "$mainwin_kCountLine")\""
