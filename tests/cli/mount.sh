@@ -3,7 +3,7 @@
 # 8-bit drive on a loop device, each shown as folders whose files are
 # exactly those ls lists, byte-equal to what export writes of each, in
 # whole and in random slices. With --rw, files copied into import/ give the
-# volume import gives, with its refusals; rm erases a catalogue's last file;
+# volume import gives, with its refusals; rm erases a file, closing the gap as erase --compact does;
 # import is refused while the folder is mounted; a mount killed during
 # copies leaves a volume that lists and exports.
 # Needs root on Linux with /dev/fuse; skips (77) otherwise.
