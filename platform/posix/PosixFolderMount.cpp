@@ -341,6 +341,9 @@ MountRun ServeFolder(MountedFolder& folder, const MountRequest& request) {
     struct fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
 
     struct fuse* fuse = fuse_new(&args, &ops, sizeof ops, &served);
+    // fuse_new keeps what it needs of the options; the copies it made of
+    // them are the caller's to free.
+    fuse_opt_free_args(&args);
     if (!fuse) {
         run.error = "the FUSE library refused its options";
         return run;

@@ -15,11 +15,16 @@ run "its layout" 0 "$ZXFT" init vol.raw --yes
 cp vol.raw before.raw
 mkfifo idle.tap
 
+# AddressSanitizer reserves terabytes of address space for its shadow, so
+# under it only the time limit holds; the plain build keeps the memory bound.
+memory=300000
+grep -qa __asan_init "$ZXFT" && memory=unlimited
+
 # what | the command's input | its arguments | a line stderr holds
 while IFS='|' read -r what input args want; do
   [ -n "$what" ] || continue
   # shellcheck disable=SC2086
-  ( ulimit -v 300000; timeout 20 bash -c "$input \"$ZXFT\" import vol.raw $args" ) >out 2>err
+  ( ulimit -v "$memory"; timeout 20 bash -c "$input \"$ZXFT\" import vol.raw $args" ) >out 2>err
   rc=$?
   [ "$rc" = 1 ] || fail "$what: exit $rc (124 is the time limit), $(cat err)"
   grep -qF -- "$want" err || fail "$what: stderr '$(cat err)' lacks '$want'"
