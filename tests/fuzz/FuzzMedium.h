@@ -4,10 +4,13 @@
 // chose, and storage and drives in memory, new for each input.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "common/AppState.h"
 #include "platform/Services.h"
 #include "platform/headless/MemoryStorage.h"
+#include "tests/support/VolumeInvariants.h"
 #include "zonari/Volume.h"
 
 namespace zxft::test {
@@ -37,5 +40,25 @@ private:
         return *volume;
     }
 };
+
+// Aborts (a finding) when a write of the journal to fuzz.img lies outside
+// every zonari of the medium as it was whose table entry keeps to its place.
+// Where the table may change, a write of the table (sector 0) or its copy
+// (sector 2), one sector long, is allowed too.
+inline void AbortOnWriteOutsideSoundZonaris(const std::vector<uint8_t>& before, const MediumLayout& m,
+                                            const std::vector<StorageRecord>& journal,
+                                            bool tableMayChange) {
+    const auto places = ZonariPlaces(before, m);
+    for (const StorageRecord& w : journal) {
+        if (w.kind != StorageRecord::Kind::Write || w.path != "fuzz.img") continue;
+        const auto [from, end] = WrittenSectors(m, w.offset, w.length);
+        if (tableMayChange && (from == 0 || from == 2) && end == from + 1) continue;
+        if (from < 3) std::abort();
+        bool inside = false;
+        for (const auto& p : places)
+            if (p.sound && from >= p.first && end <= p.first + p.sizeSectors) inside = true;
+        if (!inside) std::abort();
+    }
+}
 
 }  // namespace zxft::test

@@ -23,22 +23,6 @@ using namespace zxft;
 
 namespace {
 
-// Aborts (a finding) when a write lies outside the table sectors and every
-// sound zonari of the medium as it was.
-void CheckWrites(const std::vector<uint8_t>& before, const test::MediumLayout& m,
-                 const std::vector<StorageRecord>& journal, bool tableMayChange) {
-    const auto places = test::ZonariPlaces(before, m);
-    for (const StorageRecord& w : journal) {
-        if (w.kind != StorageRecord::Kind::Write || w.path != "fuzz.img") continue;
-        const auto [from, end] = test::WrittenSectors(m, w.offset, w.length);
-        if (from < 3 && tableMayChange && (from == 0 || from == 2) && end == from + 1) continue;
-        bool inside = false;
-        for (const auto& p : places)
-            if (p.sound && from >= p.first && end <= p.first + p.sizeSectors) inside = true;
-        if (!inside) std::abort();
-    }
-}
-
 std::map<std::string, std::vector<uint8_t>> Files(const std::vector<uint8_t>& medium,
                                                   const test::MediumLayout& m) {
     std::map<std::string, std::vector<uint8_t>> out;
@@ -76,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A table taken from its copy moves the zonaris: the files then are
     // the copy's to judge, not the old table's.
     const bool tableMoved = !repaired.made.empty() && repaired.made.front().kind == RepairKind::TableFromCopy;
-    CheckWrites(before, m, storage.journal, true);
+    test::AbortOnWriteOutsideSoundZonaris(before, m, storage.journal, true);
     if (!tableMoved) {
         const auto filesAfter = Files(storage.Get(s.SourcePath)->bytes, m);
         for (const auto& [key, bytes] : filesBefore) {
@@ -100,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage.journal.clear();
     ReadZonariTable(v);
     const EraseStep step = CompactErase(v, GeometryOf(s), SelectionItem{0, pickZonari});
-    CheckWrites(before, m, storage.journal, false);
+    test::AbortOnWriteOutsideSoundZonaris(before, m, storage.journal, false);
     if (step.outcome == EraseOutcome::Erased) {
         const auto after = Files(storage.Get(s.SourcePath)->bytes, m);
         for (const auto& [key, bytes] : kept) {

@@ -29,22 +29,6 @@ std::vector<uint8_t> Tape() {
     return t;
 }
 
-// Aborts (a finding) when a write of the journal lies outside every sound
-// zonari or on the table.
-void CheckWrites(const std::vector<uint8_t>& before, const test::MediumLayout& m,
-                 const std::vector<StorageRecord>& journal) {
-    const auto places = test::ZonariPlaces(before, m);
-    for (const StorageRecord& w : journal) {
-        if (w.kind != StorageRecord::Kind::Write || w.path != "fuzz.img") continue;
-        const auto [from, end] = test::WrittenSectors(m, w.offset, w.length);
-        if (from < 3) std::abort();
-        bool inside = false;
-        for (const auto& p : places)
-            if (p.sound && from >= p.first && end <= p.first + p.sizeSectors) inside = true;
-        if (!inside) std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::vector<uint8_t> before = storage.Get(s.SourcePath)->bytes;
         storage.journal.clear();
         ImportOneFile(v, GeometryOf(s), s.Names, storage, name, name);
-        CheckWrites(before, m, storage.journal);
+        test::AbortOnWriteOutsideSoundZonaris(before, m, storage.journal, false);
     }
     for (int slot = 40; slot >= 0; --slot) {
         const std::vector<uint8_t> before = storage.Get(s.SourcePath)->bytes;
         storage.journal.clear();
         const EraseStep step = EraseCatalogueFile(v, GeometryOf(s), SelectionItem{slot, eraseZonari});
-        CheckWrites(before, m, storage.journal);
+        test::AbortOnWriteOutsideSoundZonaris(before, m, storage.journal, false);
         if (step.outcome == EraseOutcome::Erased) {
             const test::ZonariPlace p = test::ZonariPlaces(before, m)[eraseZonari];
             const uint16_t next =
