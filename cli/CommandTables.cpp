@@ -149,6 +149,8 @@ std::vector<CommandSyntax> MakeTables() {
          "then one without regard to case), Z:* (every file of zonari Z), * (every file).",
          With({kFormat, kChs,
                Flag("bin", '\0', &CommandLine::bin, "save each file as plain bytes (.bin)"),
+               Flag("tzx", '\0', &CommandLine::tzx,
+                    "write the tape files as one TZX instead of a TAP"),
                Words("", 'C', "DIR", ValueKind::Path, &CommandLine::folder,
                      "folder to save into (default: the current one)"),
                Flag("stdout", '\0', &CommandLine::toStdout,
