@@ -20,6 +20,8 @@ struct ExportWorld : test::FilesWorld {
         state->Browser.Selection[0] = {0, 0};
         state->Browser.Selection[1] = {1, 0};
         state->Browser.SelectionCount = 2;
+        // The save dialog of the tape image takes the name it offers.
+        host.dialogAnswers.push_back("first");
     }
     Browser browser;
     HeadlessHost host;
@@ -110,7 +112,7 @@ TEST(BrowserExport, NamesWindowsCannotCreateAreMadeSafe) {
 
 TEST(BrowserExport, AWriteThatFailsIsReported) {
     ExportWorld w;
-    w.storage.faults.failAt = w.storage.faults.calls + 3;   // catalogue, data, then the TAP write
+    w.storage.faults.failAt = w.storage.faults.calls + 5;   // two catalogue reads for the save dialog, catalogue, data, then the TAP write
     w.host.Press(kSaveSel);
     EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 0 Z80/bin file saved. Folder: .");
     ASSERT_EQ(w.host.boxes.size(), 1u);
