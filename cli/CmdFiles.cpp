@@ -17,6 +17,7 @@
 #include "zonari/Export.h"
 #include "zonari/Import.h"
 #include "zonari/Tzx.h"
+#include "zonari/TzxWrite.h"
 #include "zonari/VolumeOpen.h"
 
 namespace zxft::cli {
@@ -93,11 +94,23 @@ uint64_t LongestTapeFor(StorageProvider& storage, const std::string& volume) {
     return std::min<uint64_t>(bytes + bytes / 8 + 65536, kUnknown);
 }
 
+// A TAP, or with --tzx a TZX that names the volume and the zonaris its
+// tape files come from.
+TapeChoice ExportTapeChoice(Context& ctx, const std::vector<SelectionItem>& picks) {
+    TapeChoice tape;
+    if (!ctx.args.tzx) return tape;
+    tape.format = TapeFormat::Tzx;
+    const TapeSurvey survey = SurveyTapes(ctx.volume, GeometryOf(ctx.state), picks, kNoZonari);
+    tape.description = TzxDescription(FileNameOf(ctx.state.SourcePath), survey.zonaris);
+    return tape;
+}
+
 }  // namespace
 
 int CmdExport(Context& ctx) {
     const bool toStdout = ctx.args.toStdout;
     if (toStdout && ctx.args.folder) return Usage("--stdout and -C exclude each other");
+    if (ctx.args.tzx && ctx.args.bin) return Usage("--tzx and --bin exclude each other");
     std::vector<SelectionItem> picks;
     if (!OpenVolumePicks(ctx, picks, false)) return ctx.targetFailure;
     // A file named twice (R:Rocket and R:*) is one file to write: a second
@@ -126,7 +139,7 @@ int CmdExport(Context& ctx) {
     StorageProvider& out = toStdout ? static_cast<StorageProvider&>(capture) : ctx.services->storage;
     // No catalogue is shown here: none is loaded again at the end.
     const ExportResult r = ExportPicks(ctx.volume, GeometryOf(s), out, picks, kNoZonari, folder,
-                                       ctx.args.bin, ask);
+                                       ctx.args.bin, ask, ExportTapeChoice(ctx, picks));
     if (!toStdout) NoteChangeMade();
     if (r.createFailed) {
         const int rc = Show(ExportCreateFailed(r));

@@ -32,6 +32,7 @@ struct CommandLine {
     bool used = false;       // read, write, convert --used
     bool bin = false;        // export --bin
     bool toStdout = false;   // export --stdout
+    bool tzx = false;        // export --tzx
     bool overwrite = false;  // export --overwrite
     bool table = false;      // plan --table
     bool grow = false;       // init --grow

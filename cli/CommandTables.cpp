@@ -144,11 +144,14 @@ std::vector<CommandSyntax> MakeTables() {
          With({kFormat, kChs, kJson, kWait}),
          {"zxft ls card.hdf", "zxft ls /dev/sdb R --json"}},
         {"export", "TARGET SEL...", 2, -1, "save selected files to the PC",
-         "Saves the selected files as one TAP, Z80 snapshots or .bin files into DIR\n"
-         "(created when missing). SEL: Z:N (slot N from 0), Z:NAME (an exact match first,\n"
-         "then one without regard to case), Z:* (every file of zonari Z), * (every file).",
+         "Saves the selected files as one TAP (a TZX with --tzx), Z80 snapshots or .bin\n"
+         "files into DIR (created when missing). SEL: Z:N (slot N from 0), Z:NAME\n"
+         "(an exact match first, then one without regard to case), Z:* (every file of\n"
+         "zonari Z), * (every file).",
          With({kFormat, kChs,
                Flag("bin", '\0', &CommandLine::bin, "save each file as plain bytes (.bin)"),
+               Flag("tzx", '\0', &CommandLine::tzx,
+                    "write the tape files as one TZX instead of a TAP"),
                Words("", 'C', "DIR", ValueKind::Path, &CommandLine::folder,
                      "folder to save into (default: the current one)"),
                Flag("stdout", '\0', &CommandLine::toStdout,

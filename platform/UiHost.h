@@ -39,6 +39,8 @@ struct FileDialogRequest {
     bool overwritePrompt = false;
     bool hideReadOnly = false;
     std::size_t bufferChars = 260;
+    // What the file name field holds when the dialog opens; empty for nothing.
+    std::string initialName;
 };
 
 enum class PumpResult { None, Dispatched, RightClick };
@@ -91,7 +93,10 @@ public:
     virtual int ChooseButton(const MessageBoxRequest& request) = 0;
     // A path; for OpenMulti the dialog's buffer as it fills it (folder, zero,
     // names each ended by a zero, one more zero), at most bufferChars long.
-    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request) = 0;
+    // With chosenFilter, the index in request.filters of the filter in force
+    // when the user pressed OK.
+    virtual std::optional<std::string> FileDialog(const FileDialogRequest& request,
+                                                  std::size_t* chosenFilter = nullptr) = 0;
     virtual int RunModal(int templateId, DialogController& controller) = 0;
     virtual void EndDialog(int result) = 0;
 

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "common/Bytes.h"
 #include "common/Letters.h"
 #include "zonari/Catalogue.h"
 #include "zonari/SafeFileName.h"
 #include "zonari/Tap.h"
+#include "zonari/TzxWrite.h"
 #include "zonari/Volume.h"
 #include "zonari/Z80Snapshot.h"
 #include "zonari/ZonariBounds.h"
@@ -49,6 +51,34 @@ struct OutFile {
     }
 };
 
+// What a file is saved as. The length the entry claims decides, so that a
+// file whose sectors hold less keeps its kind: a data block's length field
+// holds Length + 2 in 16 bits, so a longer file cannot be a tape block and
+// is saved whole as a plain file.
+enum class SavedAs { Bin, Z80, Tape };
+SavedAs SavedAsOf(const CatEntry& e, bool plain) {
+    if (plain || (!e.IsSnapshot() && e.Length > kTapMaxDataLength)) return SavedAs::Bin;
+    return e.IsSnapshot() ? SavedAs::Z80 : SavedAs::Tape;
+}
+
+const char* TapeExtension(TapeFormat f) { return f == TapeFormat::Tzx ? ".tzx" : ".tap"; }
+
+// The start of a TZX: its header and the text block saying where it came from.
+void WriteTzxStart(OutFile& f, const std::string& description) {
+    uint8_t header[kTzxHeaderSize];
+    BuildTzxHeader(header);
+    f.Write(header, sizeof header);
+    const std::vector<uint8_t> text = TzxTextBlock(description);
+    f.Write(text.data(), text.size());
+}
+
+// A TAP block of length bytes begins, in a TZX, as a standard-speed block.
+void BeginTzxBlock(OutFile& f, uint16_t length) {
+    uint8_t lead[kTzxDataLeadSize];
+    BuildTzxDataLead(length, lead);
+    f.Write(lead, sizeof lead);
+}
+
 }  // namespace
 
 std::string ExportBaseName(const CatEntry& e) {
@@ -62,18 +92,51 @@ std::string ExportBaseName(const CatEntry& e) {
     return std::string(reinterpret_cast<const char*>(e.Name.data()), n);
 }
 
-ExportResult ExportSelection(Volume& v, const AppState& s, StorageProvider& storage,
-                             const std::string& folder, bool plain, const AskReplace& ask) {
+std::vector<SelectionItem> SelectionPicks(const AppState& s) {
     const int count = std::clamp(s.Browser.SelectionCount, 0, kMaxSelection);
-    const std::vector<SelectionItem> picks(s.Browser.Selection.begin(),
-                                           s.Browser.Selection.begin() + count);
-    return ExportPicks(v, GeometryOf(s), storage, picks, s.Browser.CurrentZonari, folder, plain, ask);
+    return {s.Browser.Selection.begin(), s.Browser.Selection.begin() + count};
+}
+
+ExportResult ExportSelection(Volume& v, const AppState& s, StorageProvider& storage,
+                             const std::string& folder, bool plain, const AskReplace& ask,
+                             const TapeChoice& tape) {
+    return ExportPicks(v, GeometryOf(s), storage, SelectionPicks(s), s.Browser.CurrentZonari,
+                       folder, plain, ask, tape);
+}
+
+TapeSurvey SurveyTapes(Volume& v, const CylinderGeometry& g,
+                       const std::vector<SelectionItem>& picks, int shownZonari) {
+    TapeSurvey t;
+    int loaded = kNoZonari;
+    for (const SelectionItem& item : picks) {
+        if (item.zonari < 0 || item.zonari >= kZonariCount || item.slot < 0) continue;
+        // The export tells what a catalogue that cannot be read stops; here
+        // it only holds no tape file.
+        if (item.zonari != loaded) {
+            if (!LoadCatalogue(v, g, item.zonari)) {
+                loaded = kNoZonari;
+                continue;
+            }
+            loaded = item.zonari;
+        }
+        const CatalogueSlots slots = LoadedSlots(v, item.zonari);
+        if (!slots.Holds(static_cast<uint32_t>(item.slot))) continue;
+        const CatEntry e = slots.Entry(static_cast<uint32_t>(item.slot));
+        if (!FileInsideZonari(v, item.zonari, e) || SavedAsOf(e, false) != SavedAs::Tape) continue;
+        if (t.zonaris.empty()) t.firstName = SafeFileName(ExportBaseName(e));
+        if (std::find(t.zonaris.begin(), t.zonaris.end(), item.zonari) == t.zonaris.end())
+            t.zonaris.push_back(item.zonari);
+    }
+    if (shownZonari >= 0 && shownZonari < kZonariCount) LoadCatalogue(v, g, shownZonari);
+    return t;
 }
 
 ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& storage,
                          const std::vector<SelectionItem>& picks, int shownZonari,
-                         const std::string& folder, bool plain, const AskReplace& ask) {
+                         const std::string& folder, bool plain, const AskReplace& ask,
+                         const TapeChoice& tape) {
     ExportResult r;
+    r.tapeFormat = tape.format;
     r.folder = storage.FolderName(folder);
     OutFile tap;
     std::string tapPath;
@@ -124,6 +187,7 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
         // A pick made before the catalogue changed may point past its end.
         if (!slots.Holds(static_cast<uint32_t>(item.slot))) continue;
         CatEntry e = slots.Entry(static_cast<uint32_t>(item.slot));
+        const SavedAs as = SavedAsOf(e, plain);
         // Sectors outside the zonari are another zonari's, the table's or
         // nothing at all: they are not this file, whatever the entry says.
         if (!FileInsideZonari(v, item.zonari, e)) {
@@ -147,7 +211,6 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
         // A Length beyond the sectors is not made up with zeros: the file is
         // what its sectors hold, and the rest is told as missing. A snapshot
         // is always the whole RAM; its missing part stays zero.
-        const uint16_t claimed = e.Length;
         if (e.Length > got) {
             r.cut.push_back(ExportResult::Cut{item.zonari, ExportBaseName(e), e.Length,
                                               static_cast<uint32_t>(got)});
@@ -155,11 +218,7 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
         }
 
         const std::string base = SafeFileName(ExportBaseName(e));
-        // A data block's length field holds Length + 2 in 16 bits; a longer
-        // file cannot be a tape block, so it is saved whole as a plain file.
-        // (The length the entry claims decides, so that a cut file keeps its kind.)
-        const bool asBin = plain || (!e.IsSnapshot() && claimed > kTapMaxDataLength);
-        if (asBin) {
+        if (as == SavedAs::Bin) {
             OutFile f;
             const std::string path = JoinPath(folder, base + ".bin");
             if (!mayWrite(path)) continue;
@@ -171,7 +230,7 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
             }
             ++r.otherFiles;
             r.saved.push_back(path);
-        } else if (e.IsSnapshot()) {
+        } else if (as == SavedAs::Z80) {
             OutFile f;
             const std::string path = JoinPath(folder, base + ".z80");
             if (!mayWrite(path)) continue;
@@ -188,17 +247,28 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
             r.saved.push_back(path);
         } else {
             if (tapKept) continue;
+            const bool tzx = tape.format == TapeFormat::Tzx;
             if (!tap.storage) {
-                tapPath = JoinPath(folder, base + ".tap");
+                tapPath = tape.path.empty() ? JoinPath(folder, base + TapeExtension(tape.format))
+                                            : tape.path;
                 if (!mayWrite(tapPath)) {
                     tapKept = true;
                     continue;
                 }
                 if (!create(tapPath, tap)) break;
+                if (tzx) WriteTzxStart(tap, tape.description);
             }
             uint8_t lead[kTapLeadSize];
             BuildTapLead(e, lead);
-            tap.Write(lead, sizeof lead);
+            if (tzx) {
+                // The same two blocks as in a TAP, each behind its own lead.
+                BeginTzxBlock(tap, kTapHeaderBlockLength);
+                tap.Write(lead + kTapLeadHeaderAt, kTapHeaderBlockLength);
+                BeginTzxBlock(tap, GetLe16(lead + kTapLeadDataLengthAt));
+                tap.Write(lead + kTapLeadFlagAt, 1);
+            } else {
+                tap.Write(lead, sizeof lead);
+            }
             data[e.Length] = TapDataChecksum(data, e.Length);
             tap.Write(data, e.Length + 1u);
             if (!tap.ok) {
@@ -223,7 +293,8 @@ ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& 
 }
 
 std::string ExportStatusText(const ExportResult& r) {
-    std::string text = std::to_string(r.tapFiles) + " TAP, " + std::to_string(r.otherFiles) +
+    const char* tape = r.tapeFormat == TapeFormat::Tzx ? " TZX, " : " TAP, ";
+    std::string text = std::to_string(r.tapFiles) + tape + std::to_string(r.otherFiles) +
                        " Z80/bin file saved";
     if (!r.kept.empty()) text += ", " + std::to_string(r.kept.size()) + " not replaced";
     return text + ". Folder: " + r.folder;

@@ -14,8 +14,22 @@
 
 namespace zxft {
 
+// The kind of tape image the tape files go into.
+enum class TapeFormat { Tap, Tzx };
+
+// Where the tape files of an export go, and as what.
+struct TapeChoice {
+    TapeFormat format = TapeFormat::Tap;
+    // The tape image's path; empty: in the export's folder, named after the
+    // first tape file, with the format's extension.
+    std::string path;
+    // A TZX's text description block (TzxDescription).
+    std::string description;
+};
+
 struct ExportResult {
     int tapFiles = 0;     // 0 or 1
+    TapeFormat tapeFormat = TapeFormat::Tap;   // of the tape image counted there
     int otherFiles = 0;   // .bin and .z80 files
     // A file could not be created: the export stopped there (the browser ends).
     bool createFailed = false;
@@ -59,6 +73,18 @@ using AskReplace = std::function<ReplaceAnswer(const std::string& path)>;
 // the extension.
 std::string ExportBaseName(const CatEntry& e);
 
+// What the picks hold for a tape image, read from their catalogues only:
+// the zonaris of the tape files in the order they first come, and the name
+// the tape image gets by default (SafeFileName of the first one, with no
+// extension). Loads the catalogue of shownZonari again at the end, as the
+// export does. Not for a plain export, which makes no tape.
+struct TapeSurvey {
+    std::vector<int> zonaris;   // empty: no tape file among the picks
+    std::string firstName;
+};
+TapeSurvey SurveyTapes(Volume& v, const CylinderGeometry& g,
+                       const std::vector<SelectionItem>& picks, int shownZonari);
+
 // Writes every file of the picks into folder ("" for the current folder),
 // each read from the volume under geometry g, and loads the catalogue of
 // shownZonari (the one the front end shows; kNoZonari for none) again at
@@ -68,13 +94,17 @@ std::string ExportBaseName(const CatEntry& e);
 // line is not bound to the browser's 32.
 ExportResult ExportPicks(Volume& v, const CylinderGeometry& g, StorageProvider& storage,
                          const std::vector<SelectionItem>& picks, int shownZonari,
-                         const std::string& folder, bool plain, const AskReplace& ask = {});
+                         const std::string& folder, bool plain, const AskReplace& ask = {},
+                         const TapeChoice& tape = {});
 // The same for the browser's Selection, under the geometry of s, with its
 // CurrentZonari shown.
 ExportResult ExportSelection(Volume& v, const AppState& s, StorageProvider& storage,
-                             const std::string& folder, bool plain, const AskReplace& ask = {});
+                             const std::string& folder, bool plain, const AskReplace& ask = {},
+                             const TapeChoice& tape = {});
+// The picks of the browser's Selection, in picking order.
+std::vector<SelectionItem> SelectionPicks(const AppState& s);
 
-// "N TAP, M Z80/bin file saved. Folder: F", with ", K not replaced"
+// "N TAP, M Z80/bin file saved. Folder: F" (TZX for a TZX image), with ", K not replaced"
 // before the stop when existing files were kept.
 std::string ExportStatusText(const ExportResult& r);
 

@@ -11,6 +11,11 @@
 namespace zxft {
 
 inline constexpr std::size_t kTapLeadSize = 24;
+// Where the parts of the lead lie: the header block behind its length, the
+// data block's length, its flag.
+inline constexpr std::size_t kTapLeadHeaderAt = 2;
+inline constexpr std::size_t kTapLeadDataLengthAt = 21;
+inline constexpr std::size_t kTapLeadFlagAt = 23;
 inline constexpr uint16_t kTapHeaderBlockLength = 19;
 // The longest block import takes: a 48K data block with its flag and checksum.
 inline constexpr uint16_t kTapMaxBlockLength = 49154;

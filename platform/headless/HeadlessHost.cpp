@@ -111,11 +111,19 @@ int HeadlessHost::ChooseButton(const MessageBoxRequest& request) {
     return a;
 }
 
-std::optional<std::string> HeadlessHost::FileDialog(const FileDialogRequest& request) {
+std::optional<std::string> HeadlessHost::FileDialog(const FileDialogRequest& request,
+                                                    std::size_t* chosenFilter) {
     dialogs.push_back(request);
     if (dialogAnswers.empty()) return std::nullopt;
     auto a = dialogAnswers.front();
     dialogAnswers.pop_front();
+    // A filter is taken with the answer it goes with, also by a cancelled dialog.
+    std::size_t filter = 0;
+    if (!filterAnswers.empty()) {
+        filter = filterAnswers.front();
+        filterAnswers.pop_front();
+    }
+    if (chosenFilter && a) *chosenFilter = filter;
     return a;
 }
 
@@ -124,6 +132,7 @@ int HeadlessHost::RunModal(int templateId, DialogController& controller) {
     HeadlessHost child(&controller);
     child.boxAnswers.swap(boxAnswers);
     child.dialogAnswers.swap(dialogAnswers);
+    child.filterAnswers.swap(filterAnswers);
     if (onModal) {
         onModal(templateId, child, controller);
     } else {
@@ -133,6 +142,7 @@ int HeadlessHost::RunModal(int templateId, DialogController& controller) {
     // Answers the dialog did not take stay for the window that owns it.
     boxAnswers.swap(child.boxAnswers);
     dialogAnswers.swap(child.dialogAnswers);
+    filterAnswers.swap(child.filterAnswers);
     boxes.insert(boxes.end(), child.boxes.begin(), child.boxes.end());
     return child.endResult.value_or(0);
 }

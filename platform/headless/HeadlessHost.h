@@ -45,6 +45,7 @@ public:
     std::deque<MbAnswer> boxAnswers;                      // default: Ok
     std::deque<int> choiceAnswers;                        // default: the last button
     std::deque<std::optional<std::string>> dialogAnswers; // default: cancelled
+    std::deque<std::size_t> filterAnswers;                // default: the first filter
     bool failProgressBar = false;
     bool shellFails = false;  // ShellOpen finds no program for what it opens
     // Called for each modal dialog with a host of its own. When unset, the
@@ -100,7 +101,8 @@ public:
     void SetFace(int id, int bitmap) override;
     MbAnswer MessageBox(const MessageBoxRequest& request) override;
     int ChooseButton(const MessageBoxRequest& request) override;
-    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request,
+                                          std::size_t* chosenFilter = nullptr) override;
     int RunModal(int templateId, DialogController& controller) override;
     void EndDialog(int result) override;
     void SetWaitCursor() override { ++waitCursors; }

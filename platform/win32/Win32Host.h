@@ -43,7 +43,8 @@ public:
     void SetFace(int id, int bitmap) override;
     MbAnswer MessageBox(const MessageBoxRequest& request) override;
     int ChooseButton(const MessageBoxRequest& request) override;
-    std::optional<std::string> FileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> FileDialog(const FileDialogRequest& request,
+                                          std::size_t* chosenFilter = nullptr) override;
     int RunModal(int templateId, DialogController& controller) override;
     void EndDialog(int result) override;
     void SetWaitCursor() override;

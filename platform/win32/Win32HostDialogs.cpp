@@ -111,13 +111,17 @@ int Win32Host::ChooseButton(const MessageBoxRequest& request) {
     return 2;
 }
 
-std::optional<std::string> Win32Host::FileDialog(const FileDialogRequest& request) {
+std::optional<std::string> Win32Host::FileDialog(const FileDialogRequest& request,
+                                                 std::size_t* chosenFilter) {
     const std::string filters = win32::FilterList(request.filters);
     // Room for a path and its zero at the least, also for a careless request.
     // The "A" dialog counts bytes, and in UTF-8 a character of a name takes
     // up to three of them (four for a pair of UTF-16 units, which is two
     // characters to the dialog).
     std::vector<char> buffer(std::max<std::size_t>(request.bufferChars * 3, 2), '\0');
+    // A name too long for the buffer is not offered rather than offered cut.
+    if (request.initialName.size() < buffer.size())
+        std::copy(request.initialName.begin(), request.initialName.end(), buffer.begin());
 
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -138,6 +142,7 @@ std::optional<std::string> Win32Host::FileDialog(const FileDialogRequest& reques
     const BOOL chosen = request.kind == FileDialogRequest::Kind::Save ? GetSaveFileNameA(&ofn)
                                                                       : GetOpenFileNameA(&ofn);
     if (!chosen) return std::nullopt;
+    if (chosenFilter) *chosenFilter = ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0;
     if (request.kind == FileDialogRequest::Kind::OpenMulti)
         return win32::TakeMultiSelectBuffer(buffer.data(), buffer.size());
     buffer.back() = '\0';

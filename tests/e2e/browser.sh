@@ -109,6 +109,8 @@ while read -r name file radio kb free format medium; do
     for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 1 ] && break; sleep 0.2; done
     [ "$(drv list-items "$BROWSER" "$browser_kSelectedList")" = "rocket         " ] || fail "$name: the pick did not start a new selection"
     drv press "$BROWSER" "$browser_kSaveSel"
+    # The save dialog offers the tape file's name; the kind it shows first is TAP.
+    e2e_save_offered "$BROWSER" rocket
     # The status names, in full, the folder the files went to, as the
     # system names it; its picture shows the whole text.
     saved_text="1 TAP, 0 Z80/bin file saved. Folder: $(e2e_winpath "$work")"
@@ -124,6 +126,7 @@ while read -r name file radio kb free format medium; do
         # The box's buttons say what they do; Skip (also Escape) keeps it.
         echo kept >"$work/rocket.tap"
         drv press "$BROWSER" "$browser_kSaveSel"
+        e2e_save_offered "$BROWSER" rocket
         drv wait-window "Replace?" 15 || fail "$name: no box before replacing rocket.tap"
         got="$(drv get-text "Replace?" 65535)"
         case "$got" in *"rocket.tap already exists. Replace it?") ;; *) fail "$name: the replace box says \"$got\"" ;; esac
@@ -141,11 +144,28 @@ while read -r name file radio kb free format medium; do
         case "$saved" in "0 TAP, 0 Z80/bin file saved, 1 not replaced. Folder: "*) ;; *) fail "$name: status after Skip reads \"$saved\"" ;; esac
         [ "$(cat "$work/rocket.tap")" = kept ] || fail "$name: Skip replaced rocket.tap"
         drv press "$BROWSER" "$browser_kSaveSel"
+        e2e_save_offered "$BROWSER" rocket
         drv wait-window "Replace?" 15 || fail "$name: no box the second time"
         drv press "Replace?" 6
         drv wait-gone "Replace?" 10 || fail "$name: the replace box did not close after Replace"
         for i in $(seq 50); do cmp -s "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" && break; sleep 0.2; done
         cmp -s "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "$name: Replace did not replace rocket.tap"
+
+        # TZX picked in the save dialog: rocket.tzx, which tzxlist reads as
+        # the text block and the two blocks of the TAP, and tapeconv turns
+        # back into that TAP.
+        drv press "$BROWSER" "$browser_kSaveSel"
+        e2e_save_offered "$BROWSER" rocket 1
+        e2e_wait_text "$BROWSER" "$browser_kStatusLine" "1 TZX, 0 Z80/bin file saved. Folder: $(e2e_winpath "$work")" ||
+            fail "$name: status after saving a TZX reads \"$(drv get-text "$BROWSER" "$browser_kStatusLine")\""
+        [ -f "$work/rocket.tzx" ] || fail "$name: no rocket.tzx: $(ls "$work")"
+        tzxlist "$work/rocket.tzx" >"$E2E_TMP/tzxlist" 2>&1 || fail "$name: tzxlist cannot read rocket.tzx"
+        [ "$(grep -c 'Block type 0x10' "$E2E_TMP/tzxlist")" = 2 ] || fail "$name: rocket.tzx lists $(grep 'Block type' "$E2E_TMP/tzxlist")"
+        grep -q "Comment: zxft: $(basename "$volume"), zonari R$" "$E2E_TMP/tzxlist" ||
+            fail "$name: rocket.tzx has no text block naming the volume: $(grep -A1 0x30 "$E2E_TMP/tzxlist")"
+        tapeconv "$work/rocket.tzx" "$E2E_TMP/back.tap" >/dev/null 2>&1 || fail "$name: tapeconv cannot read rocket.tzx"
+        cmp "$E2E_TMP/game1.orig.tap" "$E2E_TMP/back.tap" || fail "$name: rocket.tzx is not the tape that was imported"
+        rm -f "$work/rocket.tzx"
     fi
 
     # Erased: the last (only) file of zonari R.
@@ -225,6 +245,7 @@ drv select "$BROWSER" "$browser_kCatalogueList" 0
 for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 1 ] && break; sleep 0.2; done
 rm -f "$work/rocket.tap"
 drv press "$BROWSER" "$browser_kSaveSel"
+e2e_save_offered "$BROWSER" rocket
 e2e_wait_text "$BROWSER" "$browser_kStatusLine" "1 TAP, 0 Z80/bin file saved. Folder: $(e2e_winpath "$work")" ||
     fail "read-only: status after Save sel. reads \"$(drv get-text "$BROWSER" "$browser_kStatusLine")\""
 cmp "$E2E_TMP/game1.orig.tap" "$work/rocket.tap" || fail "read-only: the exported rocket.tap differs from the tape"

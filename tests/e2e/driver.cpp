@@ -10,6 +10,9 @@
 //   list-items CAPTION ID           prints every item of list box ID, one a line
 //   select CAPTION ID INDEX         selects item INDEX of list box ID and sends
 //                                   LBN_SELCHANGE to the dialog, as a click does
+//   choose CAPTION ID INDEX         selects item INDEX of combo box ID and sends
+//                                   CBN_SELCHANGE and CBN_SELENDOK to the window,
+//                                   as a pick with the mouse does
 //   selected CAPTION ID             prints the index of the selected item of list
 //                                   box ID, -1 when none is
 //   press CAPTION ID                sends the command of control ID (BN_CLICKED /
@@ -285,6 +288,11 @@ int main(int argc, char** argv) {
         if (argc < 5) return Usage();
         SendMessageA(control, LB_SETCURSEL, arg(4), 0);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+    } else if (command == "choose") {
+        if (argc < 5) return Usage();
+        SendMessageA(control, CB_SETCURSEL, arg(4), 0);
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(control));
     } else if (command == "selected") {
         std::printf("%ld\n", static_cast<long>(SendMessageA(control, LB_GETCURSEL, 0, 0)));
     } else if (command == "press") {

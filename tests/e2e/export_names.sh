@@ -109,11 +109,13 @@ pick() {
     done
 }
 
-# save STATUS_START: Save sel., then the status line begins with it and
-# names the volume's folder.
+# save STATUS_START [OFFERED]: Save sel. (the save dialog offering the tape
+# image's name OFFERED taken as it is), then the status line begins with
+# STATUS_START and names the volume's folder.
 save() {
     local got="" i
     drv press "$BROWSER" "$browser_kSaveSel"
+    [ -n "${2:-}" ] && e2e_save_offered "$BROWSER" "$2"
     for i in $(seq 50); do
         got="$(drv get-text "$BROWSER" "$browser_kStatusLine")"
         case "$got" in "$1 Folder: "*"$(basename "$gui")") return 0 ;; esac
@@ -144,7 +146,7 @@ drv click "$BROWSER" "$browser_kSaveBin"
 for i in $(seq 25); do [ "$(drv is-checked "$BROWSER" "$browser_kSaveBin")" = 0 ] && break; sleep 0.2; done
 # shellcheck disable=SC2086
 pick ${picks//:0/}
-save "1 TAP, 0 Z80/bin file saved."
+save "1 TAP, 0 Z80/bin file saved." a_b
 [ "$(gui_files)" = a_b.tap ] || fail "the desktop program saved the tape as $(gui_files | paste -sd' ')"
 cmp "$work/native-tap/a_b.tap" "$gui/a_b.tap" || fail "a_b.tap differs from zxft export"
 

@@ -74,6 +74,7 @@ for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kCatalogueList")
 drv select "$BROWSER" "$browser_kCatalogueList" 0
 for i in $(seq 25); do [ "$(drv list-count "$BROWSER" "$browser_kSelectedList")" = 1 ] && break; sleep 0.2; done
 drv press "$BROWSER" "$browser_kSaveSel"
+e2e_save_offered "$BROWSER" rocket
 saved=""
 for i in $(seq 50); do
     saved="$(drv get-text "$BROWSER" "$browser_kStatusLine")"

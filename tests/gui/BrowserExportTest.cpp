@@ -20,6 +20,8 @@ struct ExportWorld : test::FilesWorld {
         state->Browser.Selection[0] = {0, 0};
         state->Browser.Selection[1] = {1, 0};
         state->Browser.SelectionCount = 2;
+        // The save dialog of the tape image takes the name it offers.
+        host.dialogAnswers.push_back("first");
     }
     Browser browser;
     HeadlessHost host;
@@ -40,6 +42,80 @@ TEST(BrowserExport, StatusAndSelectionKept) {
     EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 2 Z80/bin file saved. Folder: .");
     EXPECT_EQ(w.storage.Get("snap.bin")->bytes.size(), kRamSize);
     EXPECT_TRUE(w.host.boxes.empty());
+}
+
+TEST(BrowserExport, TheSaveDialogOffersTapAndTzxAndTheOneChosenIsWritten) {
+    struct Case {
+        const char* answer;
+        std::size_t filter;   // 0 TAP, 1 TZX
+        const char* file;
+        bool tzx;
+    };
+    const Case cases[] = {
+        {"first", 0, "first.tap", false},
+        {"first", 1, "first.tzx", true},
+        {"C:\\zx\\game", 1, "C:\\zx\\game.tzx", true},
+        // A name typed with its extension keeps its kind, whatever the filter.
+        {"game.tzx", 0, "game.tzx", true},
+        {"game.TAP", 1, "game.TAP", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExportWorld w;
+        w.host.dialogAnswers = {c.answer};
+        w.host.filterAnswers = {c.filter};
+        w.host.Press(kSaveSel);
+        ASSERT_EQ(w.host.dialogs.size(), 1u);
+        const FileDialogRequest& d = w.host.dialogs[0];
+        EXPECT_EQ(d.kind, FileDialogRequest::Kind::Save);
+        EXPECT_EQ(d.filters, (std::vector<std::pair<std::string, std::string>>{
+                                 {"TAP tape image (*.tap)", "*.tap"}, {"TZX tape image (*.tzx)", "*.tzx"}}));
+        // Offered without an extension, so that the kind picked gives it one.
+        EXPECT_EQ(d.initialName, "first");
+        EXPECT_EQ(w.host.text(kStatusLine),
+                  std::string(c.tzx ? "1 TZX" : "1 TAP") + ", 1 Z80/bin file saved. Folder: .");
+        EXPECT_TRUE(w.storage.Exists("snap.z80"));
+        ASSERT_TRUE(w.storage.Exists(c.file));
+        const std::vector<uint8_t> bytes = w.storage.Get(c.file)->bytes;
+        ASSERT_GE(bytes.size(), 24u);
+        if (!c.tzx) {
+            EXPECT_EQ(bytes[0], 19);   // a TAP's header block length
+            EXPECT_EQ(bytes.size(), 24u + 10 + 1);
+            continue;
+        }
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "ZXTape!\x1A");
+        const std::string text = "zxft: " + w.state->SourcePath + ", zonari A";
+        ASSERT_EQ(bytes[10], 0x30);
+        EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 12 + bytes[11]), text);
+        // The TAP's 24 + 10 + 1 bytes, and the TZX's own 10 + 2 + text + 2 x 3.
+        EXPECT_EQ(bytes.size(), 24u + 10 + 1 + 10 + 2 + text.size() + 6);
+    }
+}
+
+TEST(BrowserExport, ACancelledSaveDialogSavesNothingAndNoDialogComesWithoutTapeFiles) {
+    ExportWorld w;
+    w.host.dialogAnswers.clear();
+    w.host.SetText(kStatusLine, "Trinfo");
+    w.state->Browser.ClearOnNextPick = false;
+    w.host.Press(kSaveSel);
+    EXPECT_EQ(w.host.dialogs.size(), 1u);
+    EXPECT_FALSE(w.storage.Exists("first.tap"));
+    EXPECT_FALSE(w.storage.Exists("snap.z80"));   // nor the files that need no dialog
+    EXPECT_EQ(w.host.text(kStatusLine), "Trinfo");
+    EXPECT_FALSE(w.state->Browser.ClearOnNextPick);
+    EXPECT_FALSE(w.host.endResult);
+
+    // The snapshot alone, and every file with "Save bin.", make no tape image.
+    w.state->Browser.SelectionCount = 1;
+    w.state->Browser.Selection[0] = {1, 0};
+    w.host.Press(kSaveSel);
+    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 1 Z80/bin file saved. Folder: .");
+    w.state->Browser.SelectionCount = 2;
+    w.state->Browser.Selection[0] = {0, 0};
+    w.host.SetChecked(kSaveBin, true);
+    w.host.Press(kSaveSel);
+    EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 2 Z80/bin file saved. Folder: .");
+    EXPECT_EQ(w.host.dialogs.size(), 1u);
 }
 
 TEST(BrowserExport, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
@@ -110,7 +186,7 @@ TEST(BrowserExport, NamesWindowsCannotCreateAreMadeSafe) {
 
 TEST(BrowserExport, AWriteThatFailsIsReported) {
     ExportWorld w;
-    w.storage.faults.failAt = w.storage.faults.calls + 3;   // catalogue, data, then the TAP write
+    w.storage.faults.failAt = w.storage.faults.calls + 5;   // two catalogue reads for the save dialog, catalogue, data, then the TAP write
     w.host.Press(kSaveSel);
     EXPECT_EQ(w.host.text(kStatusLine), "0 TAP, 0 Z80/bin file saved. Folder: .");
     ASSERT_EQ(w.host.boxes.size(), 1u);

@@ -494,6 +494,7 @@ TEST_F(BrowserTest, ReadOnlyImageIsBrowsedAndExportedButNotChanged) {
     PickZonari(0);
     ASSERT_EQ(items(kCatalogueList).size(), 3u);
     PickFile(0);
+    host->dialogAnswers.push_back("screen");   // the name the save dialog offers
     host->Press(kSaveSel);
     EXPECT_TRUE(host->boxes.empty());
     EXPECT_EQ(host->text(kStatusLine).rfind("1 TAP, 0 Z80/bin file saved. Folder: ", 0), 0u);
@@ -502,6 +503,7 @@ TEST_F(BrowserTest, ReadOnlyImageIsBrowsedAndExportedButNotChanged) {
     const std::string refusal = s().SourcePath +
         " is read-only: its files can be exported, but none can be imported or erased.";
     PickFile(0);
+    host->dialogs.clear();   // the export's save dialog
     for (int button : {kImport, kEraseSel}) {
         host->boxes.clear();
         host->Press(button);

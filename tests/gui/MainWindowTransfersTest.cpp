@@ -54,9 +54,10 @@ public:
         log.push_back("box:" + r.text);
         return HeadlessHost::MessageBox(r);
     }
-    std::optional<std::string> FileDialog(const FileDialogRequest& r) override {
+    std::optional<std::string> FileDialog(const FileDialogRequest& r,
+                                          std::size_t* chosenFilter = nullptr) override {
         log.push_back("dialog");
-        return HeadlessHost::FileDialog(r);
+        return HeadlessHost::FileDialog(r, chosenFilter);
     }
     void Repaint() override {
         log.push_back("repaint");

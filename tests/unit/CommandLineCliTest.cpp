@@ -123,6 +123,7 @@ std::vector<FieldOf> EveryField() {
             Field("verify", &C::verify),     Field("force", &C::force),
             Field("used", &C::used),
             Field("bin", &C::bin),           Field("stdout", &C::toStdout),
+            Field("tzx", &C::tzx),
             Field("overwrite", &C::overwrite), Field("table", &C::table),
             Field("grow", &C::grow),         Field("compact", &C::compact),
             Field("repair", &C::repair),     Field("drop-bad-entries", &C::dropBad),

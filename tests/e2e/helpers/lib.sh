@@ -320,6 +320,20 @@ e2e_file_dialog() {
     drv press "$caption" 1
 }
 
+# e2e_save_offered OWNER NAME [KIND]: the "Save As" dialog owned by OWNER
+# offers NAME in its file name field and takes it with OK; KIND (0 for the
+# first) is picked in its "Save as type" box (1136, cmb1) first.
+e2e_save_offered() {
+    local owner="$1" name="$2" kind="${3:-}" got
+    drv wait-window "Save As" 15 || fail "no dialog \"Save As\""
+    got="$(drv owner "Save As")"
+    [ "$got" = "$owner" ] || fail "the dialog \"Save As\" is owned by \"$got\", not \"$owner\""
+    e2e_wait_text "Save As" 1148 "$name" || fail "the save dialog does not offer \"$name\""
+    [ -n "$kind" ] && drv choose "Save As" 1136 "$kind"
+    drv press "Save As" 1
+    e2e_file_dialog_done "Save As"
+}
+
 # e2e_file_dialog_folder CAPTION OWNER FOLDER [PICTURE]: the file dialog
 # is shown FOLDER and stays open; returns once its "Look in" box (1137,
 # cmb2) names that folder.
