@@ -145,6 +145,9 @@ bool StoreNewFile(Volume& v, const CylinderGeometry& g, const CatEntry& entry,
         for (uint8_t& b : e.Name)
             if (b < 0x20 || b >= 0x80) b = '?';
         v.NewEntry = e;
+        // Every refusal from here on is this zonari's: the room it would
+        // have needed is told with it.
+        r.refusedAt = PlacedFile{target, NameOf(e), cameAs, e.Type, e.FileSectors};
 
         // A zonari of no cylinders, as a plan may lay out, holds nothing;
         // its catalogue's place is the next zonari's.
@@ -228,7 +231,8 @@ bool StoreNewFile(Volume& v, const CylinderGeometry& g, const CatEntry& entry,
             return false;
         }
         r.stored.push_back(NameOf(e));
-        r.placed.push_back(PlacedFile{target, NameOf(e), cameAs, e.Type});
+        r.placed.push_back(PlacedFile{target, NameOf(e), cameAs, e.Type, e.FileSectors});
+        r.refusedAt.reset();
         return true;
     }
 }
