@@ -186,7 +186,7 @@ int CmdImport(Context& ctx) {
     // A rehearsal reads the volume only: its writes stay in memory.
     const bool dryRun = ctx.args.dryRun;
     if (!OpenVolumeTarget(ctx, pos[0], !dryRun)) return ctx.targetFailure;
-    if (dryRun) KeepWritesInMemory(ctx.volume);
+    if (dryRun && !StartRehearsal(ctx)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
     if (!dryRun && !ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
 

@@ -3,10 +3,13 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/Cli.h"
 #include "cli/Json.h"
+#include "cli/OpenFailure.h"
 #include "common/Letters.h"
 #include "common/ZxCharset.h"
 #include "outcomes/ImportRoom.h"
+#include "platform/CompressedStorage.h"
 #include "platform/OverlayStorage.h"
 
 namespace zxft::cli {
@@ -30,10 +33,17 @@ std::string Letter(int zonari) { return JsonString(std::string(1, ZonariLetter(z
 
 }  // namespace
 
-void KeepWritesInMemory(Volume& v) {
-    if (!v.VolumeHandle) return;
+bool StartRehearsal(Context& ctx) {
+    Volume& v = ctx.volume;
+    const std::string& path = ctx.state.SourcePath;
+    if (!CompressedRefusal(path, OpenMode::ReadWrite).empty()) {
+        ctx.targetFailure = VolumeOpenFailed(path, OpenMode::ReadWrite, "");
+        v.Close();
+        return false;
+    }
     // A drive's end is fixed; an image file would grow under a write past it.
-    v.VolumeHandle = std::make_unique<OverlayStorage>(std::move(v.VolumeHandle), v.OnDrive);
+    if (v.VolumeHandle) v.VolumeHandle = std::make_unique<OverlayStorage>(std::move(v.VolumeHandle), v.OnDrive);
+    return true;
 }
 
 void ImportReport::Passed(const std::string& path, const std::string& why) {

@@ -15,10 +15,13 @@
 
 namespace zxft::cli {
 
-// From here on the volume's writes and flushes stay in memory; it reads
-// them back as if they were on the medium. The medium needs no more than
-// the read access it was opened with.
-void KeepWritesInMemory(Volume& v);
+struct Context;
+
+// From here on the writes and flushes of the command's volume (opened for
+// reading) stay in memory; it reads them back as if they were on the
+// medium. A medium the import could not change in place (a compressed
+// image) is refused as the import refuses it: false, the failure told.
+bool StartRehearsal(Context& ctx);
 
 class ImportReport {
 public:
