@@ -41,7 +41,8 @@ std::vector<ZonariRoom> ImportPlan::Table(Volume& v, const CylinderGeometry& g) 
         ZonariRoom row = rows_[z];
         row.zonari = z;
         // A zonari of no sectors has no catalogue to read: nothing is free.
-        if (TableEntry(v, z).SizeSectors != 0) {
+        row.noSectors = TableEntry(v, z).SizeSectors == 0;
+        if (!row.noSectors) {
             if (TableFault(v, g, z) || !LoadCatalogue(v, g, z) || CatalogueFault(v, z)) {
                 row.unknown = true;
             } else {

@@ -23,9 +23,11 @@ struct ZonariRoom {
     // The catalogue could not be read or is damaged: the free figures are
     // not known (and are 0).
     bool unknown = false;
+    // A zonari of no sectors has no catalogue either: what it lacks is room.
+    bool noSectors = false;
 
     uint64_t SectorsShort() const { return sectorsNeeded > sectorsFree ? sectorsNeeded - sectorsFree : 0; }
-    uint64_t SlotsShort() const { return files > slotsFree ? files - slotsFree : 0; }
+    uint64_t SlotsShort() const { return !noSectors && files > slotsFree ? files - slotsFree : 0; }
     bool Fits() const { return !unknown && SectorsShort() == 0 && SlotsShort() == 0; }
 };
 
