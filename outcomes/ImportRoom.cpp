@@ -41,9 +41,9 @@ std::vector<std::string> ImportRoomTable(const std::vector<ZonariRoom>& rows, ui
 }
 
 std::string ImportRoomLine(const ZonariRoom& row, uint32_t sectorsPerKb) {
+    const std::string free = row.unknown ? std::string("? sectors") : Counted(row.sectorsFree, "sector", "sectors");
     return std::string(1, ZonariLetter(row.zonari)) + ": " + Counted(row.files, "file", "files") + ", " +
-           std::to_string(row.sectorsNeeded) + " sectors needed, " +
-           (row.unknown ? std::string("?") : std::to_string(row.sectorsFree)) + " sectors free, " +
+           Counted(row.sectorsNeeded, "sector", "sectors") + " needed, " + free + " free, " +
            RoomVerdict(row, sectorsPerKb);
 }
 
