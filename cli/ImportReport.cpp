@@ -42,7 +42,11 @@ bool StartRehearsal(Context& ctx) {
         return false;
     }
     // A drive's end is fixed; an image file would grow under a write past it.
-    if (v.VolumeHandle) v.VolumeHandle = std::make_unique<OverlayStorage>(std::move(v.VolumeHandle), v.OnDrive);
+    // Its pages are the volume's sectors as they lie in the file or on the
+    // drive, so a sector written whole is kept without a read.
+    if (v.VolumeHandle)
+        v.VolumeHandle = std::make_unique<OverlayStorage>(std::move(v.VolumeHandle), v.OnDrive, v.ImageOffset,
+                                                          v.Traits->StoredSectorSize);
     return true;
 }
 

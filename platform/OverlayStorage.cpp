@@ -9,28 +9,48 @@ namespace {
 constexpr uint64_t kLongestFile = uint64_t{1} << 50;
 }  // namespace
 
-OverlayStorage::OverlayStorage(std::unique_ptr<Storage> medium, bool fixedLength)
-    : medium_(std::move(medium)), fixedLength_(fixedLength) {
+OverlayStorage::OverlayStorage(std::unique_ptr<Storage> medium, bool fixedLength, uint64_t origin,
+                               std::size_t pageSize)
+    : medium_(std::move(medium)), fixedLength_(fixedLength), origin_(std::min(origin, kLongestFile)),
+      pageSize_(std::max<std::size_t>(pageSize, 1)) {}
+
+IoResult OverlayStorage::Sized() {
+    // Asked when first needed, and again after a failure: a length that
+    // did not come once is no length of 0 for the rest of the run.
+    if (sized_) return {};
     const IoResult size = medium_->Size();
-    sized_ = size.Ok();
-    sizeCause_ = size.cause;
-    mediumBytes_ = sized_ ? size.bytes : 0;
-    length_ = mediumBytes_;
+    if (!size.Ok()) return size.Failed() ? size : IoResult::Refused(0, CauseOf(size));
+    sized_ = true;
+    mediumBytes_ = size.bytes;
+    length_ = std::max(length_, mediumBytes_);
+    return {};
 }
 
 IoResult OverlayStorage::Size() {
-    if (!sized_) return IoResult::Refused(0, sizeCause_);
+    if (const IoResult sized = Sized(); !sized.Ok()) return sized;
     return IoResult::Moved(length_);
 }
 
-IoResult OverlayStorage::PageFor(uint64_t page, std::vector<uint8_t>*& out) {
+uint64_t OverlayStorage::PageOf(uint64_t offset) const {
+    return offset < origin_ ? 0 : 1 + (offset - origin_) / pageSize_;
+}
+
+uint64_t OverlayStorage::PageStart(uint64_t page) const {
+    return page == 0 ? 0 : origin_ + (page - 1) * pageSize_;
+}
+
+std::size_t OverlayStorage::PageLength(uint64_t page) const {
+    return page == 0 ? static_cast<std::size_t>(origin_) : pageSize_;
+}
+
+IoResult OverlayStorage::PageFor(uint64_t page, bool whole, std::vector<uint8_t>*& out) {
     auto it = pages_.find(page);
     if (it == pages_.end()) {
-        std::vector<uint8_t> bytes(kPageSize, 0);
-        const uint64_t at = page * kPageSize;
+        std::vector<uint8_t> bytes(PageLength(page), 0);
+        const uint64_t at = PageStart(page);
         // What the medium holds of the page; past its end a file reads zeros.
-        if (at < mediumBytes_) {
-            const std::size_t there = static_cast<std::size_t>(std::min<uint64_t>(kPageSize, mediumBytes_ - at));
+        if (!whole && at < mediumBytes_) {
+            const std::size_t there = static_cast<std::size_t>(std::min<uint64_t>(bytes.size(), mediumBytes_ - at));
             const IoResult read = medium_->ReadAt(at, bytes.data(), there);
             if (read.Failed()) return read;
         }
@@ -41,6 +61,7 @@ IoResult OverlayStorage::PageFor(uint64_t page, std::vector<uint8_t>*& out) {
 }
 
 IoResult OverlayStorage::ReadAt(uint64_t offset, void* buffer, std::size_t n) {
+    if (const IoResult sized = Sized(); !sized.Ok()) return IoResult::Refused(0, sized.cause);
     auto* dst = static_cast<uint8_t*>(buffer);
     // Nothing is read past the end, as on the medium.
     const std::size_t want =
@@ -48,15 +69,15 @@ IoResult OverlayStorage::ReadAt(uint64_t offset, void* buffer, std::size_t n) {
     std::size_t done = 0;
     while (done < want) {
         const uint64_t at = offset + done;
-        const uint64_t page = at / kPageSize;
-        const std::size_t inPage = static_cast<std::size_t>(at % kPageSize);
-        std::size_t run = std::min<std::size_t>(kPageSize - inPage, want - done);
+        const uint64_t page = PageOf(at);
+        const std::size_t inPage = static_cast<std::size_t>(at - PageStart(page));
+        std::size_t run = std::min<std::size_t>(PageLength(page) - inPage, want - done);
         if (const auto it = pages_.find(page); it != pages_.end()) {
             std::memcpy(dst + done, it->second.data() + inPage, run);
         } else {
             // The pages nobody wrote, one read of the medium for all of them.
-            while (done + run < want && !pages_.count((at + run) / kPageSize))
-                run += std::min<std::size_t>(kPageSize, want - done - run);
+            for (uint64_t next = page + 1; done + run < want && !pages_.count(next); ++next)
+                run += std::min<std::size_t>(PageLength(next), want - done - run);
             std::memset(dst + done, 0, run);
             if (at < mediumBytes_) {
                 const std::size_t there = static_cast<std::size_t>(std::min<uint64_t>(run, mediumBytes_ - at));
@@ -72,20 +93,22 @@ IoResult OverlayStorage::ReadAt(uint64_t offset, void* buffer, std::size_t n) {
 
 IoResult OverlayStorage::WriteAt(uint64_t offset, const void* buffer, std::size_t n) {
     const auto* src = static_cast<const uint8_t*>(buffer);
-    std::size_t fits = n;
     // No file reaches so far: the system refuses such a write as too large.
     if (offset > kLongestFile || n > kLongestFile - offset) return IoResult::Refused(0, "File too large");
+    if (const IoResult sized = Sized(); !sized.Ok()) return IoResult::Refused(0, sized.cause);
+    std::size_t fits = n;
     // A drive ends where it ends: the part of a write past it is not taken.
     if (fixedLength_) fits = offset >= mediumBytes_ ? 0 : static_cast<std::size_t>(std::min<uint64_t>(n, mediumBytes_ - offset));
     std::size_t done = 0;
     while (done < fits) {
         const uint64_t at = offset + done;
-        const std::size_t inPage = static_cast<std::size_t>(at % kPageSize);
-        const std::size_t run = std::min<std::size_t>(kPageSize - inPage, fits - done);
-        std::vector<uint8_t>* page = nullptr;
-        if (const IoResult got = PageFor(at / kPageSize, page); got.Failed())
+        const uint64_t page = PageOf(at);
+        const std::size_t inPage = static_cast<std::size_t>(at - PageStart(page));
+        const std::size_t run = std::min<std::size_t>(PageLength(page) - inPage, fits - done);
+        std::vector<uint8_t>* bytes = nullptr;
+        if (const IoResult got = PageFor(page, run == PageLength(page), bytes); got.Failed())
             return IoResult::Refused(done, got.cause);
-        std::memcpy(page->data() + inPage, src + done, run);
+        std::memcpy(bytes->data() + inPage, src + done, run);
         done += run;
     }
     length_ = std::max<uint64_t>(length_, offset + fits);

@@ -38,17 +38,22 @@ TEST(OverlayStorage, ReadsGiveWhatTheWritesWouldHaveLeftAndTheMediumKeepsItsByte
         {"a run over page edges, not aligned", false, {{4000, 9000}}},
         {"writes over writes", false, {{100, 50}, {120, 5000}, {130, 10}}},
         {"the medium's last partial page", false, {{19990, 10}}},
+        {"the header before the first page", false, {{0, 100}, {120, 200}}},
         // A file grows: the gap up to the write reads as zeros.
         {"past the end of an image file", false, {{19000, 2000}, {30000, 100}}},
         // A drive takes only what lies before its end.
         {"past the end of a drive", true, {{19900, 500}, {25000, 10}}},
     };
+    // Pages of the default size, and of the sectors of an HDF and an HDF256
+    // image behind their 128-byte header.
+    const std::pair<uint64_t, std::size_t> pagings[] = {{0, 4096}, {128, 512}, {128, 256}};
+    for (const auto& [origin, pageSize] : pagings)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + ", pages of " + std::to_string(pageSize) + " from " + std::to_string(origin));
         MemoryStorageProvider provider;
         const Bytes original = Pattern(kMedium, 3);
         provider.Put("m", original, c.drive);
-        OverlayStorage overlay(provider.Open("m", OpenMode::Read).Take(), c.drive);
+        OverlayStorage overlay(provider.Open("m", OpenMode::Read).Take(), c.drive, origin, pageSize);
         Bytes model = original;   // the medium as the writes would leave it
         uint8_t seed = 50;
         for (const Write& w : c.writes) {
@@ -96,6 +101,17 @@ TEST(OverlayStorage, AMediumThatFailsToReadFailsTheReadAndTheWriteThatNeedsIt) {
     EXPECT_TRUE(partial.Failed());
     // A page away from the bad place takes the write.
     EXPECT_TRUE(overlay.WriteAt(100, b.data(), 10).Ok());
+
+    // A sector written whole is kept without a read of the medium under it,
+    // as the write itself would make none.
+    OverlayStorage sectors(provider.Open("m", OpenMode::Read).Take(), false, 0, 512);
+    const Bytes sector = Pattern(512, 77);
+    EXPECT_TRUE(sectors.WriteAt(8192, sector.data(), sector.size()).Ok());
+    Bytes back(512);
+    EXPECT_TRUE(sectors.ReadAt(8192, back.data(), back.size()).Ok());
+    EXPECT_EQ(back, sector);
+    EXPECT_TRUE(sectors.WriteAt(8200, sector.data(), 10).Ok());   // in that sector now
+    EXPECT_TRUE(sectors.WriteAt(8192 + 512, sector.data(), 10).Ok());
 }
 
 TEST(OverlayStorage, AWriteNoFileCanReachIsRefused) {
