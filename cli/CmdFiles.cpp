@@ -206,23 +206,26 @@ int CmdImport(Context& ctx) {
                                : kind == TargetKind::Socket        ? "a socket"
                                                                    : nullptr;
             if (what) {
-                Failed(path + " is " + what + ", not a file to import");
-                report.Passed(path, path + " is " + what + ", not a file to import");
+                const std::string why = path + " is " + what + ", not a file to import";
+                Failed(why);
+                report.Passed(path, why);
                 exit = kExitFailed;
                 continue;
             }
         }
         if (path != "-" && ImportKindOf(name) == ImportKind::None) {
-            Failed(SkippedKindText(name.empty() ? path : name));  // "dir/" has no name
-            report.Passed(path, SkippedKindText(name.empty() ? path : name));
+            const std::string why = SkippedKindText(name.empty() ? path : name);  // "dir/" has no name
+            Failed(why);
+            report.Passed(path, why);
             exit = kExitFailed;
             continue;
         }
         ImportResult r = ImportOneFile(ctx.volume, GeometryOf(s), s.Names, files, path, name);
         const ImportKind kind = ImportKindOf(name);
-        for (const PlacedFile& f : report.Lines() ? r.placed : std::vector<PlacedFile>{})
-            std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
-                      << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
+        for (const PlacedFile& f : r.placed)
+            if (report.Lines())
+                std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
+                          << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
         std::cout.flush();
         // The status line's texts are the browser's; the lines above say it here.
         Outcome o = ImportOutcome(s, r, path);
