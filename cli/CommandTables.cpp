@@ -162,9 +162,10 @@ std::vector<CommandSyntax> MakeTables() {
          "Blocks of a TZX that hold only a recorded waveform or no bytes, and blocks of an\n"
          "id newer than this reader knows (stepped over by their length), are reported.\n"
          "FILE - is a tape on standard input. Prints where each file went, as\n"
-         "\"rocket.tap: program Rocket -> R:Rocket\". When files were refused for want of\n"
-         "room, and always with --dry-run, a table per zonari follows: files, sectors\n"
-         "needed, sectors free, and \"does not fit: 212 KB short\" where they do not fit.",
+         "\"rocket.tap: program Rocket -> R:Rocket\". When some of several files were\n"
+         "refused for want of room, and always with --dry-run, a table per zonari\n"
+         "follows: files, sectors needed, sectors free, and \"does not fit: 212 KB short\"\n"
+         "where they do not fit.",
          With({kFormat, kChs,
                Words("hl-prefix", '\0', "XX", ValueKind::Text, &CommandLine::hlPrefix,
                      "first two letters of the names of headerless blocks"),
