@@ -31,6 +31,8 @@ IoResult OverlayStorage::Size() {
     return IoResult::Moved(length_);
 }
 
+bool OverlayStorage::OnMedium(uint64_t offset) const { return !sized_ || offset < mediumBytes_; }
+
 uint64_t OverlayStorage::PageOf(uint64_t offset) const {
     return offset < origin_ ? 0 : 1 + (offset - origin_) / pageSize_;
 }
@@ -49,8 +51,9 @@ IoResult OverlayStorage::PageFor(uint64_t page, bool whole, std::vector<uint8_t>
         std::vector<uint8_t> bytes(PageLength(page), 0);
         const uint64_t at = PageStart(page);
         // What the medium holds of the page; past its end a file reads zeros.
-        if (!whole && at < mediumBytes_) {
-            const std::size_t there = static_cast<std::size_t>(std::min<uint64_t>(bytes.size(), mediumBytes_ - at));
+        if (!whole && OnMedium(at)) {
+            const std::size_t there =
+                sized_ ? static_cast<std::size_t>(std::min<uint64_t>(bytes.size(), mediumBytes_ - at)) : bytes.size();
             const IoResult read = medium_->ReadAt(at, bytes.data(), there);
             if (read.Failed()) return read;
         }
@@ -61,11 +64,13 @@ IoResult OverlayStorage::PageFor(uint64_t page, bool whole, std::vector<uint8_t>
 }
 
 IoResult OverlayStorage::ReadAt(uint64_t offset, void* buffer, std::size_t n) {
-    if (const IoResult sized = Sized(); !sized.Ok()) return IoResult::Refused(0, sized.cause);
+    // A medium that does not tell its length (a drive may not) is read as
+    // far as it gives; one that does is not read past its end.
+    Sized();
     auto* dst = static_cast<uint8_t*>(buffer);
-    // Nothing is read past the end, as on the medium.
-    const std::size_t want =
-        offset >= length_ ? 0 : static_cast<std::size_t>(std::min<uint64_t>(n, length_ - offset));
+    const std::size_t want = !sized_ ? n
+                             : offset >= length_ ? 0
+                                                 : static_cast<std::size_t>(std::min<uint64_t>(n, length_ - offset));
     std::size_t done = 0;
     while (done < want) {
         const uint64_t at = offset + done;
@@ -79,8 +84,9 @@ IoResult OverlayStorage::ReadAt(uint64_t offset, void* buffer, std::size_t n) {
             for (uint64_t next = page + 1; done + run < want && !pages_.count(next); ++next)
                 run += std::min<std::size_t>(PageLength(next), want - done - run);
             std::memset(dst + done, 0, run);
-            if (at < mediumBytes_) {
-                const std::size_t there = static_cast<std::size_t>(std::min<uint64_t>(run, mediumBytes_ - at));
+            if (OnMedium(at)) {
+                const std::size_t there =
+                    sized_ ? static_cast<std::size_t>(std::min<uint64_t>(run, mediumBytes_ - at)) : run;
                 const IoResult read = medium_->ReadAt(at, dst + done, there);
                 if (read.Failed()) return IoResult::Refused(done + read.bytes, read.cause);
                 if (!read.Ok()) return IoResult::Ended(done + read.bytes);
@@ -95,10 +101,11 @@ IoResult OverlayStorage::WriteAt(uint64_t offset, const void* buffer, std::size_
     const auto* src = static_cast<const uint8_t*>(buffer);
     // No file reaches so far: the system refuses such a write as too large.
     if (offset > kLongestFile || n > kLongestFile - offset) return IoResult::Refused(0, "File too large");
-    if (const IoResult sized = Sized(); !sized.Ok()) return IoResult::Refused(0, sized.cause);
+    Sized();
     std::size_t fits = n;
-    // A drive ends where it ends: the part of a write past it is not taken.
-    if (fixedLength_) fits = offset >= mediumBytes_ ? 0 : static_cast<std::size_t>(std::min<uint64_t>(n, mediumBytes_ - offset));
+    // A drive ends where it ends: the part of a write past it is not taken
+    // (where it does not tell its end, the drive itself would tell).
+    if (fixedLength_ && sized_) fits = offset >= mediumBytes_ ? 0 : static_cast<std::size_t>(std::min<uint64_t>(n, mediumBytes_ - offset));
     std::size_t done = 0;
     while (done < fits) {
         const uint64_t at = offset + done;

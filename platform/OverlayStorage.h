@@ -46,6 +46,9 @@ private:
     std::size_t pageSize_;
     // The medium's length, once it has told it.
     IoResult Sized();
+    // Whether offset may hold bytes of the medium: before its end, or
+    // anywhere while the end is not known.
+    bool OnMedium(uint64_t offset) const;
     uint64_t mediumBytes_ = 0;
     bool sized_ = false;
     // The length with the writes: the medium's, or past it where a write went.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/OverlayStorage.h"
@@ -112,6 +113,39 @@ TEST(OverlayStorage, AMediumThatFailsToReadFailsTheReadAndTheWriteThatNeedsIt) {
     EXPECT_EQ(back, sector);
     EXPECT_TRUE(sectors.WriteAt(8200, sector.data(), 10).Ok());   // in that sector now
     EXPECT_TRUE(sectors.WriteAt(8192 + 512, sector.data(), 10).Ok());
+}
+
+// A drive that answers reads but not the question of its length.
+class NoLengthDrive : public Storage {
+public:
+    explicit NoLengthDrive(Bytes& bytes) : bytes_(bytes) {}
+    IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
+        const std::size_t there = offset >= bytes_.size() ? 0 : std::min<std::size_t>(n, bytes_.size() - offset);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), there, static_cast<uint8_t*>(buffer));
+        return there == n ? IoResult::Moved(n) : IoResult::Ended(there);
+    }
+    IoResult WriteAt(uint64_t, const void*, std::size_t) override { return IoResult::Refused(0, "read only"); }
+    IoResult Size() override { return IoResult::Refused(0, "Inappropriate ioctl for device"); }
+
+private:
+    Bytes& bytes_;
+};
+
+TEST(OverlayStorage, AMediumThatDoesNotTellItsLengthIsReadAsFarAsItGives) {
+    Bytes medium = Pattern(8192, 9);
+    const Bytes original = medium;
+    OverlayStorage overlay(std::make_unique<NoLengthDrive>(medium), true, 0, 512);
+    EXPECT_TRUE(overlay.Size().Failed());
+    const Bytes data = Pattern(700, 40);
+    ASSERT_TRUE(overlay.WriteAt(1000, data.data(), data.size()).Ok());
+    Bytes model = original;
+    std::copy(data.begin(), data.end(), model.begin() + 1000);
+    Bytes got(model.size());
+    ASSERT_TRUE(overlay.ReadAt(0, got.data(), got.size()).Ok());
+    EXPECT_EQ(got, model);
+    Bytes past(100);
+    EXPECT_EQ(overlay.ReadAt(8150, past.data(), past.size()).bytes, 42u);
+    EXPECT_EQ(medium, original);
 }
 
 TEST(OverlayStorage, AWriteNoFileCanReachIsRefused) {
