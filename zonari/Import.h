@@ -47,6 +47,10 @@ struct ImportResult {
     // A refusal met at the zonari itself (no room, no slot, a taken name, a
     // damaged zonari): the file as it was to be placed there.
     std::optional<PlacedFile> refusedAt;
+    // A tape refused for room: the tape files behind the refused one, which
+    // the import does not take, with the zonari their names point to and
+    // the sectors they would need (a clash could rename one elsewhere).
+    std::vector<PlacedFile> behindRefusal;
     // NameExists: the 15-character name the zonari holds already.
     std::string existingName;
     // ZonariDamaged, or a tape image refused for itself: what is wrong, in

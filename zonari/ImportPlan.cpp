@@ -32,6 +32,14 @@ void ImportPlan::Add(const ImportResult& r) {
     ++row.refused;
     row.sectorsNeeded += f.sectors;
     refusedForRoom_ = true;
+    // The rest of a tape refused part way needs its room as well.
+    for (const PlacedFile& behind : r.behindRefusal) {
+        if (behind.zonari < 0 || behind.zonari >= 36) continue;
+        ZonariRoom& to = rows_[behind.zonari];
+        ++to.files;
+        ++to.refused;
+        to.sectorsNeeded += behind.sectors;
+    }
 }
 
 std::vector<ZonariRoom> ImportPlan::Table(Volume& v, const CylinderGeometry& g) const {

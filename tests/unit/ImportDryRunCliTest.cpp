@@ -79,7 +79,10 @@ TEST(ImportDryRun, TellsWhatTheImportThenDoesAndWritesNothing) {
         {"a collection too large for its zonari", test::Layout::Raw, {"r1.bin", "r2.bin", "r3.bin", "s1.scr"}, 1,
          true, {"r2.bin: bytes r2 -> R:r2", "R           3              48            37  does not fit: 6 KB short"}},
         {"a clash renamed, a tape refused part way", test::Layout::Raw, {"rocket.tap", "big.tap", "r1.bin"}, 1,
-         true, {"rocket.tap: program Rocket -> R:re1rocket", "big.tap: bytes Rbig -> R:Rbig", "does not fit"}},
+         true, {"rocket.tap: program Rocket -> R:re1rocket", "big.tap: bytes Rbig -> R:Rbig", "does not fit",
+                // The headerless block behind the refused file, which the
+                // import does not take, would go to H.
+                "H           1               1           254  fits"}},
         {"refusals that are not for room, and no catalogue slot", test::Layout::Raw,
          {"t1.bin", "u1.bin", "notes.doc", "bad.scr", "s1.scr"}, 1, true,
          {"T           1               1           255  does not fit: 1 catalogue slot short",

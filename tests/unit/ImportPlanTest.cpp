@@ -82,6 +82,35 @@ TEST(ImportPlan, FiguresOfEachZonariAreThoseOfBeforeTheImport) {
     }
 }
 
+TEST(ImportPlan, ATapeRefusedPartWayCountsTheFilesBehindTheRefusedOne) {
+    using test::Cat;
+    using test::TapBlock;
+    using test::TapHeader;
+    FilesWorld w(test::Layout::Raw, 4, 2);
+    Shape(w);   // R: 10 sectors free
+    // 3 sectors stored, 9 refused; behind them 2 more in R, a headerless
+    // block for H and, in the TZX, a file for S.
+    const Bytes tap = Cat({TapHeader(3, "Ra", 1500, 0, 0), TapBlock(0xFF, Pattern(1500)),
+                           TapHeader(3, "Rb", 4500, 0, 0), TapBlock(0xFF, Pattern(4500)),
+                           TapHeader(3, "Rc", 1000, 0, 0), TapBlock(0xFF, Pattern(1000)),
+                           TapBlock(0xFF, Pattern(600)), TapHeader(3, "Sd", 10, 0, 0),
+                           TapBlock(0xFF, Pattern(10))});
+    ImportPlan plan;
+    const ImportResult r = test::Import(w, "r.tap", tap);
+    ASSERT_EQ(r.refusal, Msg::NoPlaceInZonari);
+    plan.Add(r);
+    const uint8_t headerless = w.state->Names.HeaderlessCounter;
+    plan.Add(test::Import(w, "r.tzx", test::TzxOfTap(tap)));
+    // Nothing behind the refusal was named or counted.
+    EXPECT_EQ(w.state->Names.HeaderlessCounter, headerless);
+    EXPECT_EQ(ImportRoomTable(plan.Table(w.volume, w.Geometry()), 2),
+              (std::vector<std::string>{"Zonari  Files  Sectors needed  Sectors free",
+                                        "H           2               4           254  fits",
+                                        // Ra (the second time renamed re1r), Rb, Rc twice.
+                                        "R           6              28            10  does not fit: 9 KB short",
+                                        "S           2               2           254  fits"}));
+}
+
 TEST(ImportPlan, AllThatFitsTellsNoRefusalAndADamagedCatalogueNoFigures) {
     FilesWorld w(test::Layout::Raw, 4, 2);
     ImportPlan plan;
