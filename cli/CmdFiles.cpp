@@ -9,6 +9,7 @@
 
 #include "cli/BufferStorage.h"
 #include "cli/Cli.h"
+#include "cli/ImportReport.h"
 #include "cli/Selection.h"
 #include "cli/StandardStreams.h"
 #include "common/Letters.h"
@@ -195,10 +196,14 @@ int CmdImport(Context& ctx) {
     }
     StorageProvider& files = withStdin ? static_cast<StorageProvider&>(*withStdin)
                                        : ctx.services->storage;
-    if (!OpenVolumeTarget(ctx, pos[0], true)) return ctx.targetFailure;
+    // A rehearsal reads the volume only: its writes stay in memory.
+    const bool dryRun = ctx.args.dryRun;
+    if (!OpenVolumeTarget(ctx, pos[0], !dryRun)) return ctx.targetFailure;
+    if (dryRun && !StartRehearsal(ctx)) return ctx.targetFailure;
     // The desktop program asks this before its browser opens on such a drive.
-    if (!ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
+    if (!dryRun && !ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
 
+    ImportReport report(ctx.args.json, dryRun);
     int exit = kExitOk;
     for (std::size_t i = 1; i < pos.size(); ++i) {
         const std::string& path = pos[i];
@@ -214,28 +219,35 @@ int CmdImport(Context& ctx) {
                                : kind == TargetKind::Socket        ? "a socket"
                                                                    : nullptr;
             if (what) {
-                Failed(path + " is " + what + ", not a file to import");
+                const std::string why = path + " is " + what + ", not a file to import";
+                Failed(why);
+                report.Passed(path, why);
                 exit = kExitFailed;
                 continue;
             }
         }
         if (path != "-" && ImportKindOf(name) == ImportKind::None) {
-            Failed(SkippedKindText(name.empty() ? path : name));  // "dir/" has no name
+            const std::string why = SkippedKindText(name.empty() ? path : name);  // "dir/" has no name
+            Failed(why);
+            report.Passed(path, why);
             exit = kExitFailed;
             continue;
         }
         ImportResult r = ImportOneFile(ctx.volume, GeometryOf(s), s.Names, files, path, name);
         const ImportKind kind = ImportKindOf(name);
         for (const PlacedFile& f : r.placed)
-            std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
-                      << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
+            if (report.Lines())
+                std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
+                          << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
         std::cout.flush();
         // The status line's texts are the browser's; the lines above say it here.
         Outcome o = ImportOutcome(s, r, path);
         o.status.reset();
         if (Show(o) != kExitOk) exit = kExitFailed;
+        report.File(path, r, o);
         if (r.mediumFailed) break;
     }
+    report.Finish(ctx.volume, GeometryOf(s));
     if (ctx.volume.VolumeHandle) {
         if (const IoResult flushed = ctx.volume.VolumeHandle->Flush(); !flushed.Ok())
             exit = Show(VolumeFlushFailed(s, flushed));

@@ -41,6 +41,7 @@ struct CommandLine {
     bool compact = false;    // erase --compact
     bool repair = false;     // check --repair
     bool dropBad = false;    // check --drop-bad-entries
+    bool dryRun = false;     // import --dry-run
 
     // Values: nothing when not given.
     std::optional<int32_t> format;            // --format: kFormatRaw, kFormatHdf or kFormatHdf256

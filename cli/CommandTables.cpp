@@ -165,13 +165,18 @@ std::vector<CommandSyntax> MakeTables() {
          "Blocks of a TZX that hold only a recorded waveform or no bytes, and blocks of an\n"
          "id newer than this reader knows (stepped over by their length), are reported.\n"
          "FILE - is a tape on standard input. Prints where each file went, as\n"
-         "\"rocket.tap: program Rocket -> R:Rocket\".",
+         "\"rocket.tap: program Rocket -> R:Rocket\". When some of several files were\n"
+         "refused for want of room, and always with --dry-run, a table per zonari\n"
+         "follows: files, sectors needed, sectors free, and \"does not fit: 212 KB short\"\n"
+         "where they do not fit.",
          With({kFormat, kChs,
                Words("hl-prefix", '\0', "XX", ValueKind::Text, &CommandLine::hlPrefix,
                      "first two letters of the names of headerless blocks"),
                Words("rename-prefix", '\0', "XX", ValueKind::Text, &CommandLine::renamePrefix,
                      "first two letters that make a taken name unique"),
-               kYes, kWait}),
+               Flag("dry-run", '\0', &CommandLine::dryRun,
+                    "tell what the import would do, and write nothing on the volume"),
+               kJson, kYes, kWait}),
          {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -"}},
         {"erase", "TARGET SEL...", 2, -1, "erase selected files",
          "Erases the selected files; each must be the last of its catalogue when its\n"

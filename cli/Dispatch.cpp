@@ -94,8 +94,9 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
     if (ctx.showProgress && stderrIsTerminal) ctx.columns = StderrColumns();
     ctx.takesForce = syntax.FindLong("force") != nullptr;
     const Runner* runner = RunnerFor(syntax.name);
-    // --json is always the answer.
-    const bool hideStdout = ctx.args.quiet && runner->prints == Stdout::News && !ctx.args.json;
+    // --json is always the answer, and so is what a rehearsal (--dry-run) tells.
+    const bool hideStdout =
+        ctx.args.quiet && runner->prints == Stdout::News && !ctx.args.json && !ctx.args.dryRun;
     SetQuiet(ctx.args.quiet);
     NullBuffer null;
     std::streambuf* kept = nullptr;

@@ -1,5 +1,5 @@
 // zxft help json: the shapes --json prints. Each key here is one the
-// commands write (cli/CmdLs.cpp, cli/CmdDrives.cpp, cli/CmdLayout.cpp); the
+// commands write (cli/CmdLs.cpp, cli/CmdDrives.cpp, cli/CmdLayout.cpp, cli/ImportReport.cpp); the
 // command-line test compares the keys of their real output with this text.
 #include "cli/Json.h"
 
@@ -49,6 +49,18 @@ std::string JsonHelp() {
            "   \"faults\":[{\"zonari\":\"A\"|null, \"file\":\"...\"|null, \"slot\":N,\n"
            "               \"leaked\":true|false, \"text\":\"...\"}, ...]}\n"
            "  zonari null for the table, file null (slot -1) where no file is meant.\n\n"
+           "zxft import TARGET FILE... --json\n"
+           "  {\"dryRun\":true|false,\n"
+           "   \"files\":[{\"path\":\"...\", \"stored\":[{\"zonari\":\"R\", \"name\":\"...\",\n"
+           "              \"cameAs\":\"...\", \"type\":N, \"sectors\":N}, ...],\n"
+           "             \"refused\":true|false, \"notes\":[\"...\", ...]}, ...],\n"
+           "   \"zonaris\":[{\"zonari\":\"R\", \"files\":N, \"refused\":N, \"sectorsNeeded\":N,\n"
+           "               \"sectorsFree\":N|null, \"slotsFree\":N|null, \"fits\":true|false,\n"
+           "               \"shortKB\":N, \"shortSlots\":N, \"verdict\":\"...\"}, ...]}\n"
+           "  an object for each PC file named, its notes the lines stderr has for it; a\n"
+           "  zonari for each one the files went or were to go to, with the room it had\n"
+           "  before the import (null where its catalogue is damaged). With --dry-run\n"
+           "  nothing is written and the figures are those the import would give.\n\n"
            "zxft guess TARGET --json\n"
            "  {\"guessed\":true|false, \"product\":N, \"status\":\"...\", \"cylinders\":N,\n"
            "   \"heads\":N, \"sectorsPerTrack\":N}\n";

@@ -103,6 +103,7 @@ constexpr MsgText kTable[] = {
     {Msg::ReadOnlyVolume,
      "%1 is read-only: its files can be exported, but none can be imported or erased.",
      "Read-only", MbIcon::Warning, false},
+    {Msg::ImportRoomShort, "Not all files fit:\n%1", "Save error", MbIcon::Warning, false},
 };
 
 constexpr bool EachRowAtItsCode() {
@@ -111,7 +112,7 @@ constexpr bool EachRowAtItsCode() {
     return true;
 }
 
-static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::ReadOnlyVolume) + 1,
+static_assert(std::size(kTable) == static_cast<std::size_t>(Msg::ImportRoomShort) + 1,
               "every Msg code has one row");
 static_assert(EachRowAtItsCode(), "every row sits at its own Msg code");
 

@@ -85,6 +85,9 @@ enum class Msg {
     NotAVolume,            // %1 what the medium holds instead
     NothingSelected,       // no drive and no image is the source
     ReadOnlyVolume,        // %1 the path: opened for export only
+    // the end of an import of several files some of which did not fit: %1
+    // a line a zonari, the room the files needed and the room it had
+    ImportRoomShort,
 };
 
 struct MsgText {

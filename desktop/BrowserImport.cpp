@@ -7,7 +7,9 @@
 #include "desktop/Browser.h"
 #include "desktop/ShowMessage.h"
 #include "desktop/BrowserIds.h"
+#include "outcomes/ImportRoom.h"
 #include "zonari/Import.h"
+#include "zonari/ImportPlan.h"
 
 namespace zxft {
 
@@ -64,12 +66,22 @@ void Browser::ImportFiles(UiHost& host) {
         }
     }
 
+    ImportPlan plan;
     for (const auto& [path, name] : files) {
         host.SetText(kStatusLine, name);
         const ImportResult r = ImportOneFile(volume_, GeometryOf(s_), s_.Names, svc_.storage, path, name);
         for (const std::string& stored : r.stored) host.ListAdd(kSelectedList, stored);
         ShowOutcome(host, ImportOutcome(s_, r, path), kStatusLine);
+        plan.Add(r);
         if (r.mediumFailed) break;
+    }
+    // Files of a collection refused one by one for room: the end box says
+    // by how much each zonari fell short.
+    if (files.size() > 1 && plan.RefusedForRoom()) {
+        std::string lines;
+        for (const ZonariRoom& row : plan.Table(volume_, GeometryOf(s_)))
+            lines += (lines.empty() ? "" : "\n") + ImportRoomLine(row, volume_.Traits->SectorsPerKb);
+        ShowMessageText(host, Msg::ImportRoomShort, MessageText(Msg::ImportRoomShort, {lines}));
     }
     RefreshCatalogue(host);
 }

@@ -145,6 +145,9 @@ bool StoreNewFile(Volume& v, const CylinderGeometry& g, const CatEntry& entry,
         for (uint8_t& b : e.Name)
             if (b < 0x20 || b >= 0x80) b = '?';
         v.NewEntry = e;
+        // Every refusal from here on is this zonari's: the room it would
+        // have needed is told with it.
+        r.refusedAt = PlacedFile{target, NameOf(e), cameAs, e.Type, e.FileSectors};
 
         // A zonari of no cylinders, as a plan may lay out, holds nothing;
         // its catalogue's place is the next zonari's.
@@ -228,7 +231,8 @@ bool StoreNewFile(Volume& v, const CylinderGeometry& g, const CatEntry& entry,
             return false;
         }
         r.stored.push_back(NameOf(e));
-        r.placed.push_back(PlacedFile{target, NameOf(e), cameAs, e.Type});
+        r.placed.push_back(PlacedFile{target, NameOf(e), cameAs, e.Type, e.FileSectors});
+        r.refusedAt.reset();
         return true;
     }
 }
@@ -410,11 +414,44 @@ void ImportTapeBlocksFrom(ImportRun& run, TapeBlocks& tape, const std::string& b
     }
 }
 
+// After a refusal for room, the rest of the tape as it would be stored:
+// each tape file's sectors and the zonari its name points to, and nothing
+// stored, named or counted (the counters stay where the import left them).
+// The walk stops quietly at the first block it cannot take.
+void NoteRestOfTape(ImportRun& run, TapeBlocks& tape, const std::string& baseName) {
+    ImportResult& r = run.r;
+    if (!r.refusal || (*r.refusal != Msg::NoPlaceInZonari && *r.refusal != Msg::NoPlaceInCat)) return;
+    uint8_t* block = run.v.DataBuffer.data();
+    const uint32_t ss = run.v.SectorSize();
+    uint8_t headerless = run.names.HeaderlessCounter;
+    for (;;) {
+        uint16_t len = 0;
+        if (tape.Next(block, len) != TapeBlocks::Step::Ok || len < 2) return;
+        PlacedFile f;
+        if (len == kTapHeaderBlockLength && block[0] == 0x00) {
+            f.type = block[1];
+            f.cameAs = std::string(reinterpret_cast<const char*>(block + 2), 10);
+            f.cameAs.resize(kNameLength, ' ');
+            const uint32_t sectors = SectorsFor(GetLe16(block + 12), ss);
+            uint16_t len2 = 0;
+            if (tape.Next(block, len2) != TapeBlocks::Step::Ok || len2 < 2 || sectors > 255) return;
+            f.sectors = sectors;
+        } else {
+            f.cameAs = GeneratedName(run.names.HeaderlessPrefix, ++headerless, baseName);
+            f.sectors = len == kTapHeaderBlockLength ? 1 : SectorsFor(len - 2u, ss);
+        }
+        f.name = f.cameAs;
+        f.zonari = TargetZonari(f.cameAs[0]);
+        r.behindRefusal.push_back(f);
+    }
+}
+
 void ImportTap(ImportRun& run, Storage& file, uint64_t size, const std::string& baseName) {
     // An empty file holds no block.
     if (size == 0) return RefuseFaultyTape(run.r);
     TapBlocks tape(file, size);
     ImportTapeBlocks(run, tape, baseName);
+    NoteRestOfTape(run, tape, baseName);
     if (run.r.refusal) run.r.tapeBlocks = CountTapBlocks(file, size);
 }
 
@@ -423,8 +460,10 @@ void ImportTzx(ImportRun& run, Storage& file, uint64_t size, const std::string& 
     const TapeBlocks::Step start = tape.Start();
     if (start != TapeBlocks::Step::Ok) return RefuseTape(run.r, tape, start);
     ImportTapeBlocks(run, tape, baseName);
+    // What was passed over before the import stopped; the rest is not its.
     run.r.passedOver = tape.Passed();
     if (!run.r.refusal && tape.DataBlocks() == 0 && tape.Passed().empty()) Refuse(run.r, Msg::TzxNoData);
+    NoteRestOfTape(run, tape, baseName);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct PlacedFile {
     std::string name;      // 15 characters, as stored
     std::string cameAs;    // 15 characters, as the PC file or the tape named it
     uint8_t type = 3;      // 0 program, 1 number array, 2 character array, 3 bytes
+    uint32_t sectors = 0;  // the FileSectors it takes there
 };
 
 // What importing one PC file did, for the front ends to show.
@@ -43,6 +44,13 @@ struct ImportResult {
     std::vector<std::string> stored;   // the 15-character Name of each file stored
     std::vector<PlacedFile> placed;    // the same files: where each went
     std::optional<Msg> refusal;        // why the rest of the file was not stored
+    // A refusal met at the zonari itself (no room, no slot, a taken name, a
+    // damaged zonari): the file as it was to be placed there.
+    std::optional<PlacedFile> refusedAt;
+    // A tape refused for room: the tape files behind the refused one, which
+    // the import does not take, with the zonari their names point to and
+    // the sectors they would need (a clash could rename one elsewhere).
+    std::vector<PlacedFile> behindRefusal;
     // NameExists: the 15-character name the zonari holds already.
     std::string existingName;
     // ZonariDamaged, or a tape image refused for itself: what is wrong, in

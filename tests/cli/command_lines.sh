@@ -208,7 +208,8 @@ TABLE
 # zxft help json names every key the commands print (so the shape it
 # documents is the one they write), and the manual page carries it.
 "$ZXFT" help json > json_help || bad "help json: exit $?"
-for cmd in "ls vol.img $V" "ls vol.img R $V" "info card.hdf" "info vol.img $V" "drives" "plan --chs 20/4/16" "guess vol.img $V"; do
+for cmd in "ls vol.img $V" "ls vol.img R $V" "info card.hdf" "info vol.img $V" "drives" "plan --chs 20/4/16" "guess vol.img $V" \
+           "import vol.img code.tap --dry-run $V"; do
     # shellcheck disable=SC2086
     "$ZXFT" $cmd --json > keys.json || bad "zxft $cmd --json: exit $?"
     for key in $(grep -oE '"[A-Za-z0-9]+":' keys.json | sort -u); do

@@ -31,11 +31,21 @@ for image in native.raw диск.raw; do
     "$E2E_ZXFT" init "$folder/$image" "${vol[@]}" --yes >"$E2E_TMP/zxft.log" 2>&1 ||
         { cat "$E2E_TMP/zxft.log"; fail "zxft init of $image"; }
 done
-# The native zxft given the names in that order: what zxft.exe must print.
+# The native zxft given the names in that order: what zxft.exe must print,
+# first of a rehearsal (--dry-run), then of the import.
+(cd "$folder" && "$E2E_ZXFT" import native.raw "${order[@]}" "${vol[@]}" --dry-run) >"$E2E_TMP/native-dry.out" 2>&1 ||
+    { cat "$E2E_TMP/native-dry.out"; fail "the native rehearsal"; }
 (cd "$folder" && "$E2E_ZXFT" import native.raw "${order[@]}" "${vol[@]}") >"$E2E_TMP/native.out" 2>&1 ||
     { cat "$E2E_TMP/native.out"; fail "the native import"; }
 
 e2e_start_console
+# The rehearsal tells what the native one tells and leaves the image as it was.
+cp "$folder/диск.raw" "$E2E_TMP/blank.raw"
+(cd "$folder" && wzxft import диск.raw '*.tap' "${vol[@]}" --dry-run) >"$E2E_TMP/exe-dry.out" 2>&1 ||
+    fail "zxft.exe import диск.raw *.tap --dry-run: $(cat "$E2E_TMP/exe-dry.out")"
+diff <(tr -d '\r' <"$E2E_TMP/exe-dry.out") "$E2E_TMP/native-dry.out" ||
+    fail "zxft.exe import --dry-run printed other lines than the native rehearsal"
+cmp -s "$folder/диск.raw" "$E2E_TMP/blank.raw" || fail "zxft.exe import --dry-run changed the image"
 # The pattern as typed in a console in the image's folder.
 (cd "$folder" && wzxft import диск.raw '*.tap' "${vol[@]}") >"$E2E_TMP/exe.out" 2>&1 ||
     fail "zxft.exe import диск.raw *.tap: $(cat "$E2E_TMP/exe.out")"
@@ -71,4 +81,4 @@ diff <(cd "$work/native" && LC_ALL=C ls) <(cd "$work/Выход/Ленты" && L
 for f in "$work/native"/*; do
     cmp -s "$f" "$work/Выход/Ленты/$(basename "$f")" || fail "$(basename "$f") differs from the native export"
 done
-echo "PASS: cli names (Cyrillic, Greek and CJK names, *.tap expanded in listing order, a Cyrillic export folder)"
+echo "PASS: cli names (Cyrillic, Greek and CJK names, *.tap expanded in listing order and rehearsed, a Cyrillic export folder)"

@@ -75,6 +75,40 @@ TEST(BrowserImport, ThreeFilesOfWhichTheSecondFails) {
     EXPECT_EQ(w.Entry(6, 0).Length, 20);
 }
 
+TEST(BrowserImport, SeveralFilesOfWhichSomeDoNotFitEndWithTheRoomEachZonariLacked) {
+    // Zonaris of 256 sectors, 4 of them catalogue: three files of 79 sectors
+    // fit in R, the fourth does not.
+    struct Case {
+        std::vector<std::string> picked;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {{"r1.bin", "r2.bin", "r3.bin", "r4.bin", "s1.bin"},
+         {"No place in zonari!",
+          "Not all files fit:\nR: 4 files, 316 sectors needed, 252 sectors free, does not fit: 32 KB short\n"
+          "S: 1 file, 1 sector needed, 252 sectors free, fits"}},
+        // A refusal for another cause tells itself alone.
+        {{"r1.bin", "s1.bin", "s1.bin"}, {"Name already exists!"}},
+        // One file refused for room (R filled first): its own box says so.
+        {{"r4.bin"}, {}},
+    };
+    for (const Case& c : cases) {
+        BrowserWorld w;
+        for (int i = 1; i <= 4; ++i) w.storage.Put("C:\\zx\\r" + std::to_string(i) + ".bin", Bytes(40000, 1));
+        w.storage.Put("C:\\zx\\s1.bin", Bytes(10, 1));
+        if (c.boxes.empty()) w.Pick({"r1.bin", "r2.bin", "r3.bin"});
+        w.host.boxes.clear();
+        w.Pick(c.picked);
+        std::vector<std::string> texts;
+        for (const auto& box : w.host.boxes) texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes.empty() ? std::vector<std::string>{"No place in zonari!"} : c.boxes);
+        if (c.boxes.size() > 1) {   // the end box
+            EXPECT_EQ(w.host.boxes.back().caption, "Save error");
+            EXPECT_EQ(w.host.boxes.back().icon, MbIcon::Warning);
+        }
+    }
+}
+
 TEST(BrowserImport, SameFileTwiceAndOneFileBuffer) {
     BrowserWorld w;
     w.storage.Put("C:\\zx\\twice.bin", Bytes(10, 1));

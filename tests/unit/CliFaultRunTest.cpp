@@ -157,6 +157,17 @@ std::vector<FaultCase> Cases() {
              s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
          },
          {"prog.tap", "game.tzx", "pic.scr", "data.bin"}},
+        // The rehearsal reads the volume only; a read that fails is told as
+        // the import tells it.
+        {"import", {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin", "--dry-run"},
+         [volume](MemoryStorageProvider& s) {
+             volume(s);
+             s.Put("prog.tap", Tape());
+             s.Put("game.tzx", TzxTape());
+             s.Put("pic.scr", std::vector<uint8_t>(6912, 0x47));
+             s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
+         },
+         {"prog.tap", "game.tzx", "pic.scr", "data.bin"}},
     };
 }
 

@@ -69,6 +69,12 @@ TEST(CommandLineCli, OptionsArriveConvertedInTheirFields) {
              EXPECT_EQ(c.operands, (std::vector<std::string>{"v.img", "-"}));
              EXPECT_EQ(c.hlPrefix, "XY");
              EXPECT_EQ(c.renamePrefix, "ZZ");
+             EXPECT_FALSE(c.dryRun || c.json);
+         }},
+        {"import", {"v.img", "a.tap", "b.tap", "--dry-run", "--json"},
+         [](const CommandLine& c) {
+             EXPECT_EQ(c.operands, (std::vector<std::string>{"v.img", "a.tap", "b.tap"}));
+             EXPECT_TRUE(c.dryRun && c.json);
          }},
         {"init", {"v.img", "--plan", "p.txt", "--grow", "--data-at", "255", "-q"},
          [](const CommandLine& c) {
@@ -127,6 +133,7 @@ std::vector<FieldOf> EveryField() {
             Field("overwrite", &C::overwrite), Field("table", &C::table),
             Field("grow", &C::grow),         Field("compact", &C::compact),
             Field("repair", &C::repair),     Field("drop-bad-entries", &C::dropBad),
+            Field("dry-run", &C::dryRun),
             Field("format", &C::format),
             Field("chs", &C::chs),           Field("start", &C::start),
             Field("count", &C::count),       Field("data-at", &C::dataAt),
