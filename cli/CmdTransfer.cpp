@@ -266,6 +266,20 @@ int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, con
     const std::string& map = *ctx.args.rescueMap;
     if (!CompressionSuffix(image).empty())
         return Failed(image + ": a rescue writes its image in place, so it cannot be compressed");
+    // A map over the card itself (a loop device's backing file) is told as
+    // such, not as a lock that the card's own claim holds.
+    if (!Distinct(ctx, source, map)) return kExitFailed;
+    // The map is put in place over whatever has its name: given the image's
+    // name (before either exists, so by the name), it would replace the image.
+    std::error_code ec;
+    const auto full = [&ec](const std::string& p) {
+        return fs::weakly_canonical(fs::absolute(PathFromUtf8(p), ec), ec);
+    };
+    const fs::path imageName = full(image);
+    const bool sameName = !ec && imageName == full(map) && !ec;
+    if (sameName || SameFile(ctx.services->storage, image, map))
+        return Failed("the map " + map + " and the image " + image +
+                      " are one file: the map needs a file of its own");
     if (!ClaimPath(ctx, map, ClaimMode::Write)) return ctx.targetFailure;
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512, ctx.columns);

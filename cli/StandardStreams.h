@@ -39,6 +39,10 @@ public:
         if (IsStreamPath(path)) return std::nullopt;
         return inner_.Identify(path);
     }
+    std::optional<FileIdentity> BackingIdentity(const std::string& path) override {
+        if (IsStreamPath(path)) return std::nullopt;
+        return inner_.BackingIdentity(path);
+    }
 
 private:
     std::shared_ptr<std::vector<uint8_t>> input_;
