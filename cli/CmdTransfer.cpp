@@ -375,6 +375,42 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
                   " of the drive differs from the image");
 }
 
+// The bytes a drive (or a file standing in for one) holds; nothing, after
+// the message, when they cannot be learned.
+std::optional<uint64_t> DriveLength(Context& ctx, const std::string& drive) {
+    std::string name;
+    std::string path = drive;
+    if (const std::optional<int> d = ctx.services->drives.DriveNamed(drive, name); d && *d >= 0)
+        path = DriveDevicePath(ctx.state, *ctx.services, *d);
+    auto st = ctx.services->storage.Open(path, OpenMode::Read);
+    const IoResult sized = st ? st->Size() : IoResult::Refused(0, st.Cause());
+    if (sized.Ok()) return sized.bytes;
+    ctx.targetFailure = Failed(CannotText("read the length of", drive, CauseOf(sized)));
+    return std::nullopt;
+}
+
+// An image on standard input is read whole before the drive is touched,
+// never more than the drive could take (its bytes and the longest header
+// an HDF image can have; for a compressed one what such an image could
+// grow to as it is compressed): an input without end (/dev/zero, yes)
+// stops there. False after the message.
+bool ReadImageFromStdin(Context& ctx, const std::string& drive) {
+    const std::optional<uint64_t> length = DriveLength(ctx, drive);
+    if (!length) return false;
+    uint64_t limit = *length + 65536;
+    if (ctx.args.compress) limit += *length / 16;
+    switch (ctx.streams->ReadInput(limit)) {
+        case InputRead::Whole: return true;
+        case InputRead::Failed:
+            ctx.targetFailure = Failed("cannot read the image on standard input");
+            return false;
+        case InputRead::TooLong: break;
+    }
+    ctx.targetFailure = Failed("the image on standard input is longer than " + drive + " can take (" +
+                               std::to_string(*length) + " bytes): nothing was written");
+    return false;
+}
+
 }  // namespace
 
 int CmdWrite(Context& ctx) {
@@ -382,6 +418,8 @@ int CmdWrite(Context& ctx) {
     const std::string& drive = ctx.args.operands[1];
     if (!StreamOperand(ctx, imagePath, false)) return ctx.targetFailure;
     if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
+    if (IsStreamPath(imagePath) && ctx.streams && !ReadImageFromStdin(ctx, drive))
+        return ctx.targetFailure;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     TargetInfo opened;

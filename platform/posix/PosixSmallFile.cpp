@@ -1,0 +1,85 @@
+#include "platform/SmallFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zxft {
+
+namespace {
+
+SmallFileResult Refused(int e) {
+    SmallFileResult r;
+    r.status = SmallFileRead::Failed;
+    r.cause = std::strerror(e);
+    return r;
+}
+
+// Waits for fd to have bytes or an end: up to ms milliseconds (-1: as long
+// as it takes). False when the time ran out first.
+bool Ready(int fd, int ms) {
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, ms);
+        if (n > 0) return true;
+        if (n == 0) return false;
+        if (errno != EINTR) return true;  // the read that follows says why
+    }
+}
+
+}  // namespace
+
+SmallFileResult ReadSmallFile(const std::string& path, uint64_t limit, int writerWaitMs) {
+    // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever if
+    // none comes; with it the open returns at once, and poll tells when a
+    // writer has written or gone (until a first writer comes, it waits).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Refused(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return Refused(e);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Refused(EISDIR);
+    }
+    const bool stream = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode);
+    SmallFileResult r;
+    if (S_ISFIFO(st.st_mode) && !Ready(fd, writerWaitMs)) {
+        ::close(fd);
+        r.status = SmallFileRead::NoWriter;
+        return r;
+    }
+    uint8_t block[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stream) {
+            // A writer is there and has not written yet.
+            Ready(fd, -1);
+            continue;
+        }
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return Refused(e);
+        }
+        if (n == 0) break;
+        if (r.bytes.size() + static_cast<std::size_t>(n) > limit) {
+            ::close(fd);
+            r.bytes.clear();
+            r.status = SmallFileRead::TooLong;
+            return r;
+        }
+        r.bytes.insert(r.bytes.end(), block, block + n);
+    }
+    ::close(fd);
+    return r;
+}
+
+}  // namespace zxft
