@@ -307,7 +307,9 @@ TEST_F(PcFileKill, NoFinalNameHoldsAPartialFileAtAnyWrite) {
                     if (rc >= kNotReached && rc < kKilled) {
                         EXPECT_EQ(rc, kNotReached) << what << ": ended with exit " << rc - kNotReached;
                         for (const auto& [name, bytes] : whole) {
-                            if (!rescue) EXPECT_EQ(Bytes(dir_ / name), bytes) << what << ": " << name;
+                            if (!rescue) {
+                                EXPECT_EQ(Bytes(dir_ / name), bytes) << what << ": " << name;
+                            }
                         }
                         if (rescue) ExpectRescueComplete(dir_, what);
                         break;
@@ -327,12 +329,16 @@ TEST_F(PcFileKill, NoFinalNameHoldsAPartialFileAtAnyWrite) {
                             << what << ": " << name << " holds " << now.size() << " bytes, neither the old file nor the whole new one ("
                             << bytes.size() << " bytes)";
                     }
-                    if (how == Stop::Kill) EXPECT_EQ(rc, kKilled) << what;
-                    // A write the system refused may be made good (zeros
-                    // written where a file could not be lengthened): the
-                    // command ends well only with every file whole.
-                    else if (!rescue && !allWhole) EXPECT_EQ(rc, 1) << what << ": a failed write must fail the command";
-                    else if (rescue && rc == 0) ExpectRescueComplete(dir_, what);
+                    if (how == Stop::Kill) {
+                        EXPECT_EQ(rc, kKilled) << what;
+                    } else if (!rescue && !allWhole) {
+                        // A write the system refused may be made good (zeros
+                        // written where a file could not be lengthened): the
+                        // command ends well only with every file whole.
+                        EXPECT_EQ(rc, 1) << what << ": a failed write must fail the command";
+                    } else if (rescue && rc == 0) {
+                        ExpectRescueComplete(dir_, what);
+                    }
                     if (rescue) ExpectRescueSound(dir_, what);
                     // Whatever else is in the folders now is a temporary,
                     // left only by a kill, and hidden beside its file.
