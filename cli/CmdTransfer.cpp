@@ -402,7 +402,7 @@ bool ReadImageFromStdin(Context& ctx, const std::string& drive) {
     switch (ctx.streams->ReadInput(limit)) {
         case InputRead::Whole: return true;
         case InputRead::Failed:
-            ctx.targetFailure = Failed("cannot read the image on standard input");
+            ctx.targetFailure = Failed("cannot read standard input: " + ctx.streams->InputCause());
             return false;
         case InputRead::TooLong: break;
     }

@@ -61,6 +61,12 @@ InputRead ReadBoundedStdin(std::vector<uint8_t>& bytes, uint64_t limit) {
 InputRead StandardStreamsProvider::ReadInput(uint64_t limit) {
     if (inputTooLong_) return InputRead::TooLong;
     if (input_ || !inputCause_.empty()) return input_ ? InputRead::Whole : InputRead::Failed;
+    // /dev/zero or /dev/urandom would fill the memory up to the limit, and
+    // a terminal would wait for an image to be typed.
+    if (StdinIsCharacterDevice()) {
+        inputCause_ = "it is a character device, not an image";
+        return InputRead::Failed;
+    }
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     errno = 0;
     const InputRead r = ReadBoundedStdin(*bytes, limit);

@@ -36,6 +36,8 @@ public:
     // once read (or refused) it is not read again. The first open reads it
     // without a limit when nothing called this before.
     InputRead ReadInput(uint64_t limit);
+    // Why standard input could not be had; empty while it could.
+    const std::string& InputCause() const { return inputCause_; }
     // A stream is nothing to replace, claim or lock, and no file another
     // path could name.
     TargetKind KindOf(const std::string& path) override {

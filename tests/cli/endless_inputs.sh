@@ -40,7 +40,8 @@ TABLE
 
 # The same limits for the other commands that take a stream: init --plan
 # reads its rows before it claims the volume (a FIFO is a stream, a device
-# is refused by its kind), write - reads an image no longer than the drive.
+# is refused by its kind), write - reads an image no longer than the drive,
+# and no command takes a character device on standard input for an image.
 "$ZXFT" plan vol.raw --table >plan.txt
 head -c $((512 * 512)) /dev/urandom >drive.bin
 cp drive.bin drive.before
@@ -60,9 +61,12 @@ a plan of zeros without end|exec </dev/null;|init vol.raw --yes --plan <(cat /de
 a plan of yes without end|exec </dev/null;|init vol.raw --yes --plan <(yes 'A 1 1')|it is longer than 65536 bytes
 a plan FIFO whose writer wrote nothing|exec </dev/null;|init vol.raw --yes --plan <(true)|it is empty
 a character device as the plan|exec </dev/null;|init vol.raw --yes --plan /dev/zero|cannot read the plan /dev/zero: it is a character device
-zeros as the image to write|exec </dev/zero;|write - drive.bin --yes|the image on standard input is longer than drive.bin can take (262144 bytes): nothing was written
-random bytes as the image to write|exec </dev/urandom;|write - drive.bin --yes|the image on standard input is longer than drive.bin can take
+zeros piped as the image to write|exec < <(cat /dev/zero);|write - drive.bin --yes|the image on standard input is longer than drive.bin can take (262144 bytes): nothing was written
 yes as the image to write|exec < <(yes);|write - drive.bin --yes|the image on standard input is longer than drive.bin can take
+/dev/zero as the image to write|exec </dev/zero;|write - drive.bin --yes|cannot read standard input: it is a character device, not an image
+/dev/urandom as the image to write|exec </dev/urandom;|write - drive.bin --yes|cannot read standard input: it is a character device
+/dev/zero as the image to list|exec </dev/zero;|ls -|cannot read -: it is a character device, not an image
+/dev/urandom as the image to convert|exec </dev/urandom;|convert - c.hdf|cannot read -: it is a character device
 TABLE
 
 # A plan's rows from a FIFO: a writer that comes later is waited for, and
