@@ -28,6 +28,9 @@
 #include "platform/headless/MemoryStorage.h"
 #include "platform/posix/PosixStorage.h"
 #include "tests/support/CliInProcess.h"
+#include "tests/support/VolumeBuilder.h"
+#include "common/Bytes.h"
+#include "zonari/VolumeFormat.h"
 
 namespace zxft {
 namespace {
@@ -110,6 +113,10 @@ struct KillCase {
     std::vector<std::string> args;  // the command's words, run in the work folder
     std::string suffix = {};        // a compression this build may lack
     bool replaces = true;           // the files it makes may be there before
+    // An input the command changes, put back before each run; and the file
+    // of it that is dropped only once saved whole (ls ZONARI lists it until).
+    std::string changes = {};
+    std::string zonari = {}, dropped = {}, savedAs = {};
 };
 
 std::vector<uint8_t> Bytes(const fs::path& p) {
@@ -160,6 +167,16 @@ protected:
         for (std::size_t i = 0; i < prog.size(); ++i) prog[i] = static_cast<uint8_t>(i * 13);
         Write(dir_ / "Aprog.bin", prog);
         Write(dir_ / "snap.sna", Snapshot());
+        // Zonari A of a volume with its second file laid over the first:
+        // check --drop-bad-entries saves it, then drops it.
+        test::VolumeBuilder b(test::Layout::Raw, 37 * 256);
+        b.AddAllZonaris(1, 4);
+        b.AddFile(0, "one", 3, std::vector<uint8_t>(3 * 512 - 10, 0x31));
+        b.AddFile(0, "two", 3, std::vector<uint8_t>(2 * 512, 0x32));
+        const uint64_t slot1 = 512 + 32;
+        PutLe16(b.Logical(b.FirstSector(0) + slot1 / 512) + slot1 % 512 + cat_entry::FileStart, 6);
+        b.CopyTable();
+        Write(dir_ / "bad.raw", b.Bytes());
         for (const std::vector<std::string>& words :
              std::vector<std::vector<std::string>>{{"create", "vol.raw", "--chs", "20/8/32"},
                                                    {"init", "vol.raw", "--yes"},
@@ -266,10 +283,15 @@ TEST_F(PcFileKill, NoFinalNameHoldsAPartialFileAtAnyWrite) {
         {"read xz", {"read", "drive.bin", "r.raw.xz", "--yes"}, ".xz"},
         {"convert zst", {"convert", "src.hdf", "c.raw.zst", "--yes"}, ".zst"},
         {"rescue", {"read", "drive.bin", "x.raw", "--rescue", "x.map"}, {}, false},
+        {"check --drop-bad-entries",
+         {"check", "bad.raw", "--repair", "--yes", "--drop-bad-entries", "-C", "saved"},
+         {}, false, "bad.raw", "A", "two", "saved/two.tap"},
     };
+    std::vector<uint8_t> changed;
     for (const KillCase& c : cases) {
         if (!c.suffix.empty() && !CompressionBuiltIn(c.suffix)) continue;
         RemoveMade(inputs_);
+        if (!c.changes.empty()) changed = Bytes(dir_ / c.changes);
         const long writes = WritesOf(c.args);
         ASSERT_GT(writes, 0) << c.name;
         // What the command makes, whole: the names it adds to the folder
@@ -279,6 +301,9 @@ TEST_F(PcFileKill, NoFinalNameHoldsAPartialFileAtAnyWrite) {
             if (e.is_regular_file() && !inputs_.count(fs::relative(e.path(), dir_).string()))
                 whole[fs::relative(e.path(), dir_)] = Bytes(e.path());
         ASSERT_FALSE(whole.empty()) << c.name;
+        if (!c.changes.empty()) {
+            ASSERT_TRUE(whole.count(c.savedAs)) << c.name << ": nothing saved";
+        }
         for (const Stop how : {Stop::Kill, Stop::Fail}) {
             for (const bool old : {false, true}) {
                 if (old && !c.replaces) continue;
@@ -289,6 +314,7 @@ TEST_F(PcFileKill, NoFinalNameHoldsAPartialFileAtAnyWrite) {
                                              " at write " + std::to_string(k) + " (of " + std::to_string(writes) +
                                              " without an old file)" + (old ? ", over an old file" : "");
                     RemoveMade(inputs_);
+                    if (!c.changes.empty()) Write(dir_ / c.changes, changed);
                     // The old file is the one an earlier run made: the same
                     // again for a compressed image, whose old header is read.
                     const std::vector<uint8_t> oldBytes = {'o', 'l', 'd'};
@@ -340,6 +366,11 @@ TEST_F(PcFileKill, NoFinalNameHoldsAPartialFileAtAnyWrite) {
                         ExpectRescueComplete(dir_, what);
                     }
                     if (rescue) ExpectRescueSound(dir_, what);
+                    if (!c.dropped.empty() && !(fs::exists(dir_ / c.savedAs) && Bytes(dir_ / c.savedAs) == whole[c.savedAs])) {
+                        const test::CliRun ls = Run({"ls", c.changes, c.zonari}, {});
+                        EXPECT_NE(ls.out.find(c.dropped), std::string::npos)
+                            << what << ": " << c.dropped << " was dropped, but not saved whole:\n" << ls.out << ls.err;
+                    }
                     // Whatever else is in the folders now is a temporary,
                     // left only by a kill, and hidden beside its file.
                     for (const auto& e : fs::recursive_directory_iterator(dir_)) {
