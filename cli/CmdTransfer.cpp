@@ -248,6 +248,14 @@ void NoteCompressedClose(Context& ctx, TransferResult& r) {
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
 }
 
+// Whether two paths spell one name, also where neither file exists yet.
+bool OneName(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const fs::path fullA = fs::weakly_canonical(fs::absolute(PathFromUtf8(a), ea), ea);
+    const fs::path fullB = fs::weakly_canonical(fs::absolute(PathFromUtf8(b), eb), eb);
+    return !ea && !eb && fullA == fullB;
+}
+
 void PrintRescueJson(const RescueResult& r, const std::vector<LostItem>& lost) {
     std::cout << "{\"sectors\":" << r.transfer.sectors << ",\"badSectors\":" << r.BadSectors()
               << ",\"resumed\":" << (r.resumed ? "true" : "false") << ",\"bad\":[";
@@ -271,13 +279,7 @@ int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, con
     if (!Distinct(ctx, source, map)) return kExitFailed;
     // The map is put in place over whatever has its name: given the image's
     // name (before either exists, so by the name), it would replace the image.
-    std::error_code ec;
-    const auto full = [&ec](const std::string& p) {
-        return fs::weakly_canonical(fs::absolute(PathFromUtf8(p), ec), ec);
-    };
-    const fs::path imageName = full(image);
-    const bool sameName = !ec && imageName == full(map) && !ec;
-    if (sameName || SameFile(ctx.services->storage, image, map))
+    if (OneName(image, map) || SameFile(ctx.services->storage, image, map))
         return Failed("the map " + map + " and the image " + image +
                       " are one file: the map needs a file of its own");
     if (!ClaimPath(ctx, map, ClaimMode::Write)) return ctx.targetFailure;

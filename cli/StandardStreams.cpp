@@ -70,12 +70,15 @@ InputRead StandardStreamsProvider::ReadInput(uint64_t limit) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     errno = 0;
     const InputRead r = ReadBoundedStdin(*bytes, limit);
-    if (r == InputRead::Whole) input_ = std::move(bytes);
-    else if (r == InputRead::TooLong) {
-        inputTooLong_ = true;
-        inputCause_ = "longer than " + std::to_string(limit) + " bytes";
-    } else {
-        inputCause_ = errno ? std::strerror(errno) : "standard input could not be read";
+    switch (r) {
+        case InputRead::Whole: input_ = std::move(bytes); break;
+        case InputRead::TooLong:
+            inputTooLong_ = true;
+            inputCause_ = "longer than " + std::to_string(limit) + " bytes";
+            break;
+        case InputRead::Failed:
+            inputCause_ = errno ? std::strerror(errno) : "standard input could not be read";
+            break;
     }
     return r;
 }
