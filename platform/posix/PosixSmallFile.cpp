@@ -34,8 +34,10 @@ bool Ready(int fd, int ms) {
 
 SmallFileResult ReadSmallFile(const std::string& path, uint64_t limit, int writerWaitMs) {
     // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever if
-    // none comes; with it the open returns at once, and poll tells when a
-    // writer has written or gone (until a first writer comes, it waits).
+    // none comes; with it the open returns at once. poll then tells when a
+    // writer has written or gone (until a first writer comes, it waits),
+    // and a read with none written says whether one is there (EAGAIN) or
+    // not (end of file).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Refused(errno);
     struct stat st {};
@@ -48,20 +50,17 @@ SmallFileResult ReadSmallFile(const std::string& path, uint64_t limit, int write
         ::close(fd);
         return Refused(EISDIR);
     }
-    const bool stream = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode);
+    // A FIFO's writer, once there, is waited for as long as it stays: it
+    // may be slow to write. Until one comes, only writerWaitMs.
+    bool writer = !S_ISFIFO(st.st_mode);
     SmallFileResult r;
-    if (S_ISFIFO(st.st_mode) && !Ready(fd, writerWaitMs)) {
-        ::close(fd);
-        r.status = SmallFileRead::NoWriter;
-        return r;
-    }
     uint8_t block[4096];
     for (;;) {
+        const bool ready = Ready(fd, writer ? -1 : writerWaitMs);
         const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stream) {
-            // A writer is there and has not written yet.
-            Ready(fd, -1);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            writer = true;  // there, and not written yet
             continue;
         }
         if (n < 0) {
@@ -69,7 +68,13 @@ SmallFileResult ReadSmallFile(const std::string& path, uint64_t limit, int write
             ::close(fd);
             return Refused(e);
         }
-        if (n == 0) break;
+        if (n == 0) {
+            // No bytes and no writer: one that came and went ends the
+            // stream (poll said so); with the time run out, none came.
+            if (!ready && !writer) r.status = SmallFileRead::NoWriter;
+            break;
+        }
+        writer = true;
         if (r.bytes.size() + static_cast<std::size_t>(n) > limit) {
             ::close(fd);
             r.bytes.clear();

@@ -79,8 +79,13 @@ sleep 0.5
 head -c 1000 /dev/urandom >Apiece.bin
 run "import while init waits for its plan" 0 "$ZXFT" import vol.raw Apiece.bin
 cp vol.raw before.raw
-cat plan.txt >idle.tap
-wait "$waiting" || fail "init --plan from a FIFO whose writer came late: $(cat err)"
+# The writer opens the FIFO now and writes once the wait for a writer to
+# come has passed: a writer that is there is waited for.
+exec 3>idle.tap
+sleep 5.5
+cat plan.txt >&3
+exec 3>&-
+wait "$waiting" || fail "init --plan from a FIFO whose writer wrote late: $(cat err)"
 cmp -s vol.raw before.raw && fail "init --plan from a late FIFO wrote nothing"
 run "an image as long as the drive" 0 bash -c "\"$ZXFT\" write - drive.bin --yes <drive.before"
 checks_done "endless_inputs"
