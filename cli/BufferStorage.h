@@ -67,6 +67,9 @@ public:
     std::optional<FileIdentity> Identify(const std::string& path) override {
         return path == path_ ? std::nullopt : inner_.Identify(path);
     }
+    std::optional<FileIdentity> BackingIdentity(const std::string& path) override {
+        return path == path_ ? std::nullopt : inner_.BackingIdentity(path);
+    }
 
 private:
     StorageProvider& inner_;

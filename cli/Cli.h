@@ -18,6 +18,8 @@ class CompressingProvider;
 
 namespace zxft::cli {
 
+class StandardStreamsProvider;
+
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
@@ -40,6 +42,8 @@ struct Context {
     // The .gz layer over the storage seam, when the program runs it: a
     // compressed image whose end could not be written is told there.
     CompressingProvider* compressed = nullptr;
+    // Standard input and output as images ("-"), when the program runs them.
+    StandardStreamsProvider* streams = nullptr;
     // Exit status for a failed OpenTarget: kExitUsage when an option was
     // malformed, kExitFailed when the target could not be opened.
     int targetFailure = kExitFailed;

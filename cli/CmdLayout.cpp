@@ -1,12 +1,11 @@
 // zxft erase, guess, plan and init.
-#include <fstream>
 #include <iostream>
 #include <span>
-#include <sstream>
 
 #include "cli/Cli.h"
 #include "cli/Json.h"
 #include "cli/OpenFailure.h"
+#include "cli/PlanFile.h"
 #include "cli/Selection.h"
 #include "common/Letters.h"
 #include "drives/DriveList.h"
@@ -191,19 +190,19 @@ int CmdPlan(Context& ctx) {
 
 int CmdInit(Context& ctx) {
     AppState& s = ctx.state;
+    // The plan's rows first: a FIFO's writer is waited for with no lock held.
+    const auto& file = ctx.args.planFile;
+    std::string planText;
+    if (file && !ReadPlanFile(ctx.services->storage, *file, planText)) return kExitFailed;
     // The whole run with the medium to itself, from the plan to the last sector.
     TargetInfo info;
     if (!OpenTarget(ctx, ctx.args.operands[0], &info, ClaimMode::Write)) return ctx.targetFailure;
     if (CheckGeometry(s) != GeometryCheck::Usable) return Report(Msg::GeometryUnusable);
     NoteFittedProposal(ctx, info);
     InitState st = DefaultPlan(ctx);
-    if (const auto& file = ctx.args.planFile) {
-        std::ifstream in(*file, std::ios::binary);
-        if (!in) return Failed("cannot read the plan " + *file);
-        std::ostringstream text;
-        text << in.rdbuf();
+    if (file) {
         std::string error;
-        if (!ParsePlanTable(text.str(), st, error)) return Failed(*file + ": " + error);
+        if (!ParsePlanTable(planText, st, error)) return Failed(*file + ": " + error);
     }
     if (const PlanCheck c = CheckPlanCylinders(st); c != PlanCheck::Fits) return Show(PlanOutcome(c));
     if (!ConfirmDataLoss(ctx)) return kExitFailed;

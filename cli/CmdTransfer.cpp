@@ -248,6 +248,14 @@ void NoteCompressedClose(Context& ctx, TransferResult& r) {
     if (r.cause.empty()) r.cause = ctx.compressed->closeFailure;
 }
 
+// Whether two paths spell one name, also where neither file exists yet.
+bool OneName(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const fs::path fullA = fs::weakly_canonical(fs::absolute(PathFromUtf8(a), ea), ea);
+    const fs::path fullB = fs::weakly_canonical(fs::absolute(PathFromUtf8(b), eb), eb);
+    return !ea && !eb && fullA == fullB;
+}
+
 void PrintRescueJson(const RescueResult& r, const std::vector<LostItem>& lost) {
     std::cout << "{\"sectors\":" << r.transfer.sectors << ",\"badSectors\":" << r.BadSectors()
               << ",\"resumed\":" << (r.resumed ? "true" : "false") << ",\"bad\":[";
@@ -266,6 +274,14 @@ int RunRescue(Context& ctx, TransferServices& ts, const std::string& source, con
     const std::string& map = *ctx.args.rescueMap;
     if (!CompressionSuffix(image).empty())
         return Failed(image + ": a rescue writes its image in place, so it cannot be compressed");
+    // A map over the card itself (a loop device's backing file) is told as
+    // such, not as a lock that the card's own claim holds.
+    if (!Distinct(ctx, source, map)) return kExitFailed;
+    // The map is put in place over whatever has its name: given the image's
+    // name (before either exists, so by the name), it would replace the image.
+    if (OneName(image, map) || SameFile(ctx.services->storage, image, map))
+        return Failed("the map " + map + " and the image " + image +
+                      " are one file: the map needs a file of its own");
     if (!ClaimPath(ctx, map, ClaimMode::Write)) return ctx.targetFailure;
     InstallInterruptHandler();
     ProgressLine line(ctx.showProgress, 512, ctx.columns);
@@ -361,6 +377,42 @@ int VerifyWritten(Context& ctx, TransferServices& ts, const std::string& imagePa
                   " of the drive differs from the image");
 }
 
+// The bytes a drive (or a file standing in for one) holds; nothing, after
+// the message, when they cannot be learned.
+std::optional<uint64_t> DriveLength(Context& ctx, const std::string& drive) {
+    std::string name;
+    std::string path = drive;
+    if (const std::optional<int> d = ctx.services->drives.DriveNamed(drive, name); d && *d >= 0)
+        path = DriveDevicePath(ctx.state, *ctx.services, *d);
+    auto st = ctx.services->storage.Open(path, OpenMode::Read);
+    const IoResult sized = st ? st->Size() : IoResult::Refused(0, st.Cause());
+    if (sized.Ok()) return sized.bytes;
+    ctx.targetFailure = Failed(CannotText("read the length of", drive, CauseOf(sized)));
+    return std::nullopt;
+}
+
+// An image on standard input is read whole before the drive is touched,
+// never more than the drive could take (its bytes and the longest header
+// an HDF image can have; for a compressed one what such an image could
+// grow to as it is compressed): an input without end (/dev/zero, yes)
+// stops there. False after the message.
+bool ReadImageFromStdin(Context& ctx, const std::string& drive) {
+    const std::optional<uint64_t> length = DriveLength(ctx, drive);
+    if (!length) return false;
+    uint64_t limit = *length + 65536;
+    if (ctx.args.compress) limit += *length / 16;
+    switch (ctx.streams->ReadInput(limit)) {
+        case InputRead::Whole: return true;
+        case InputRead::Failed:
+            ctx.targetFailure = Failed("cannot read standard input: " + ctx.streams->InputCause());
+            return false;
+        case InputRead::TooLong: break;
+    }
+    ctx.targetFailure = Failed("the image on standard input is longer than " + drive + " can take (" +
+                               std::to_string(*length) + " bytes): nothing was written");
+    return false;
+}
+
 }  // namespace
 
 int CmdWrite(Context& ctx) {
@@ -368,6 +420,8 @@ int CmdWrite(Context& ctx) {
     const std::string& drive = ctx.args.operands[1];
     if (!StreamOperand(ctx, imagePath, false)) return ctx.targetFailure;
     if (!Distinct(ctx, imagePath, drive)) return kExitFailed;
+    if (IsStreamPath(imagePath) && ctx.streams && !ReadImageFromStdin(ctx, drive))
+        return ctx.targetFailure;
     // The format is the image's, as the radio buttons show it once the image
     // is opened; the drive then gives the range.
     TargetInfo opened;

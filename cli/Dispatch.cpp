@@ -87,6 +87,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char** argv, int first, Se
     Services layered{compressed, services.drives};
     ctx.services = &layered;
     ctx.compressed = &compressed;
+    ctx.streams = &streams;
     ctx.stdinIsTerminal = stdinIsTerminal;
     ctx.stderrIsTerminal = stderrIsTerminal;
     // -q hides the progress line unless --progress asks for it.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/BufferStorage.h"
 #include "platform/CompressedStorage.h"
@@ -46,14 +47,40 @@ bool IsStreamPath(const std::string& path) {
     return !suffix.empty() && path == "-" + suffix;
 }
 
-bool ReadStandardInput(std::vector<uint8_t>& bytes) {
+InputRead ReadBoundedStdin(std::vector<uint8_t>& bytes, uint64_t limit) {
     SetBinaryStdio();
     uint8_t block[65536];
     for (;;) {
         const std::size_t n = std::fread(block, 1, sizeof block, stdin);
+        if (bytes.size() + n > limit) return InputRead::TooLong;
         bytes.insert(bytes.end(), block, block + n);
-        if (n < sizeof block) return !std::ferror(stdin);
+        if (n < sizeof block) return std::ferror(stdin) ? InputRead::Failed : InputRead::Whole;
     }
+}
+
+InputRead StandardStreamsProvider::ReadInput(uint64_t limit) {
+    if (inputTooLong_) return InputRead::TooLong;
+    if (input_ || !inputCause_.empty()) return input_ ? InputRead::Whole : InputRead::Failed;
+    // /dev/zero or /dev/urandom would fill the memory up to the limit, and
+    // a terminal would wait for an image to be typed.
+    if (StdinIsCharacterDevice()) {
+        inputCause_ = "it is a character device, not an image";
+        return InputRead::Failed;
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    errno = 0;
+    const InputRead r = ReadBoundedStdin(*bytes, limit);
+    switch (r) {
+        case InputRead::Whole: input_ = std::move(bytes); break;
+        case InputRead::TooLong:
+            inputTooLong_ = true;
+            inputCause_ = "longer than " + std::to_string(limit) + " bytes";
+            break;
+        case InputRead::Failed:
+            inputCause_ = errno ? std::strerror(errno) : "standard input could not be read";
+            break;
+    }
+    return r;
 }
 
 OpenResult StandardStreamsProvider::Open(const std::string& path, OpenMode mode) {
@@ -63,12 +90,7 @@ OpenResult StandardStreamsProvider::Open(const std::string& path, OpenMode mode)
         return std::make_unique<StdoutStorage>();
     }
     if (mode != OpenMode::Read) return OpenResult::Refused("a stream cannot be changed in place");
-    if (!input_ && inputCause_.empty()) {
-        auto bytes = std::make_shared<std::vector<uint8_t>>();
-        errno = 0;
-        if (ReadStandardInput(*bytes)) input_ = std::move(bytes);
-        else inputCause_ = errno ? std::strerror(errno) : "standard input could not be read";
-    }
+    ReadInput(UINT64_MAX);
     if (!input_) return OpenResult::Refused(inputCause_);
     return std::make_unique<BufferStorage>(input_);
 }

@@ -21,8 +21,10 @@ namespace zxft::cli {
 // "-", or "-" and a compression suffix.
 bool IsStreamPath(const std::string& path);
 
-// Reads standard input whole; false when it could not be read.
-bool ReadStandardInput(std::vector<uint8_t>& bytes);
+// Reads standard input block by block, never more than limit bytes: a
+// stream that does not end (/dev/zero, yes) is stopped there, TooLong.
+enum class InputRead { Whole, Failed, TooLong };
+InputRead ReadBoundedStdin(std::vector<uint8_t>& bytes, uint64_t limit);
 
 class StandardStreamsProvider : public ForwardingStorageProvider {
 public:
@@ -30,6 +32,12 @@ public:
     // Create: standard output, written in order; Read: the bytes of
     // standard input, read whole at the first open.
     OpenResult Open(const std::string& path, OpenMode mode) override;
+    // Reads standard input, at most limit bytes, for the opens that follow;
+    // once read (or refused) it is not read again. The first open reads it
+    // without a limit when nothing called this before.
+    InputRead ReadInput(uint64_t limit);
+    // Why standard input could not be had; empty while it could.
+    const std::string& InputCause() const { return inputCause_; }
     // A stream is nothing to replace, claim or lock, and no file another
     // path could name.
     TargetKind KindOf(const std::string& path) override {
@@ -39,11 +47,16 @@ public:
         if (IsStreamPath(path)) return std::nullopt;
         return inner_.Identify(path);
     }
+    std::optional<FileIdentity> BackingIdentity(const std::string& path) override {
+        if (IsStreamPath(path)) return std::nullopt;
+        return inner_.BackingIdentity(path);
+    }
 
 private:
     std::shared_ptr<std::vector<uint8_t>> input_;
     // Why standard input could not be read; empty until it failed.
     std::string inputCause_;
+    bool inputTooLong_ = false;
 };
 
 }  // namespace zxft::cli

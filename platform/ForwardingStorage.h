@@ -26,6 +26,9 @@ public:
     std::optional<FileIdentity> Identify(const std::string& path) override {
         return inner_.Identify(path);
     }
+    std::optional<FileIdentity> BackingIdentity(const std::string& path) override {
+        return inner_.BackingIdentity(path);
+    }
 
 protected:
     StorageProvider& inner_;

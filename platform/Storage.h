@@ -165,12 +165,24 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // The identity of the file a device stands on (a loop device's backing
+    // file, also for a partition of one); nothing for any other path.
+    virtual std::optional<FileIdentity> BackingIdentity(const std::string& path) {
+        (void)path;
+        return std::nullopt;
+    }
 };
 
-// Whether two paths name one existing file.
+// Whether two paths name one existing file, or one stands on the other (a
+// loop device and its backing file, two loop devices over one file):
+// writing either destroys what the other reads.
 inline bool SameFile(StorageProvider& p, const std::string& a, const std::string& b) {
     const auto ia = p.Identify(a);
-    return ia && ia == p.Identify(b);
+    const auto ib = p.Identify(b);
+    if (ia && ia == ib) return true;
+    const auto ba = p.BackingIdentity(a);
+    const auto bb = p.BackingIdentity(b);
+    return (ba && (ba == ib || ba == bb)) || (bb && bb == ia);
 }
 
 }  // namespace zxft

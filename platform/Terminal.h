@@ -18,6 +18,9 @@ void UseUtf8Console();
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 bool StdinIsTerminal();
+// Whether standard input is a character device (/dev/zero, /dev/urandom, a
+// terminal, NUL): bytes without end or typed ones, never an image.
+bool StdinIsCharacterDevice();
 bool StderrIsTerminal();
 // Whether standard output is a terminal: binary data is never sent there.
 bool StdoutIsTerminal();

@@ -439,4 +439,26 @@ std::optional<FileIdentity> PosixStorageProvider::Identify(const std::string& pa
     return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+std::optional<FileIdentity> PosixStorageProvider::BackingIdentity(const std::string& path) {
+#if defined(__linux__)
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::nullopt;
+    const auto backing = LoopBackingFile(st);
+    if (!backing) return std::nullopt;
+    // The kernel's word where the device can be asked: the file by its
+    // number, whatever has become of the name sysfs gives.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        struct loop_info64 info {};
+        const bool asked = ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
+        ::close(fd);
+        if (asked) return FileIdentity{info.lo_device, info.lo_inode};
+    }
+    return Identify(*backing);
+#else
+    (void)path;
+    return std::nullopt;
+#endif
+}
+
 }  // namespace zxft

@@ -15,6 +15,8 @@ public:
     std::unique_ptr<TargetClaim> Claim(const std::string& path, ClaimMode mode, bool wait,
                                        bool sharedDevice, ClaimResult& why) override;
     std::optional<FileIdentity> Identify(const std::string& path) override;
+    // Linux: the backing file of a loop device or of a partition on one.
+    std::optional<FileIdentity> BackingIdentity(const std::string& path) override;
 };
 
 }  // namespace zxft

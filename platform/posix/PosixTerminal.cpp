@@ -1,6 +1,7 @@
 #include "platform/Terminal.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,10 @@ extern "C" void OnInterrupt(int) { interrupted = true; }
 }  // namespace
 
 bool StdinIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
+bool StdinIsCharacterDevice() {
+    struct stat st {};
+    return ::fstat(STDIN_FILENO, &st) == 0 && S_ISCHR(st.st_mode);
+}
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) != 0; }
 

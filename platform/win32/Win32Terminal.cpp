@@ -62,6 +62,7 @@ std::vector<std::string> Expand(const std::string& pattern) {
 }  // namespace
 
 bool StdinIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+bool StdinIsCharacterDevice() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR; }
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 bool StdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 

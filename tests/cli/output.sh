@@ -31,6 +31,19 @@ write soft.raw
 TABLE
 run "convert to another file" 0 "$ZXFT" convert src.raw other.hdf --yes
 
+# A rescue map is put in place over whatever has its name: the image's name
+# (by its spelling, before either exists) or the card's own file is refused.
+while read -r image map want; do
+  run "rescue into $image with the map $map" 1 "$ZXFT" read src.raw "$image" --rescue "$map"
+  expect_err "rescue into $image with the map $map" "$want"
+  cmp -s src.raw keep.raw || fail "rescue with the map $map changed the source"
+  [ -e "$image" ] && fail "rescue into $image with the map $map made the image"
+done <<TABLE
+r1.raw r1.raw the map r1.raw and the image r1.raw are one file
+r2.raw ./sub/../r2.raw the map ./sub/../r2.raw and the image r2.raw are one file
+r3.raw hard.raw src.raw and hard.raw are one file
+TABLE
+
 # Standard output on a device that is always full: each command fails with
 # the system's words, whatever it did besides.
 run "a volume" 0 "$ZXFT" create vol.hdf --chs 40/4/32

@@ -30,6 +30,29 @@ run "write through a symlink" 0 "$ZXFT" write part.hdf "$LOOP" --format hdf256 -
 expect_out "write through a symlink" "131072 bytes (256 sectors ) written to drive.
 Verified 256 sectors."
 
+# --- a loop device is one file with its backing file, under any name: an
+# image made over it, or the card written from it, is refused untouched
+ln card.img hard.img
+cp card.img keep.img
+LOOP2=$(attach card.img) || { echo "FAIL: no second loop device could be attached"; exit 1; }
+while read -r cmd; do
+  # shellcheck disable=SC2086
+  run "$cmd" 1 "$ZXFT" $cmd
+  expect_err "$cmd" "Error: The source and the target are the same file."
+  cmp -s card.img keep.img || fail "$cmd changed the backing file"
+done <<TABLE
+read $LOOP card.img --yes
+read $LOOP hard.img --yes
+read $LOOP $T/card.img --yes --format hdf --chs 16/32/32
+read $LOOP $LOOP2 --yes
+read $LOOP rescued.raw --rescue hard.img
+convert $LOOP card.img --yes
+write card.img $LOOP --yes
+write hard.img $LOOP2 --yes
+TABLE
+[ -e rescued.raw ] && fail "a rescue whose map is the card made its image"
+losetup -d "$LOOP2"
+
 # --- a damaged compressed image is refused before the card is written: four
 # bytes spoiled in the middle of an .xz, whose length its index tells
 for kind in "xz xz" "zst zstd" "gz gzip"; do

@@ -24,6 +24,14 @@ if [ ! -b "${PLOOP}p1" ]; then
   echo "SKIP: the kernel made no partition device for $PLOOP"
   exit 77
 fi
+# A partition of a loop device stands on the disk's backing file as well.
+cp parts.img keep.img
+for cmd in "read ${PLOOP}p1 parts.img --yes" "write parts.img ${PLOOP}p1 --yes"; do
+  # shellcheck disable=SC2086
+  run "$cmd" 1 "$ZXFT" $cmd
+  expect_err "$cmd" "Error: The source and the target are the same file."
+done
+cmp -s parts.img keep.img || fail "a transfer between a partition and its backing file changed it"
 mkfs.ext2 -q "${PLOOP}p1" && mkdir -p pmnt && mount "${PLOOP}p1" pmnt ||
   { echo "FAIL: cannot mount the partition ${PLOOP}p1"; exit 1; }
 MOUNTS+=("$T/pmnt")
