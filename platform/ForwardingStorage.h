@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Storage.h"
 
@@ -25,6 +26,9 @@ public:
     IoResult MakeFolders(const std::string& folder) override { return inner_.MakeFolders(folder); }
     std::optional<FileIdentity> Identify(const std::string& path) override {
         return inner_.Identify(path);
+    }
+    IoResult ListFolder(const std::string& folder, std::vector<std::string>& names) override {
+        return inner_.ListFolder(folder, names);
     }
 
 protected:
