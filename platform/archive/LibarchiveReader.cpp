@@ -7,6 +7,7 @@
 #if defined(ZXFT_HAVE_LIBARCHIVE)
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 #endif
 
 #include <algorithm>
@@ -18,6 +19,54 @@ namespace zxft {
 #if defined(ZXFT_HAVE_LIBARCHIVE)
 
 namespace {
+
+// libarchive reads a gzip stream without testing its CRC and length (and
+// a tar ends before the gzip trailer is reached): a flipped bit in the
+// compressed data would give a member's bytes wrong and unnoticed. A
+// gzip-compressed archive is therefore read through once with zlib's
+// checks, every member of the stream, before a member is taken from it.
+// "" when it is whole (or no gzip stream at all), else why not.
+std::string GzipDamage(Storage& file) {
+    unsigned char magic[2] = {};
+    if (!file.ReadAt(0, magic, 2).Ok() || magic[0] != 0x1F || magic[1] != 0x8B) return {};
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "out of memory";
+    std::vector<unsigned char> in(65536), out(65536);
+    uint64_t at = 0;
+    std::string why;
+    bool ended = false;  // the last stream read came to its end
+    for (;;) {
+        if (z.avail_in == 0) {
+            const IoResult got = file.ReadAt(at, in.data(), in.size());
+            if (got.Failed()) {
+                why = got.cause;
+                break;
+            }
+            at += got.bytes;
+            z.next_in = in.data();
+            z.avail_in = static_cast<uInt>(got.bytes);
+            if (got.bytes == 0) {
+                if (!ended) why = "the gzip stream is cut short";
+                break;
+            }
+        }
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        const int r = inflate(&z, Z_NO_FLUSH);
+        ended = r == Z_STREAM_END;
+        if (ended) {
+            // Another gzip member may follow, as gzip itself allows.
+            inflateReset(&z);
+            continue;
+        }
+        if (r != Z_OK && r != Z_BUF_ERROR) {
+            why = std::string("the gzip stream is damaged: ") + (z.msg ? z.msg : "bad data");
+            break;
+        }
+    }
+    inflateEnd(&z);
+    return why;
+}
 
 class LibarchiveReader : public ArchiveReader {
 public:
@@ -31,6 +80,10 @@ public:
     bool Begin(std::string& why) {
         if (!a_) {
             why = "out of memory";
+            return false;
+        }
+        if (std::string damage = GzipDamage(*file_); !damage.empty()) {
+            why = std::move(damage);
             return false;
         }
         const IoResult size = file_->Size();

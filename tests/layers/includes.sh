@@ -48,7 +48,7 @@ declare -A below=(
 ui_host_users=" desktop platform/win32 platform/headless app "
 system_header_users=" platform/win32 platform/posix app "
 compressed_libraries=" zlib.h lzma.h zstd.h "
-archive_libraries=" archive.h archive_entry.h "
+archive_libraries=" archive.h archive_entry.h zlib.h "
 
 # The C++ standard library; any other <...> header is the system's or a library's.
 standard=" algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono
