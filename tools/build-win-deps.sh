@@ -85,8 +85,9 @@ cp "$zstd/debian/copyright" "$prefix/licenses/libzstd.txt"
 # libarchive's library alone, reading with zlib, liblzma and libzstd (those
 # above); no crypto, XML, bzip2, lz4, iconv or ACLs, and none of its programs.
 archive=$(find "$src" -maxdepth 1 -type d -name 'libarchive-*' | head -1)
-(cd "$archive" && ./configure -q --host=$host --prefix="$prefix" --disable-shared --enable-static \
-   --disable-bsdtar --disable-bsdcat --disable-bsdcpio --disable-bsdunzip --disable-acl --disable-xattr \
+# Its libtool files are of an older libtool than its macros: made again first.
+(cd "$archive" && autoreconf -fi >>"$log" 2>&1 && ./configure -q --host=$host --prefix="$prefix" --disable-shared --enable-static \
+   --disable-bsdtar --disable-bsdcat --disable-bsdcpio --disable-acl --disable-xattr \
    --without-openssl --without-nettle --without-mbedtls --without-cng --without-xml2 --without-expat \
    --without-bz2lib --without-lz4 --without-iconv --without-lzo2 --without-libb2 --with-zlib \
    --with-lzma --with-zstd CPPFLAGS="-I$prefix/include -DLZMA_API_STATIC" LDFLAGS="-L$prefix/lib" \
