@@ -80,11 +80,9 @@ StdinRead ReadStandardInput(std::vector<uint8_t>& bytes, uint64_t limit) {
 // The longest tape a volume of these bytes could hold: its data, and the
 // framing of one tape file per sector at most.
 uint64_t LongestTapeFor(StorageProvider& storage, const std::string& volume) {
-    constexpr uint64_t kUnknown = 256u << 20;
     auto file = storage.Open(volume, OpenMode::Read);
     const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
-    const uint64_t bytes = size.Ok() && size.bytes > 0 ? size.bytes : kUnknown;
-    return std::min<uint64_t>(bytes + bytes / 8 + 65536, kUnknown);
+    return LongestMemberFor(size.Ok() ? size.bytes : 0);
 }
 
 }  // namespace

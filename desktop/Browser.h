@@ -32,6 +32,7 @@ public:
     // Export and import.
     void ExportSelection(UiHost& host);
     void ImportFiles(UiHost& host);
+    bool ImportArchive(UiHost& host, const std::string& path, const std::string& name);
 
     // Erase, geometry guess and the range hand-back.
     void EraseSelection(UiHost& host);

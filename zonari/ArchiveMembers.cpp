@@ -114,6 +114,12 @@ bool ReadNextMember(ArchiveReader& reader, uint64_t limit, ArchiveMemberRead& ou
     return true;
 }
 
+uint64_t LongestMemberFor(uint64_t volumeBytes) {
+    constexpr uint64_t kUnknown = 256u << 20;
+    const uint64_t bytes = volumeBytes > 0 ? volumeBytes : kUnknown;
+    return std::min<uint64_t>(bytes + bytes / 8 + 65536, kUnknown);
+}
+
 OpenResult MemberStorageProvider::Open(const std::string& path, OpenMode mode) {
     if (path != path_) return OpenResult::Refused("No such file or directory");
     if (mode != OpenMode::Read) return OpenResult::Refused("an archive's member is only read");

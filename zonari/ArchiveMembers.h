@@ -49,6 +49,11 @@ struct ArchiveMemberRead {
 bool ReadNextMember(ArchiveReader& reader, uint64_t limit, ArchiveMemberRead& out, bool& failed,
                     std::string& cause);
 
+// The most bytes a member may have to be read at all: the longest tape a
+// volume of volumeBytes could hold (its data, and the framing of one tape
+// file per sector at most); 0 bytes (not known) gives 256 MiB.
+uint64_t LongestMemberFor(uint64_t volumeBytes);
+
 // One path that stands for bytes in memory: the member being imported.
 class MemberStorageProvider : public StorageProvider {
 public:
