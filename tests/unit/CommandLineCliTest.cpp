@@ -125,6 +125,7 @@ std::vector<FieldOf> EveryField() {
             Field("bin", &C::bin),           Field("stdout", &C::toStdout),
             Field("overwrite", &C::overwrite), Field("table", &C::table),
             Field("grow", &C::grow),         Field("compact", &C::compact),
+            Field("recursive", &C::recursive),
             Field("repair", &C::repair),     Field("drop-bad-entries", &C::dropBad),
             Field("format", &C::format),
             Field("chs", &C::chs),           Field("start", &C::start),
