@@ -134,6 +134,18 @@ AWAY='cannot read badcrc\.tgz: .*(incorrect data check|crc)' check "gzip CRC" ba
 printf 'not an archive' > junk.zip
 AWAY='cannot read junk\.zip' check "no archive" junk.zip 1
 
+# A member longer than the volume could hold is not read whole: refused as
+# a too long stream is, under a memory limit, and the members after it go in.
+"$Z" create small.raw --chs 20/8/32 >/dev/null && "$Z" init small.raw --yes >/dev/null || fail "small volume"
+head -c 50000000 /dev/zero > huge.bin
+zip -q big.zip huge.bin && (cd src && zip -q ../big.zip rocket.tap) || fail "big zip"
+memory=300000
+grep -qa __asan_init "$Z" && memory=unlimited
+( ulimit -v "$memory"; timeout 20 "$Z" import small.raw big.zip ) >out 2>err
+expect_eq "$?" "1" "a member too long: exit"
+expect_err "a member too long" "big.zip:huge.bin is longer than small.raw could hold (Error: Too long file!)"
+expect_out "a member too long" "big.zip:rocket.tap: program rocket -> R:rocket"
+
 # -r: a folder tree in the order of its names, as the same files named in
 # that order; without -r a folder is refused as before.
 mapfile -t tree < <(cd src && find games tools -type f | LC_ALL=C sort)
