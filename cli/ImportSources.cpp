@@ -82,8 +82,18 @@ std::string ImportStreams::NameOf(const std::string& path) const {
     const std::string own = path == "-" ? std::string() : FileNameOf(path);
     if (!own.empty() && (ImportKindOf(own) != ImportKind::None || IsArchiveName(own))) return own;
     const auto it = read_.find(path);
-    const bool tzx = it != read_.end() && HasTzxSignature(it->second->data(), it->second->size());
-    return tzx ? "stdin.tzx" : "stdin.tap";
+    if (it == read_.end()) return "stdin.tap";
+    const std::vector<uint8_t>& b = *it->second;
+    if (HasTzxSignature(b.data(), b.size())) return "stdin.tzx";
+    // An archive piped in (curl ... | zxft import card.hdf -) by its signature:
+    // a zip's first local header, gzip's magic, a tar's "ustar" at byte 257.
+    auto at = [&](std::size_t offset, const char* magic, std::size_t n) {
+        return b.size() >= offset + n && std::memcmp(b.data() + offset, magic, n) == 0;
+    };
+    if (at(0, "PK\x03\x04", 4)) return "stdin.zip";
+    if (at(0, "\x1f\x8b", 2)) return "stdin.tar.gz";
+    if (at(257, "ustar", 5)) return "stdin.tar";
+    return "stdin.tap";
 }
 
 OpenResult ImportStreams::Open(const std::string& path, OpenMode mode) {

@@ -166,6 +166,19 @@ run "a link loop" 1 timeout 20 "$Z" import -r a.img src/games
 expect_err "a link loop" "a folder already walked"
 rm src/games/arcade/loop
 
+# An archive on standard input or through <(...) is known by its signature.
+for arch in stored.zip gzipped.tgz plain.tar; do
+  cp blank.img a.img
+  cp blank.img b.img
+  "$Z" import a.img - <"$arch" >a.out 2>a.err
+  "$Z" import b.img "$arch" >b.out 2>b.err
+  cmp -s a.img b.img || fail "$arch on standard input: the volume differs"
+  expect_eq "$(sed 's|^-:||' a.out)" "$(sed "s|^$arch:||" b.out)" "$arch on standard input: lines"
+  cp blank.img a.img
+  timeout 20 "$Z" import a.img <(cat "$arch") >/dev/null 2>&1
+  cmp -s a.img b.img || fail "$arch through <(...): the volume differs"
+done
+
 # A FIFO named on the command line: read as a stream, before the volume is
 # locked. With a writer it is a tape (<(...) gives no kind: a tape, as on
 # standard input); without one it ends at once, empty, and is refused.
