@@ -3,7 +3,7 @@
 # kind are imported in the archive's order, a member of no kind passed over
 # without a word, a member whose CRC fails told in one box, the members
 # before it kept; the volume is then byte for byte what the native zxft
-# makes of the same zip.
+# makes of the same zip, and so is the volume zxft.exe makes of it.
 #   tests/e2e/archive_import.sh WINDOWS_BUILD_FOLDER NATIVE_ZXFT
 set -uo pipefail
 . "$(dirname "$0")/helpers/lib.sh" "${1:-}" "${2:-}"
@@ -56,4 +56,19 @@ drv press "$BROWSER" "$browser_kExit"
 drv wait-gone "$BROWSER" 10 || fail "Exit did not close the browser"
 cmp -s card.raw native.raw || fail "the desktop's volume differs from the native zxft's"
 e2e_escape_ends
+
+# zxft.exe reads the same zip as the native zxft: the same lines, the same
+# volume, and a tar.gz of the same files too.
+truncate -s $((40 * 8 * 32 * 512)) console.raw
+"$E2E_ZXFT" init console.raw --format raw --chs 40/8/32 --yes >zxft.log 2>&1 || fail "zxft init"
+cp console.raw console-tgz.raw
+cp console.raw native-tgz.raw
+wzxft import console.raw games.zip --format raw --chs 40/8/32 >console.log 2>&1
+tr -d '\r' <console.log | grep -v '^[0-9a-f]\{4\}:\|^wine' >console.lines
+diff console.lines native.log >/dev/null || fail "zxft.exe's lines differ: $(paste -sd'|' console.lines) against $(paste -sd'|' native.log)"
+cmp -s console.raw native.raw || fail "zxft.exe's volume differs from the native zxft's"
+tar czf games.tgz games/rocket.tap jumper.bin zebra.tap notes.doc
+wzxft import console-tgz.raw games.tgz --format raw --chs 40/8/32 >/dev/null 2>&1
+"$E2E_ZXFT" import native-tgz.raw games.tgz --format raw --chs 40/8/32 >/dev/null 2>&1
+cmp -s console-tgz.raw native-tgz.raw || fail "zxft.exe's volume from the tar.gz differs from the native zxft's"
 echo "PASS: archive_import (a zip's members through the open dialog, a bad CRC in a box, the volume as the command line makes it)"
