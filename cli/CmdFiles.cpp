@@ -10,6 +10,7 @@
 #include "cli/BufferStorage.h"
 #include "cli/Cli.h"
 #include "cli/ImportReport.h"
+#include "cli/ImportSources.h"
 #include "cli/Selection.h"
 #include "cli/StandardStreams.h"
 #include "common/Letters.h"
@@ -24,13 +25,6 @@
 namespace zxft::cli {
 
 namespace {
-
-// The part of a path after its folder, as the file dialog gives the name
-// (after the last backslash, slash or drive colon on Windows, the last slash
-// elsewhere).
-std::string FileNameOf(const std::string& path) {
-    return Utf8FromPath(PathFromUtf8(path).filename());
-}
 
 // A name from a file or the medium as a line may show it: ZX control codes
 // print as '?', trailing spaces go.
@@ -88,11 +82,9 @@ StdinRead ReadStandardInput(std::vector<uint8_t>& bytes, uint64_t limit) {
 // The longest tape a volume of these bytes could hold: its data, and the
 // framing of one tape file per sector at most.
 uint64_t LongestTapeFor(StorageProvider& storage, const std::string& volume) {
-    constexpr uint64_t kUnknown = 256u << 20;
     auto file = storage.Open(volume, OpenMode::Read);
     const IoResult size = file ? file->Size() : IoResult::Refused(0, "");
-    const uint64_t bytes = size.Ok() && size.bytes > 0 ? size.bytes : kUnknown;
-    return std::min<uint64_t>(bytes + bytes / 8 + 65536, kUnknown);
+    return LongestMemberFor(size.Ok() ? size.bytes : 0);
 }
 
 // A TAP, or with --tzx a TZX that names the volume and the zonaris its
@@ -176,26 +168,37 @@ int CmdImport(Context& ctx) {
     AppState& s = ctx.state;
     if (const auto& p = ctx.args.hlPrefix) s.Names.HeaderlessPrefix = p->substr(0, 2);
     if (const auto& p = ctx.args.renamePrefix) s.Names.RenamePrefix = p->substr(0, 2);
-    // "-" is a tape on standard input, read before the volume is opened.
-    std::optional<StdinProvider> withStdin;
-    // The tape on standard input has no name: its signature tells a TZX.
-    std::string stdinName = "stdin.tap";
+    // "-" is a tape on standard input, and a FIFO named here a stream like
+    // it: both are read before the volume is opened, so that nothing waits
+    // for a writer with the volume locked.
+    ImportStreams files(ctx.services->storage);
     if (std::count(pos.begin() + 1, pos.end(), std::string("-")) > 1)
         return Usage("standard input (-) can be given once");
+    const uint64_t longest = LongestTapeFor(ctx.services->storage, pos[0]);
     if (std::find(pos.begin() + 1, pos.end(), std::string("-")) != pos.end()) {
         std::vector<uint8_t> tape;
-        switch (ReadStandardInput(tape, LongestTapeFor(ctx.services->storage, pos[0]))) {
+        switch (ReadStandardInput(tape, longest)) {
             case StdinRead::Whole: break;
             case StdinRead::Failed: return Failed("cannot read the tape on standard input");
             case StdinRead::TooLong:
                 Report(Msg::TooLongFile);
                 return Failed("the tape on standard input is longer than " + pos[0] + " could hold");
         }
-        if (HasTzxSignature(tape.data(), tape.size())) stdinName = "stdin.tzx";
-        withStdin.emplace(ctx.services->storage, "-", std::move(tape));
+        files.AddStandardInput(std::move(tape));
     }
-    StorageProvider& files = withStdin ? static_cast<StorageProvider&>(*withStdin)
-                                       : ctx.services->storage;
+    ImportReport report(ctx.args.json, ctx.args.dryRun);
+    int exit = kExitOk;
+    std::vector<std::string> operands;
+    for (std::size_t i = 1; i < pos.size(); ++i) {
+        std::string why;
+        if (pos[i] != "-" && ctx.services->storage.KindOf(pos[i]) == TargetKind::Fifo &&
+            !files.IsStream(pos[i]) && !files.ReadFifo(pos[i], longest, pos[0], why)) {
+            report.Passed(pos[i], why);
+            exit = kExitFailed;
+            continue;
+        }
+        operands.push_back(pos[i]);
+    }
     // A rehearsal reads the volume only: its writes stay in memory.
     const bool dryRun = ctx.args.dryRun;
     if (!OpenVolumeTarget(ctx, pos[0], !dryRun)) return ctx.targetFailure;
@@ -203,50 +206,24 @@ int CmdImport(Context& ctx) {
     // The desktop program asks this before its browser opens on such a drive.
     if (!dryRun && !ConfirmAll(ctx, DataLossQuestions(s, DataLossRisk::OpenBrowser))) return kExitFailed;
 
-    ImportReport report(ctx.args.json, dryRun);
-    int exit = kExitOk;
-    for (std::size_t i = 1; i < pos.size(); ++i) {
-        const std::string& path = pos[i];
-        const std::string name = path == "-" ? stdinName : FileNameOf(path);
-        // The desktop's open dialog offers only the kinds it takes; a name
-        // given here that is of none is told, and the others still go in.
-        // A device or a FIFO gives bytes without end or waits for a writer:
-        // neither is a PC file (a FIFO goes in as - on standard input).
-        if (path != "-") {
-            const TargetKind kind = files.KindOf(path);
-            const char* what = kind == TargetKind::CharacterDevice ? "a character device"
-                               : kind == TargetKind::Fifo          ? "a FIFO (give it as - on standard input)"
-                               : kind == TargetKind::Socket        ? "a socket"
-                                                                   : nullptr;
-            if (what) {
-                const std::string why = path + " is " + what + ", not a file to import";
-                Failed(why);
-                report.Passed(path, why);
-                exit = kExitFailed;
-                continue;
-            }
-        }
-        if (path != "-" && ImportKindOf(name) == ImportKind::None) {
-            const std::string why = SkippedKindText(name.empty() ? path : name);  // "dir/" has no name
-            Failed(why);
-            report.Passed(path, why);
-            exit = kExitFailed;
-            continue;
-        }
-        ImportResult r = ImportOneFile(ctx.volume, GeometryOf(s), s.Names, files, path, name);
-        const ImportKind kind = ImportKindOf(name);
+    ImportSources sources(files, std::move(operands), ctx.args.recursive, longest, pos[0]);
+    sources.passedOver = [&](const std::string& shown, const std::string& why) { report.Passed(shown, why); };
+    for (ImportSource src; sources.Next(src);) {
+        ImportResult r = ImportOneFile(ctx.volume, GeometryOf(s), s.Names, *src.files, src.path, src.name);
+        const ImportKind kind = ImportKindOf(src.name);
         for (const PlacedFile& f : r.placed)
             if (report.Lines())
-                std::cout << path << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
+                std::cout << src.shown << ": " << KindWord(kind, f.type) << " " << ShownName(f.cameAs)
                           << " -> " << ZonariLetter(f.zonari) << ":" << ShownName(f.name) << "\n";
         std::cout.flush();
         // The status line's texts are the browser's; the lines above say it here.
-        Outcome o = ImportOutcome(s, r, path);
+        Outcome o = ImportOutcome(s, r, src.shown);
         o.status.reset();
         if (Show(o) != kExitOk) exit = kExitFailed;
-        report.File(path, r, o);
+        report.File(src.shown, r, o);
         if (r.mediumFailed) break;
     }
+    if (sources.Failed()) exit = kExitFailed;
     report.Finish(ctx.volume, GeometryOf(s));
     if (ctx.volume.VolumeHandle) {
         if (const IoResult flushed = ctx.volume.VolumeHandle->Flush(); !flushed.Ok())

@@ -39,6 +39,7 @@ struct CommandLine {
     bool rw = false;         // mount --rw
     bool foreground = false; // mount --foreground
     bool compact = false;    // erase --compact
+    bool recursive = false;  // import -r
     bool repair = false;     // check --repair
     bool dropBad = false;    // check --drop-bad-entries
     bool dryRun = false;     // import --dry-run

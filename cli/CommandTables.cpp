@@ -164,20 +164,26 @@ std::vector<CommandSyntax> MakeTables() {
          "Imports ZX screens, plain files, TAP and TZX tapes and SNA/Z80 snapshots.\n"
          "Blocks of a TZX that hold only a recorded waveform or no bytes, and blocks of an\n"
          "id newer than this reader knows (stepped over by their length), are reported.\n"
-         "FILE - is a tape on standard input. Prints where each file went, as\n"
-         "\"rocket.tap: program Rocket -> R:Rocket\". When some of several files were\n"
-         "refused for want of room, and always with --dry-run, a table per zonari\n"
-         "follows: files, sectors needed, sectors free, and \"does not fit: 212 KB short\"\n"
-         "where they do not fit.",
+         "FILE - is a tape on standard input, and so is a FIFO (as from <(...)) whose\n"
+         "name gives no kind. A .zip, .tar, .tar.gz or .tgz archive gives the files in\n"
+         "it, in its order; nothing of it is written on the PC. With -r a folder gives\n"
+         "its files and folders, sorted by name. Prints where each file went, as\n"
+         "\"rocket.tap: program Rocket -> R:Rocket\" (\"games.zip:rocket.tap: ...\").\n"
+         "When some of several files were refused for want of room, and always with\n"
+         "--dry-run, a table per zonari follows: files, sectors needed, sectors free,\n"
+         "and \"does not fit: 212 KB short\" where they do not fit.",
          With({kFormat, kChs,
                Words("hl-prefix", '\0', "XX", ValueKind::Text, &CommandLine::hlPrefix,
                      "first two letters of the names of headerless blocks"),
                Words("rename-prefix", '\0', "XX", ValueKind::Text, &CommandLine::renamePrefix,
                      "first two letters that make a taken name unique"),
+               Flag("recursive", 'r', &CommandLine::recursive,
+                    "import the files of folders, and of the folders in them"),
                Flag("dry-run", '\0', &CommandLine::dryRun,
                     "tell what the import would do, and write nothing on the volume"),
                kJson, kYes, kWait}),
-         {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -"}},
+         {"zxft import card.hdf rocket.tap", "zcat game.tap.gz | zxft import card.hdf -",
+          "zxft import card.hdf games.zip", "zxft import -r card.hdf collection/"}},
         {"erase", "TARGET SEL...", 2, -1, "erase selected files",
          "Erases the selected files; each must be the last of its catalogue when its\n"
          "turn comes, unless --compact moves the files after it down to close the gap.\n"

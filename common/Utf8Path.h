@@ -19,4 +19,11 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(name.begin(), name.end());
 }
 
+// The part of a path after its folder, as the file dialog gives the name
+// (after the last backslash, slash or drive colon on Windows, the last slash
+// elsewhere).
+inline std::string FileNameOf(const std::string& path) {
+    return Utf8FromPath(PathFromUtf8(path).filename());
+}
+
 }  // namespace zxft

@@ -1,11 +1,13 @@
 // The zonari browser's controller (modal over the main window).
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "common/AppState.h"
 #include "platform/Services.h"
 #include "platform/UiHost.h"
+#include "zonari/ImportPlan.h"
 #include "zonari/Volume.h"
 
 namespace zxft {
@@ -32,6 +34,8 @@ public:
     // Export and import.
     void ExportSelection(UiHost& host);
     void ImportFiles(UiHost& host);
+    bool ImportArchive(UiHost& host, const std::string& path, const std::string& name,
+                       ImportPlan& plan, std::size_t& sources);
 
     // Erase, geometry guess and the range hand-back.
     void EraseSelection(UiHost& host);

@@ -48,7 +48,7 @@ std::optional<TapeChoice> AskTapeChoice(UiHost& host, const TapeSurvey& survey,
         tape.path += filter == 1 ? ".tzx" : ".tap";
     }
     if (tape.format == TapeFormat::Tzx)
-        tape.description = TzxDescription(Utf8FromPath(PathFromUtf8(sourcePath).filename()),
+        tape.description = TzxDescription(FileNameOf(sourcePath),
                                           survey.zonaris);
     return tape;
 }

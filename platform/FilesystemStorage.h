@@ -1,7 +1,8 @@
 // What the providers over the system's own filesystem (POSIX, Windows)
-// share: making folders, which the standard library does the same on both.
+// share: making and listing folders, which the standard library does the same on both.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/Storage.h"
 
@@ -10,6 +11,7 @@ namespace zxft {
 class FilesystemStorageProvider : public StorageProvider {
 public:
     IoResult MakeFolders(const std::string& folder) override;
+    IoResult ListFolder(const std::string& folder, std::vector<std::string>& names) override;
 };
 
 }  // namespace zxft

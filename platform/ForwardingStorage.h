@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Storage.h"
 
@@ -28,6 +29,9 @@ public:
     }
     std::optional<FileIdentity> BackingIdentity(const std::string& path) override {
         return inner_.BackingIdentity(path);
+    }
+    IoResult ListFolder(const std::string& folder, std::vector<std::string>& names) override {
+        return inner_.ListFolder(folder, names);
     }
 
 protected:

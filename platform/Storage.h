@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/TargetClaim.h"
 
@@ -170,6 +171,14 @@ public:
     virtual std::optional<FileIdentity> BackingIdentity(const std::string& path) {
         (void)path;
         return std::nullopt;
+    }
+    // The names of what a folder holds (not "." and ".."), in no order
+    // (import -r); Failed with the system's words when it cannot be read.
+    // A provider without folders lists none.
+    virtual IoResult ListFolder(const std::string& folder, std::vector<std::string>& names) {
+        (void)folder;
+        names.clear();
+        return IoResult::Refused(0, "Not a directory");
     }
 };
 

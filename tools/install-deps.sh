@@ -13,6 +13,7 @@ packages=(
   python3 util-linux
   build-essential dpkg-dev debhelper fakeroot lintian man-db binutils zsh
   zlib1g-dev libz-mingw-w64-dev liblzma-dev libzstd-dev xz-utils zstd
+  libarchive-dev libbz2-dev nettle-dev tar gzip autoconf automake libtool
   gddrescue fuse3 libfuse3-dev
 )
 if [ "${1:-}" = "--run" ]; then
@@ -23,7 +24,7 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
 
-# The source packages of liblzma and libzstd, which tools/build-win-deps.sh
+# The source packages of liblzma, libzstd and libarchive, which tools/build-win-deps.sh
 # cross-builds for Windows, need deb-src entries: those of the machine's own
 # Debian entries, in a file of their own.
 deb_src() {

@@ -55,7 +55,7 @@ if [ "$win" != none ]; then
   readme README-windows.txt "$w/README.txt" crlf
   sed 's/$/\r/' "$top/LICENSE" >"$w/LICENSE.txt"
   licenses "$w/licenses" mingw-w64-common gcc-mingw-w64-base libz-mingw-w64
-  # liblzma and libzstd, where the Windows build linked them (tools/build-win-deps.sh).
+  # liblzma, libzstd and libarchive, where the Windows build linked them (tools/build-win-deps.sh).
   if [ -d "$win/licenses" ]; then cp "$win"/licenses/*.txt "$w/licenses/"; fi
   settle "$w"
   # zip keeps local times: in UTC they are the same on every machine.
@@ -73,8 +73,9 @@ cp "$native/share/bash-completion/completions/zxft" "$native/share/zsh/_zxft" "$
 cp "$native/help/help.htm" "$l/help/"
 readme README-linux.txt "$l/README.txt"
 cp "$top/LICENSE" "$l/"
-# The static zxft carries the C and C++ runtime and the three codecs.
-licenses "$l/licenses" libc6 libstdc++6 zlib1g liblzma5 libzstd1
+# The static zxft carries the C and C++ runtime, the three codecs, and
+# libarchive with what its zip reader calls (bzip2, nettle's AES and SHA-1).
+licenses "$l/licenses" libc6 libstdc++6 zlib1g liblzma5 libzstd1 libarchive13 libbz2-1.0 libnettle8
 settle "$l"
 chmod 755 "$l/zxft"
 tar -C "$out" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \

@@ -87,10 +87,20 @@ public:
 
     IoResult ReadAt(uint64_t offset, void* buffer, std::size_t n) override {
         auto* p = static_cast<char*>(buffer);
+        if (stream_) {
+            // A FIFO is read forward only, from where the last read ended.
+            if (offset != streamAt_) return IoResult::Refused(0, ErrnoText(ESPIPE));
+            const IoResult r = Whole(n, [&](std::size_t done) { return ::read(fd_, p + done, n - done); });
+            streamAt_ += r.bytes;
+            return r;
+        }
         return Whole(n, [&](std::size_t done) {
             return ::pread(fd_, p + done, n - done, static_cast<off_t>(offset + done));
         });
     }
+
+    // A FIFO: read as a stream.
+    void Stream() { stream_ = true; }
 
     IoResult WriteAt(uint64_t offset, const void* buffer, std::size_t n) override {
         const auto* p = static_cast<const char*>(buffer);
@@ -175,6 +185,8 @@ private:
     int fd_;
     std::string temporary_, path_;  // a new file's temporary and its name, until Commit
     uint32_t directBlock_ = 0;  // writes are direct, aligned to this; 0: through the cache
+    bool stream_ = false;       // a FIFO, read forward from streamAt_
+    uint64_t streamAt_ = 0;
 };
 
 // The temporary name of a new file: beside it, so that the rename stays
@@ -404,7 +416,10 @@ OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
     }
     int flags = O_CLOEXEC;
     switch (mode) {
-        case OpenMode::Read: flags |= O_RDONLY; break;
+        // O_NONBLOCK: a FIFO with no writer opens at once instead of
+        // waiting for one (its reads then end at once); it is taken off
+        // below, so that reads wait for the data of a writer there is.
+        case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
         case OpenMode::ReadWrite: flags |= O_RDWR; break;
         case OpenMode::Write: flags |= O_WRONLY; break;
         case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
@@ -421,7 +436,13 @@ OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
             return OpenResult::Refused(std::strerror(why));
         }
     }
+    if (mode == OpenMode::Read) {
+        const int now = ::fcntl(fd, F_GETFL);
+        if (now >= 0) (void)::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    }
     auto storage = std::make_unique<PosixStorage>(fd);
+    if (struct stat st {}; mode == OpenMode::Read && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+        storage->Stream();
 #if defined(__linux__)
     // A drive opened to be written whole: direct I/O where the device takes it.
     struct stat st {};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Inputs that never end or never begin, each under a memory and a time
 # limit: import stops a stream at the longest tape the volume could hold,
-# refuses a device or a FIFO by its kind, and never waits or grows.
+# refuses a device by its kind and a FIFO without a writer as empty, and
+# never waits or grows.
 # Usage: endless_inputs.sh PATH_TO_ZXFT
 set -u
 ZXFT=$(realpath "$1")

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "drives/TargetClaims.h"
 #include "platform/headless/HeadlessHost.h"
@@ -13,6 +14,7 @@ namespace {
 using namespace browser;
 using test::Bytes;
 using test::FilesWorld;
+using test::Le;
 using test::Pad;
 
 struct BrowserWorld : FilesWorld {
@@ -42,11 +44,12 @@ TEST(BrowserImport, DialogAndCancel) {
     EXPECT_EQ(d.bufferChars, 1500u);
     EXPECT_TRUE(d.mustExist);
     EXPECT_TRUE(d.hideReadOnly);
-    ASSERT_EQ(d.filters.size(), 2u);
+    ASSERT_EQ(d.filters.size(), 3u);
     EXPECT_EQ(d.filters[0].first, "ZX Files (*.scr;*.sna;*.tap;*.tzx;*.z80) *.bin");
     EXPECT_EQ(d.filters[0].second, "*.scr;*.sna;*.tap;*.tzx;*.z80;*.bin");
     EXPECT_EQ(d.filters[1].first, "All Files (*.*)");
     EXPECT_EQ(d.filters[1].second, "*.*");
+    EXPECT_EQ(d.filters[2].second, "*.zip;*.tar;*.tar.gz;*.tgz");
     // The prefixes are taken even when the dialog is cancelled; nothing else changes.
     EXPECT_EQ(w.state->Names.HeaderlessPrefix, "xy");
     EXPECT_EQ(w.state->Names.RenamePrefix, "q");
@@ -221,6 +224,64 @@ TEST(BrowserImport, AVolumeHeldElsewhereIsNotWritten) {
     EXPECT_TRUE(ClaimTarget(w.storage, "vol", ClaimRequest{ClaimMode::Write}).refused);
     w.host.Press(kExit);
     EXPECT_EQ(w.storage.HeldLocks("vol"), 0);
+}
+
+// A zip of stored members, as zip -0 writes it, each member's CRC given
+// (the right one unless a test spoils it).
+struct ZipMember {
+    std::string name;
+    Bytes bytes;
+    bool badCrc = false;
+};
+uint32_t Crc32(const Bytes& b) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (uint8_t x : b) {
+        c ^= x;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+Bytes StoredZip(const std::vector<ZipMember>& members) {
+    Bytes zip, central;
+    for (const ZipMember& m : members) {
+        const uint32_t crc = Crc32(m.bytes) ^ (m.badCrc ? 1u : 0u);
+        const uint32_t at = static_cast<uint32_t>(zip.size());
+        const Bytes name(m.name.begin(), m.name.end());
+        const uint32_t n = static_cast<uint32_t>(m.bytes.size());
+        zip = test::Cat({zip, Le(0x04034B50, 4), Le(10, 2), Le(0, 2), Le(0, 2), Le(0, 4), Le(crc, 4),
+                         Le(n, 4), Le(n, 4), Le(static_cast<uint32_t>(name.size()), 2), Le(0, 2), name,
+                         m.bytes});
+        central = test::Cat({central, Le(0x02014B50, 4), Le(20, 2), Le(10, 2), Le(0, 2), Le(0, 2),
+                             Le(0, 4), Le(crc, 4), Le(n, 4), Le(n, 4),
+                             Le(static_cast<uint32_t>(name.size()), 2), Le(0, 2), Le(0, 2), Le(0, 2),
+                             Le(0, 2), Le(0, 4), Le(at, 4), name});
+    }
+    const auto count = static_cast<uint32_t>(members.size());
+    return test::Cat({zip, central, Le(0x06054B50, 4), Le(0, 2), Le(0, 2), Le(count, 2), Le(count, 2),
+                      Le(static_cast<uint32_t>(central.size()), 4), Le(static_cast<uint32_t>(zip.size()), 4),
+                      Le(0, 2)});
+}
+
+// A zip picked in the dialog gives its members as picked files: the ones of
+// a kind stored in the archive's order, the rest passed over without a box,
+// a member that fails its CRC told as a file that could not be read, and
+// the members before it kept.
+TEST(BrowserImport, AZipGivesItsMembers) {
+    BrowserWorld w;
+    w.storage.Put("C:\\zx\\games.zip",
+                  StoredZip({{"alpha.bin", Bytes(10, 1)},
+                             {"docs/notes.doc", Bytes(5, 2)},
+                             {"../up/gamma.bin", Bytes(20, 3)},
+                             {"beta.bin", Bytes(30, 4), true},
+                             {"delta.bin", Bytes(40, 5)}}));
+    w.Pick({"games.zip"});
+    EXPECT_EQ(w.host.items(kSelectedList), (std::vector<std::string>{Pad("alpha"), Pad("gamma")}));
+    ASSERT_EQ(w.host.boxes.size(), 1u);
+    EXPECT_EQ(w.host.boxes[0].text, "File load error!");
+    EXPECT_EQ(w.host.boxes[0].caption, "Problem");
+    // The member past the damage is not stored.
+    const std::vector<std::string> stored = w.host.items(kSelectedList);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), Pad("delta")), 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #   zonari/                        the zonari filesystem,
 #   drives/                        drives, images and transfers
 #   platform/                    the seams
-#   platform/win32 posix headless compressed   implementations of the seams
+#   platform/win32 posix headless compressed archive   implementations of the seams
 #   common/                      the ground floor
 #
 # An implementation of the seams sees only the seams, common/ and itself; only
@@ -19,7 +19,8 @@
 #     it (win32, headless) and app/;
 #   - <...> headers outside the C++ standard library are for platform/win32,
 #     platform/posix and app/; platform/compressed may include the headers of
-#     its codec libraries (compressed_libraries below) and no other.
+#     its codec libraries (compressed_libraries below) and no other, and
+#     platform/archive those of libarchive.
 # An include names its folder ("zonari/Volume.h"); a folder not in the table
 # below is refused, so a new one is given its place before it is used.
 # Prints one line per include that breaks a rule; fails when there is one.
@@ -35,6 +36,7 @@ declare -A below=(
   [platform/posix]="platform common"
   [platform/headless]="platform common"
   [platform/compressed]="platform common"
+  [platform/archive]="platform common"
   [drives]="platform common"
   [zonari]="drives platform common"
   [init]="zonari drives platform common"
@@ -46,6 +48,7 @@ declare -A below=(
 ui_host_users=" desktop platform/win32 platform/headless app "
 system_header_users=" platform/win32 platform/posix app "
 compressed_libraries=" zlib.h lzma.h zstd.h "
+archive_libraries=" archive.h archive_entry.h zlib.h "
 
 # The C++ standard library; any other <...> header is the system's or a library's.
 standard=" algorithm any array atomic bit bitset cassert cctype cerrno cfloat charconv chrono
@@ -64,6 +67,11 @@ refusal() {
   if [ "$angled" = 1 ]; then
     case "$standard" in *" $name "*) return 0 ;; esac
     case "$system_header_users" in *" $folder "*) return 0 ;; esac
+    if [ "$folder" = platform/archive ]; then
+      case "$archive_libraries" in *" $name "*) return 0 ;; esac
+      echo "platform/archive/ may include only the headers of libarchive"
+      return 0
+    fi
     if [ "$folder" = platform/compressed ]; then
       case "$compressed_libraries" in *" $name "*) return 0 ;; esac
       echo "platform/compressed/ may include only the headers of its codec libraries"

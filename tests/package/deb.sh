@@ -52,6 +52,8 @@ while read -r package debian12 debian13 ubuntu2204 ubuntu2404; do
 done <<'RELEASES'
 # package   Debian 12         Debian 13                 Ubuntu 22.04            Ubuntu 24.04
 libc6       2.36-9            2.41-12                   2.35-0ubuntu3           2.39-0ubuntu8
+# (Debian 13 and Ubuntu 24.04 ship libarchive13t64, which provides libarchive13 on amd64.)
+libarchive13 3.6.2-1          3.7.4-4                   3.6.0-1ubuntu1          3.7.2-2
 libfuse3-3  3.14.0-4          3.17.2-3                  3.10.5-1build1          3.14.0-5build1
 libgcc-s1   12.2.0-14         14.2.0-19                 12-20220319-1ubuntu1    14-20240412-0ubuntu1
 libstdc++6  12.2.0-14         14.2.0-19                 12-20220319-1ubuntu1    14-20240412-0ubuntu1

@@ -46,6 +46,7 @@ tar -xzf "first/$tarball"
 l=zxft-$version-linux
 # A library's symbols in the static zxft name the licence it needs.
 for entry in "ZSTD_compressStream2 libzstd1" "lzma_code liblzma5" "deflate zlib1g" \
+             "archive_read_new libarchive13" "BZ2_bzDecompress libbz2-1.0" "nettle_aes128_encrypt libnettle8" \
              "malloc libc6" "_ZSt9terminatev libstdc++6"; do
   read -r symbol package <<<"$entry"
   nm "$build/portable/zxft" | grep -q " [TtWw] $symbol\$" || continue
@@ -68,6 +69,9 @@ expect_out "installed zxft" "zxft $version"
 if [ "$win" != none ]; then
   unzip -Z -T "first/zxft-$version-windows.zip" >zipinfo
   grep -q "licenses/libz-mingw-w64.txt" zipinfo || fail "the zip lacks zlib's licence"
+  if grep -qa archive_read_new "$win/zxft.exe"; then
+    grep -q "licenses/libarchive.txt" zipinfo || fail "the zip lacks libarchive's licence"
+  fi
   unzip -Z1 "first/zxft-$version-windows.zip" >zipnames
   expect_eq "$(cat zipnames)" "$(LC_ALL=C sort zipnames)" "the zip's entries in name order"
 fi

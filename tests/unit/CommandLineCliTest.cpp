@@ -132,6 +132,7 @@ std::vector<FieldOf> EveryField() {
             Field("tzx", &C::tzx),
             Field("overwrite", &C::overwrite), Field("table", &C::table),
             Field("grow", &C::grow),         Field("compact", &C::compact),
+            Field("recursive", &C::recursive),
             Field("repair", &C::repair),     Field("drop-bad-entries", &C::dropBad),
             Field("dry-run", &C::dryRun),
             Field("format", &C::format),
