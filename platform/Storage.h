@@ -71,6 +71,16 @@ public:
     virtual IoResult Size() = 0;
     // Pushes buffered writes to the medium.
     virtual IoResult Flush() { return {}; }
+    // The caller reads in runs that it names ahead, and from its first
+    // such word on reads nothing it did not name: the medium may fetch
+    // these bytes while the caller is busy with earlier ones, and stops
+    // guessing what comes next (a guess reads on past the end of each run).
+    // Only a hint: the reads themselves answer as ever, and a storage
+    // that can do neither ignores it.
+    virtual void ReadSoon(uint64_t offset, uint64_t length) {
+        (void)offset;
+        (void)length;
+    }
     // A file opened by Create is whole or absent: its bytes stay under a
     // temporary name beside it until Commit flushes them and puts them
     // under its own name, replacing what was there; closed without a
