@@ -206,7 +206,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     } else {
         ranges = transfer_detail::TransferRanges(opt, 0, total);
     }
-    RangeSteps steps(std::move(ranges), step);
+    RangeSteps steps(ranges, step);
     if (opt.only || opt.phases) {
         r.usedOnly = true;
         r.requested = steps.Sectors();
@@ -215,6 +215,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
     ReadAhead in(*image, dataStart, 0, KnownSize(*image), buf.In(), std::size_t{gather} * inSize,
                  inSize, shape.narrow);
+    if (opt.only || opt.phases) in.ReadInRuns(transfer_detail::RunsOf(ranges, dataStart, inSize));
     // A refused sector does not stop the writing: the rest still goes. The
     // sectors between the ranges keep what the drive held.
     WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, shape.narrow, true,
