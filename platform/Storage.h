@@ -1,5 +1,5 @@
 // The storage seam: everything the core knows of a file or a device.
-// Four calls, each answering with an IoResult in the manner of a small
+// Four calls (and a hint), each answering with an IoResult in the manner of a small
 // disk-I/O layer's result codes: the bytes moved and whether the call did
 // all it was asked, met the end of the medium, or failed (with the
 // operating system's own words for why). Implementations live in
