@@ -1,8 +1,9 @@
 // The storage seam: everything the core knows of a file or a device.
-// Four calls (and a hint), each answering with an IoResult in the manner of a small
+// Four calls, each answering with an IoResult in the manner of a small
 // disk-I/O layer's result codes: the bytes moved and whether the call did
 // all it was asked, met the end of the medium, or failed (with the
-// operating system's own words for why). Implementations live in
+// operating system's own words for why), and a hint that answers nothing
+// (ReadSoon). Implementations live in
 // platform/posix, platform/win32 and (for tests) platform/headless.
 #pragma once
 #include <cstddef>
