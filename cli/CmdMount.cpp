@@ -57,8 +57,9 @@ int CmdMount(Context& ctx) {
         Failed("warning: " + check.fault + "; the volume is mounted read-only");
         writable = false;
     }
-    const std::unique_ptr<MountedFolder> folder = VolumeFolderOf(ctx, writable);
-    if (!ReloadVolumeFolder(*folder)) Failed("warning: a catalogue could not be read; its zonari is not shown");
+    bool whole = true;
+    const std::unique_ptr<MountedFolder> folder = VolumeFolderOf(ctx, writable, &whole);
+    if (!whole) Failed("warning: a catalogue could not be read; its zonari is not shown");
     MountRequest request;
     request.folder = pos[1];
     request.source = ctx.state.SourcePath;

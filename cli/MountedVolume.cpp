@@ -193,12 +193,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MountedFolder> VolumeFolderOf(Context& ctx, bool writable) {
+std::unique_ptr<MountedFolder> VolumeFolderOf(Context& ctx, bool writable, bool* whole) {
     auto folder = std::make_unique<VolumeFolder>(ctx, writable);
-    folder->Load();
+    const bool built = folder->Load();
+    if (whole) *whole = built;
     return folder;
 }
-
-bool ReloadVolumeFolder(MountedFolder& folder) { return static_cast<VolumeFolder&>(folder).Load(); }
 
 }  // namespace zxft::cli

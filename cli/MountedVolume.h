@@ -12,11 +12,8 @@
 namespace zxft::cli {
 
 // The folder of a volume open in ctx (its claim held there). writable: the
-// import folder is there, and rm erases.
-std::unique_ptr<MountedFolder> VolumeFolderOf(Context& ctx, bool writable);
-
-// Builds the view of ctx's volume again: false when a catalogue could not
-// be read whole (its zonari is not shown). VolumeFolderOf builds it once.
-bool ReloadVolumeFolder(MountedFolder& folder);
+// import folder is there, and rm erases. whole, where given, tells whether
+// every catalogue was read whole (a zonari whose one was not is not shown).
+std::unique_ptr<MountedFolder> VolumeFolderOf(Context& ctx, bool writable, bool* whole = nullptr);
 
 }  // namespace zxft::cli

@@ -85,7 +85,8 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     const uint32_t total = s.SectorCount;
     const StreamShape shape(opt);
     const uint32_t step = shape.step, gather = shape.gather;
-    RangeSteps steps(transfer_detail::TransferRanges(opt, s.StartSector, total), step);
+    const SectorRanges ranges = transfer_detail::TransferRanges(opt, s.StartSector, total);
+    RangeSteps steps(ranges, step);
     if (opt.only) {
         r.usedOnly = true;
         r.requested = steps.Sectors();
@@ -95,6 +96,9 @@ TransferResult ReadDriveToImage(AppState& s, Services& svc, const std::string& i
     const Between between = transfer_detail::NewFileBetween(*image, imagePos);
     StreamBuffers buf(std::size_t{gather} * 512, std::size_t{gather} * outSize);
     ReadAhead in(*drive, base, 0, sized, buf.In(), std::size_t{gather} * 512, 512, shape.narrow);
+    // Only some sectors: the drive fetches the next ones while these are
+    // written, and none of those left out.
+    if (opt.only) in.ReadInRuns(transfer_detail::RunsOf(ranges, base, 512));
     WriteBehind out(*image, imagePos, buf.Out(), std::size_t{gather} * outSize, outSize, shape.narrow,
                     false, between);
     uint32_t taken = 0;    // sectors taken from the drive
@@ -202,7 +206,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     } else {
         ranges = transfer_detail::TransferRanges(opt, 0, total);
     }
-    RangeSteps steps(std::move(ranges), step);
+    RangeSteps steps(ranges, step);
     if (opt.only || opt.phases) {
         r.usedOnly = true;
         r.requested = steps.Sectors();
@@ -211,6 +215,7 @@ TransferResult WriteImageToDrive(AppState& s, Services& svc, const std::string& 
     StreamBuffers buf(std::size_t{gather} * inSize, std::size_t{gather} * 512);
     ReadAhead in(*image, dataStart, 0, KnownSize(*image), buf.In(), std::size_t{gather} * inSize,
                  inSize, shape.narrow);
+    if (opt.only || opt.phases) in.ReadInRuns(transfer_detail::RunsOf(ranges, dataStart, inSize));
     // A refused sector does not stop the writing: the rest still goes. The
     // sectors between the ranges keep what the drive held.
     WriteBehind out(*drive, base, buf.Out(), std::size_t{gather} * 512, 512, shape.narrow, true,

@@ -113,7 +113,8 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
                                sourceStart - (rawSource ? 0 : layout.DataStart));
         only = &units;
     }
-    RangeSteps steps(transfer_detail::TransferRanges(TransferOptions{step, only}, 0, total), step);
+    const SectorRanges ranges = transfer_detail::TransferRanges(TransferOptions{step, only}, 0, total);
+    RangeSteps steps(ranges, step);
     if (opt.only) {
         r.usedOnly = true;
         r.requested = steps.Sectors();
@@ -123,6 +124,7 @@ TransferResult ConvertImage(AppState& s, Services& svc, const std::string& targe
     const transfer_detail::Between between = transfer_detail::NewFileBetween(*target, targetStart);
     StreamBuffers buf(request, request);
     ReadAhead in(*source, sourceStart, 0, sourceSize, buf.In(), request, 512, shape.narrow);
+    if (only) in.ReadInRuns(transfer_detail::RunsOf(ranges, sourceStart, 512));
     WriteBehind out(*target, targetStart, buf.Out(), request, 512, shape.narrow, false, between);
     uint64_t taken = 0;    // bytes taken from the source
     uint64_t reached = 0;  // bytes of the source up to the end of the last one handled

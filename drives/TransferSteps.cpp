@@ -74,6 +74,13 @@ SectorRanges TransferRanges(const TransferOptions& opt, uint64_t first, uint64_t
     return RangesWithin(*opt.only, first, count);
 }
 
+std::vector<ByteRun> RunsOf(const SectorRanges& ranges, uint64_t base, uint64_t unit) {
+    std::vector<ByteRun> runs;
+    runs.reserve(ranges.size());
+    for (const SectorRange& r : ranges) runs.push_back({base + r.first * unit, r.count * unit});
+    return runs;
+}
+
 RangeSteps::RangeSteps(SectorRanges ranges, uint32_t step)
     : ranges_(std::move(ranges)), step_(std::max<uint32_t>(1, step)) {
     for (const SectorRange& r : ranges_) {

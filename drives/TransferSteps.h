@@ -52,6 +52,11 @@ Between NewFileBetween(Storage& file, uint64_t length);
 // opt.only inside it, or all of it; counted from first.
 SectorRanges TransferRanges(const TransferOptions& opt, uint64_t first, uint64_t count);
 
+// The bytes of ranges on a medium whose sector 0 lies at byte base and
+// whose sectors take unit bytes each: what a stream reading them names
+// ahead (ReadAhead::ReadInRuns).
+std::vector<ByteRun> RunsOf(const SectorRanges& ranges, uint64_t base, uint64_t unit);
+
 // The steps of a transfer over ranges: never more than step sectors, and
 // never across the end of a range, so each range is read and written as
 // one run of requests.

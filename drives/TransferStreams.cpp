@@ -27,6 +27,42 @@ void ReadAhead::MoveTo(uint64_t start, uint64_t length) {
     stop_ = start + length;
     held_ = 0;
     ended_ = false;
+    if (runs_.empty()) return;
+    // The runs are met in their order; a move to none of those after the
+    // last one (nothing a transfer does) ends the naming.
+    std::size_t k = inRuns_ ? run_ + 1 : 0;
+    while (k < runs_.size() && runs_[k].start != start) ++k;
+    if (k == runs_.size()) {
+        runs_.clear();
+        return;
+    }
+    run_ = k;
+    inRuns_ = true;
+}
+
+void ReadAhead::ReadInRuns(std::vector<ByteRun> runs) {
+    runs_ = std::move(runs);
+    run_ = 0;
+    inRuns_ = false;
+}
+
+// One request's worth of the bytes from `from` on: the rest of this run,
+// then the next runs.
+void ReadAhead::NameAhead(uint64_t from) {
+    if (runs_.empty() || !inRuns_) return;
+    uint64_t left = capacity_;
+    uint64_t at = from, stop = stop_;
+    for (std::size_t k = run_ + 1;; ++k) {
+        if (end_ != 0) stop = std::min(stop, end_);
+        if (at < stop) {
+            const uint64_t n = std::min(left, stop - at);
+            medium_.ReadSoon(at, n);
+            left -= n;
+        }
+        if (left == 0 || k >= runs_.size()) return;
+        at = runs_[k].start;
+        stop = at + runs_[k].length;
+    }
 }
 
 void ReadAhead::Fill() {
@@ -42,6 +78,7 @@ void ReadAhead::Fill() {
         ended_ = true;
         return;
     }
+    NameAhead(at_ + want);
     const IoResult read = medium_.ReadAt(at_, buffer_, want);
     held_ = static_cast<std::size_t>(std::min<uint64_t>(read.bytes, want));
     if (read.Failed()) cause_ = CauseOf(read);

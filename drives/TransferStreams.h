@@ -13,10 +13,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Storage.h"
 
 namespace zxft::transfer_detail {
+
+// Bytes [start, start + length) of a medium.
+struct ByteRun {
+    uint64_t start = 0;
+    uint64_t length = 0;
+};
 
 class ReadAhead {
 public:
@@ -39,9 +46,16 @@ public:
     // of a transfer that moves only some sectors. Nothing of the bytes
     // between is read.
     void MoveTo(uint64_t start, uint64_t length);
+    // The runs the stream is to read, in their order, each begun by a
+    // MoveTo to its start. Ahead of each request the medium is told the
+    // bytes of the one after (ReadSoon), within the run or in the runs
+    // that follow: it fetches them while this one is handled, and nothing
+    // of the gaps between runs. Without runs the medium guesses as ever.
+    void ReadInRuns(std::vector<ByteRun> runs);
 
 private:
     void Fill();
+    void NameAhead(uint64_t from);
     Storage& medium_;
     uint64_t next_;         // medium offset of the next byte to hand out
     uint64_t stop_;         // start + length
@@ -54,6 +68,9 @@ private:
     bool ended_ = false;    // the medium gives nothing past at_ + held_
     bool refused_ = false;
     std::string cause_;
+    std::vector<ByteRun> runs_;
+    std::size_t run_ = 0;   // the run being read
+    bool inRuns_ = false;   // a MoveTo has found its run
 };
 
 // What a transfer that moves only some sectors leaves between them, and

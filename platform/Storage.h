@@ -2,7 +2,8 @@
 // Four calls, each answering with an IoResult in the manner of a small
 // disk-I/O layer's result codes: the bytes moved and whether the call did
 // all it was asked, met the end of the medium, or failed (with the
-// operating system's own words for why). Implementations live in
+// operating system's own words for why), and a hint that answers nothing
+// (ReadSoon). Implementations live in
 // platform/posix, platform/win32 and (for tests) platform/headless.
 #pragma once
 #include <cstddef>
@@ -72,6 +73,16 @@ public:
     virtual IoResult Size() = 0;
     // Pushes buffered writes to the medium.
     virtual IoResult Flush() { return {}; }
+    // The caller reads in runs that it names ahead, and from its first
+    // such word on reads nothing it did not name: the medium may fetch
+    // these bytes while the caller is busy with earlier ones, and stops
+    // guessing what comes next (a guess reads on past the end of each run).
+    // Only a hint: the reads themselves answer as ever, and a storage
+    // that can do neither ignores it.
+    virtual void ReadSoon(uint64_t offset, uint64_t length) {
+        (void)offset;
+        (void)length;
+    }
     // A file opened by Create is whole or absent: its bytes stay under a
     // temporary name beside it until Commit flushes them and puts them
     // under its own name, replacing what was there; closed without a

@@ -22,8 +22,20 @@ void BuildTapLead(const CatEntry& e, uint8_t out[kTapLeadSize]) {
 }
 
 uint8_t TapDataChecksum(const uint8_t* data, std::size_t length) {
-    uint8_t sum = 0xFF;
-    for (std::size_t i = 0; i < length; ++i) sum ^= data[i];
+    // Eight bytes at a time, folded at the end: the byte loop took a
+    // quarter of the time a mounted folder spends serving a file's read.
+    uint64_t words = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        words ^= w;
+    }
+    words ^= words >> 32;
+    words ^= words >> 16;
+    words ^= words >> 8;
+    uint8_t sum = static_cast<uint8_t>(0xFF ^ words);
+    for (; i < length; ++i) sum ^= data[i];
     return sum;
 }
 

@@ -139,13 +139,25 @@ bool VolumeTree::ReadData(Volume& v, const TreeFile& f, uint64_t from, uint8_t* 
     const uint64_t end = std::min<uint64_t>(from + n, held);
     // What the sectors do not hold is zero.
     std::memset(dst + (end - from), 0, static_cast<std::size_t>(from + n - end));
-    const uint64_t firstSector = from / ss;
-    const uint64_t lastSector = (end + ss - 1) / ss;   // one past
-    const uint32_t count = static_cast<uint32_t>(lastSector - firstSector);
-    sectors_.resize(static_cast<std::size_t>(count) * ss);
-    const uint64_t at = zonariFirst_[f.zonari] + f.entry.FileStart + firstSector;
-    if (!ReadVolumeSectors(v, at, count, sectors_.data())) return false;
-    std::memcpy(dst, sectors_.data() + (from - firstSector * ss), static_cast<std::size_t>(end - from));
+    const uint64_t first = zonariFirst_[f.zonari] + f.entry.FileStart;
+    // The sectors wholly inside the range go straight into dst; only one
+    // cut by either end is read aside, for the part of it wanted: a file
+    // read whole is then copied once less.
+    uint64_t pos = from;
+    while (pos < end) {
+        const uint64_t sector = pos / ss, within = pos % ss;
+        if (within == 0 && end - pos >= ss) {
+            const uint32_t whole = static_cast<uint32_t>((end - pos) / ss);
+            if (!ReadVolumeSectors(v, first + sector, whole, dst + (pos - from))) return false;
+            pos += uint64_t{whole} * ss;
+            continue;
+        }
+        sectors_.resize(ss);
+        if (!ReadVolumeSectors(v, first + sector, 1, sectors_.data())) return false;
+        const uint64_t take = std::min<uint64_t>(ss - within, end - pos);
+        std::memcpy(dst + (pos - from), sectors_.data() + within, static_cast<std::size_t>(take));
+        pos += take;
+    }
     return true;
 }
 

@@ -33,6 +33,10 @@ struct Served {
     struct timespec times {};
     uid_t uid = 0;
     gid_t gid = 0;
+    // A read-only folder needs no open, flush or release of a file: the
+    // kernel then opens its files itself, a file read costing one round
+    // trip instead of three (for kernels that can; the first open asks).
+    bool openInKernel = false;
     // The files being written, by path, until they are closed; stored once
     // handed to the folder.
     struct NewFile {
@@ -126,6 +130,9 @@ int ReadDir(const char* path, void* buf, fuse_fill_dir_t filler, off_t offset,
 
 int Open(const char* path, struct fuse_file_info* fi) {
     Served& s = The();
+    // Its answer for every later open: success, the cache kept (a
+    // read-only folder never changes), no flush and no release.
+    if (s.openInKernel) return -ENOSYS;
     const std::string p = Relative(path);
     if (s.open.count(p)) return 0;
     MountEntry e;
@@ -199,6 +206,8 @@ int Store(const std::string& path, Served::NewFile& file) {
 
 int FlushFile(const char* path, struct fuse_file_info*) {
     Served& s = The();
+    // Nothing is ever stored: the kernel stops asking.
+    if (s.openInKernel) return -ENOSYS;
     const std::string p = Relative(path);
     auto it = s.open.find(p);
     if (it == s.open.end() || it->second.stored || it->second.bytes.empty()) return 0;
@@ -275,7 +284,10 @@ int ListXattr(const char* path, char* list, size_t size) {
 
 int SetXattr(const char*, const char*, const char*, size_t, int) { return Refuse(); }
 
-void* Init(struct fuse_conn_info*, struct fuse_config* cfg) {
+void* Init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
+    Served& s = The();
+    // The system refuses writes into a read-only mount before asking.
+    s.openInKernel = !s.request.writable && (conn->capable & FUSE_CAP_NO_OPEN_SUPPORT) != 0;
     // A file, once shown, keeps its name and size until it is removed
     // through this folder, which the kernel sees; so the kernel may keep
     // what it was told. A name it was told is missing may appear by an

@@ -122,6 +122,23 @@ public:
         return r;
     }
 
+    void ReadSoon(uint64_t offset, uint64_t length) override {
+#if defined(POSIX_FADV_WILLNEED)
+        // The system's read-ahead is off for this descriptor from now on:
+        // the caller names what it will read.
+        if (!namedReads_) (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_RANDOM);
+        namedReads_ = true;
+        if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) ||
+            length > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) - offset)
+            return;
+        (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                              POSIX_FADV_WILLNEED);
+#else
+        (void)offset;
+        (void)length;
+#endif
+    }
+
     IoResult Size() override {
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return IoResult::Refused(0, ErrnoText(errno));
@@ -187,6 +204,7 @@ private:
     uint32_t directBlock_ = 0;  // writes are direct, aligned to this; 0: through the cache
     bool stream_ = false;       // a FIFO, read forward from streamAt_
     uint64_t streamAt_ = 0;
+    bool namedReads_ = false;   // ReadSoon was called: the system guesses no reads ahead
 };
 
 // The temporary name of a new file: beside it, so that the rename stays

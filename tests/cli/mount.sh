@@ -98,6 +98,14 @@ EOF
     "$("$ZXFT" ls "$target" S "$@" | tail -1)" "$name: user.zxft.free"
   # Nothing changes in a read-only folder.
   cp screen.scr mnt/S/ 2>/dev/null && fail "$name: a copy into a read-only folder"
+  # Its files are opened by the kernel alone: the mount itself must refuse
+  # a write into one, and the bytes stay as they were.
+  local one before
+  one=$(find mnt -type f | head -1)
+  before=$(cksum <"$one")
+  echo x >> "$one" 2>/dev/null && fail "$name: a write into a file of a read-only folder"
+  : > "$one" 2>/dev/null && fail "$name: a truncation of a file of a read-only folder"
+  expect_eq "$(cksum <"$one")" "$before" "$name: a file of a read-only folder after refused writes"
   unmount
   mountpoint -q mnt && fail "$name: still mounted after fusermount3 -u"
 }

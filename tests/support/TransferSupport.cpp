@@ -21,6 +21,10 @@ public:
         owner_.writes.emplace_back(path_, n);
         return inner_->WriteAt(offset, buffer, n);
     }
+    void ReadSoon(uint64_t offset, uint64_t length) override {
+        owner_.named.push_back({path_, offset, length, owner_.reads.size()});
+        inner_->ReadSoon(offset, length);
+    }
     IoResult Size() override { return inner_->Size(); }
     IoResult Flush() override { return inner_->Flush(); }
     IoResult Commit() override { return inner_->Commit(); }

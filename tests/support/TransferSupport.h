@@ -31,6 +31,15 @@ public:
         std::size_t bytes;
     };
     std::vector<Read> reads;
+    // The bytes named ahead (ReadSoon), each with how many reads had been
+    // asked of any file or drive before it.
+    struct Named {
+        std::string path;
+        uint64_t offset;
+        uint64_t bytes;
+        std::size_t readsBefore;
+    };
+    std::vector<Named> named;
 };
 
 // What a transfer test runs against: files and drives in memory, seen

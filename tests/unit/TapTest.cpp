@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/headless/MemoryStorage.h"
 #include "tests/support/FilesFixture.h"
 #include "tests/support/VolumeBuilder.h"
@@ -30,6 +32,26 @@ TEST(Tap, DataChecksum) {
     const uint8_t data[] = {0x01, 0x02, 0xF0};
     EXPECT_EQ(TapDataChecksum(data, 3), 0xFF ^ 0x01 ^ 0x02 ^ 0xF0);
     EXPECT_EQ(TapDataChecksum(data, 0), 0xFF);
+}
+
+// The sum goes by words: every length around a word and from every start
+// within one gives the byte-by-byte sum, a single byte changed anywhere too.
+TEST(Tap, DataChecksumOfEveryLengthAndStart) {
+    std::vector<uint8_t> data(64);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (std::size_t start = 0; start < 8; ++start) {
+        for (std::size_t length = 0; start + length <= data.size(); ++length) {
+            uint8_t want = 0xFF;
+            for (std::size_t i = 0; i < length; ++i) want ^= data[start + i];
+            ASSERT_EQ(TapDataChecksum(data.data() + start, length), want) << start << " " << length;
+        }
+    }
+    const uint8_t before = TapDataChecksum(data.data(), data.size());
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] ^= 0x40;
+        EXPECT_EQ(TapDataChecksum(data.data(), data.size()), before ^ 0x40) << i;
+        data[i] ^= 0x40;
+    }
 }
 
 TEST(Tap, ReaderStopsAtTheEndOfTheFile) {

@@ -343,6 +343,8 @@ TEST_F(TransferCore, ReadRequestsAreGatheredAndClippedToTheDrive) {
         if (path == "out") fileWrites.push_back(n);
     EXPECT_EQ(fileWrites, (std::vector<std::size_t>{2048 * 512, 852 * 512}));
     EXPECT_EQ(File("out"), Slice(File(kDrive), 100 * 512, 2900 * 512));
+    // A read of every sector leaves the guessing ahead to the system.
+    EXPECT_TRUE(counted.named.empty());
 
     counted.reads.clear();
     s.StartSector = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/Bytes.h"
 #include "drives/Transfer.h"
@@ -110,6 +111,35 @@ protected:
         s.DriveSectorCounts[3] = static_cast<uint32_t>(bytes.size() / 512);
         mem.Put(kDrive, std::move(bytes), true);
     }
+    // The source is told ahead what comes next, and never a gap: every read
+    // of the ranges after the first was named before it was asked, and all
+    // that was named lies inside them. Forgets what was named.
+    // path: the source, whose sector 0 lies at byte origin, of unit bytes a sector.
+    void ExpectNamedAhead(const SectorRanges& only, const std::string& path = kDrive,
+                          uint64_t origin = 0, uint64_t unit = 512) {
+        const auto inside = [&](uint64_t from, uint64_t to) {
+            return std::any_of(only.begin(), only.end(), [&](const SectorRange& x) {
+                return from >= origin + x.first * unit && to <= origin + x.End() * unit;
+            });
+        };
+        ASSERT_FALSE(counted.named.empty());
+        for (const auto& n : counted.named) {
+            EXPECT_EQ(n.path, path);
+            EXPECT_TRUE(inside(n.offset, n.offset + n.bytes)) << "named " << n.offset << " +" << n.bytes;
+        }
+        bool first = true;
+        for (std::size_t i = 0; i < counted.reads.size(); ++i) {
+            const auto& rd = counted.reads[i];
+            // The image's header is read before the transfer, to know it.
+            if (rd.path != path || !inside(rd.offset, rd.offset + rd.bytes)) continue;
+            if (std::exchange(first, false)) continue;
+            for (uint64_t at = rd.offset; at < rd.offset + rd.bytes; at += unit)
+                EXPECT_TRUE(std::any_of(counted.named.begin(), counted.named.end(), [&](const auto& n) {
+                    return n.readsBefore <= i && at >= n.offset && at < n.offset + n.bytes;
+                })) << "byte " << at << " was read unnamed";
+        }
+        counted.named.clear();
+    }
     uint64_t BytesWritten(const std::string& path) const {
         uint64_t n = 0;
         for (const auto& [p, bytes] : counted.writes) n += p == path ? bytes : 0;
@@ -156,7 +186,33 @@ TEST_F(RangeTransfers, ReadOfRangesLeavesTheRestAHoleOrZeros) {
                     EXPECT_TRUE(std::any_of(only.begin(), only.end(), [&](const SectorRange& x) {
                         return rd.offset >= x.first * 512 && rd.offset + rd.bytes <= x.End() * 512;
                     })) << rd.offset;
+            ExpectNamedAhead(only);
         }
+    }
+}
+
+// Ranges longer than a request: each request is named while the one before
+// it is read, across the ends of the ranges, and the image is the same.
+TEST_F(RangeTransfers, ReadOfLongRangesNamesEachRequestAhead) {
+    const auto drive = PatternedSectors(8000);
+    const SectorRanges only{{2, 3000}, {5000, 10}, {5011, 1}, {7000, 1000}};
+    for (uint32_t block : {1u, 2048u}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        counted.reads.clear();
+        PutDrive(drive);
+        s.StartSector = 0;
+        s.SectorCount = 8000;
+        s.ImageFormat = kFormatRaw;
+        const TransferResult r = ReadDriveToImage(s, svc, "out.raw", fb, {block, &only});
+        EXPECT_EQ(r.end, TransferEnd::Complete);
+        EXPECT_EQ(r.sectors, 3000u + 10 + 1 + 1000);
+        const auto file = File("out.raw");
+        ASSERT_EQ(file.size(), drive.size());
+        for (const SectorRange& x : only)
+            EXPECT_TRUE(std::equal(file.begin() + static_cast<std::ptrdiff_t>(x.first * 512),
+                                   file.begin() + static_cast<std::ptrdiff_t>(x.End() * 512),
+                                   drive.begin() + static_cast<std::ptrdiff_t>(x.first * 512)));
+        ExpectNamedAhead(only);
     }
 }
 
@@ -186,10 +242,12 @@ TEST_F(RangeTransfers, WriteOfRangesKeepsTheDrivesOtherSectors) {
         s.StartSector = 4;
         s.SectorCount = 0xFFFFFFFFu;
         const SectorRanges only{{0, 3}, {10, 5}};
+        counted.reads.clear();
         const TransferResult r = WriteImageToDrive(s, svc, "in.img", fb, {16, &only});
         EXPECT_EQ(r.end, TransferEnd::Complete);
         EXPECT_EQ(r.sectors, 8u);
         EXPECT_EQ(r.span, 40u);
+        ExpectNamedAhead(only, "in.img", packed ? File("in.img").size() - image.size() : 0, ss);
         const auto drive = File(kDrive);
         for (uint64_t k = 0; k < 64; ++k) {
             const bool used = (k >= 4 && k < 7) || (k >= 14 && k < 19);
