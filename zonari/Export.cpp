@@ -109,7 +109,7 @@ TapeSurvey SurveyTapes(Volume& v, const CylinderGeometry& g,
     TapeSurvey t;
     int loaded = kNoZonari;
     for (const SelectionItem& item : picks) {
-        if (item.zonari < 0 || item.zonari >= kZonariCount || item.slot < 0) continue;
+        if (item.zonari >= kZonariCount || item.slot < 0) continue;
         // The export tells what a catalogue that cannot be read stops; here
         // it only holds no tape file.
         if (item.zonari != loaded) {
