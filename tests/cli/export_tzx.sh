@@ -10,10 +10,7 @@ need zmakebas pasmo tapeconv tzxlist od dd cmp
 files_interop_start
 
 make_volume vol.img
-printf '10 PRINT "HELLO"\n20 GO TO 10\n' > prog.bas
-zmakebas -a 10 -n prog -o prog.tap prog.bas || fail "zmakebas"
-printf 'org 32768\nld a,2\nret\ndefb 1,2,3,0xed,0xed\n' > rocket.asm
-pasmo --tap rocket.asm rocket.tap || fail "pasmo"
+make_tool_tapes
 printf '\x3e\x02\xc9' > code.bin
 make_sna snap.sna code.bin
 vol import vol.img prog.tap rocket.tap snap.sna > /dev/null || fail "import exit $?"

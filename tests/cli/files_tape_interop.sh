@@ -8,10 +8,7 @@ need zmakebas pasmo tzxlist od dd
 files_interop_start
 
 make_volume vol.img
-printf '10 PRINT "HELLO"\n20 GO TO 10\n' > prog.bas
-zmakebas -a 10 -n prog -o prog.tap prog.bas || fail "zmakebas"
-printf 'org 32768\nld a,2\nret\ndefb 1,2,3,0xed,0xed\n' > rocket.asm
-pasmo --tap rocket.asm rocket.tap || fail "pasmo"
+make_tool_tapes
 
 out=$(vol import vol.img prog.tap rocket.tap) || fail "import exit $?"
 [ "$out" = "$(printf 'prog.tap: program prog -> P:prog\nrocket.tap: bytes rocket.tap -> R:rocket.tap')" ] ||

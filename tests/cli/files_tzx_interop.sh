@@ -17,10 +17,7 @@ make_volume empty.img
 # zmakebas and pasmo.
 mkdir tap
 cp "$corpus"/tap/*.tap tap/
-printf '10 PRINT "HELLO"\n20 GO TO 10\n' > prog.bas
-zmakebas -a 10 -n prog -o tap/prog.tap prog.bas || fail "zmakebas"
-printf 'org 32768\nld a,2\nret\ndefb 1,2,3,0xed,0xed\n' > rocket.asm
-(cd tap && pasmo --tap ../rocket.asm rocket.tap) || fail "pasmo"
+make_tool_tapes tap
 
 # import_into IMAGE FILE: a fresh copy of the empty volume, FILE imported;
 # IMAGE.out, IMAGE.err and IMAGE.rc keep what zxft said.

@@ -27,6 +27,18 @@ make_volume() {
     done
 }
 
+# make_tool_tapes [FOLDER]: prog.tap, a BASIC program of zmakebas, and
+# rocket.tap, code of pasmo with bytes an RLE would take for its marker, in
+# FOLDER (the current folder when none).
+make_tool_tapes() {
+    local folder=${1:-.}
+    printf '10 PRINT "HELLO"\n20 GO TO 10\n' > prog.bas
+    zmakebas -a 10 -n prog -o "$folder/prog.tap" prog.bas || fail "zmakebas"
+    printf 'org 32768\nld a,2\nret\ndefb 1,2,3,0xed,0xed\n' > rocket.asm
+    # pasmo names the header after the output path: it is given bare.
+    (cd "$folder" && pasmo --tap "$OLDPWD/rocket.asm" rocket.tap) || fail "pasmo"
+}
+
 # make_sna FILE CODE.BIN: a 48K SNA with known registers, CODE.BIN at 32768,
 # a pattern in the screen, SP 0xFF00 and the PC 0x8000 on the stack.
 make_sna() {

@@ -119,6 +119,14 @@ std::vector<uint8_t> TzxTape() {
 std::vector<FaultCase> Cases() {
     auto image = [](MemoryStorageProvider& s) { s.Put("card.hdf", HdfImage(2048)); };
     auto volume = [](MemoryStorageProvider& s) { s.Put("vol.img", Volume()); };
+    // The volume and a PC file of each kind the import takes.
+    auto fourFiles = [volume](MemoryStorageProvider& s) {
+        volume(s);
+        s.Put("prog.tap", Tape());
+        s.Put("game.tzx", TzxTape());
+        s.Put("pic.scr", std::vector<uint8_t>(6912, 0x47));
+        s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
+    };
     // A plain file standing in for a whole drive.
     auto disk = [](MemoryStorageProvider& s) {
         s.Put("disk.raw", std::vector<uint8_t>(4096 * 512, 0x33), true);
@@ -149,24 +157,12 @@ std::vector<FaultCase> Cases() {
         {"create", {"sparse.hdf", "--chs", "20/8/32"},
          [](MemoryStorageProvider& s) { s.lengthens = true; }},
         {"import", {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin"},
-         [volume](MemoryStorageProvider& s) {
-             volume(s);
-             s.Put("prog.tap", Tape());
-             s.Put("game.tzx", TzxTape());
-             s.Put("pic.scr", std::vector<uint8_t>(6912, 0x47));
-             s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
-         },
+         fourFiles,
          {"prog.tap", "game.tzx", "pic.scr", "data.bin"}},
         // The rehearsal reads the volume only; a read that fails is told as
         // the import tells it.
         {"import", {"vol.img", "prog.tap", "game.tzx", "pic.scr", "data.bin", "--dry-run"},
-         [volume](MemoryStorageProvider& s) {
-             volume(s);
-             s.Put("prog.tap", Tape());
-             s.Put("game.tzx", TzxTape());
-             s.Put("pic.scr", std::vector<uint8_t>(6912, 0x47));
-             s.Put("data.bin", std::vector<uint8_t>(1000, 0x99));
-         },
+         fourFiles,
          {"prog.tap", "game.tzx", "pic.scr", "data.bin"}},
     };
 }
