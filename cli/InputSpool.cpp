@@ -17,7 +17,7 @@ std::string LongestImageText() {
 
 Spooled SpoolStream(std::FILE* in, Storage& file, uint64_t limit) {
     // One block in memory at a time, whatever the stream's length.
-    std::vector<uint8_t> block(1 << 20);
+    std::vector<uint8_t> block(kSpoolBlock);
     Spooled s;
     for (;;) {
         if (InterruptRequested()) {

@@ -33,6 +33,10 @@ struct Spooled {
     bool notKept = false; // Failed: the file refused them, the stream did not
 };
 
+// The bytes read from the stream at a time, and all the memory the keeping
+// takes.
+inline constexpr std::size_t kSpoolBlock = std::size_t{1} << 20;
+
 // Reads in to its end into the start of file, never more than limit bytes.
 // Ctrl-C ends the read between two blocks (Failed, "interrupted").
 Spooled SpoolStream(std::FILE* in, Storage& file, uint64_t limit);
