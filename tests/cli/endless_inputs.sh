@@ -123,6 +123,26 @@ a 200 MB image written from a pipe|exec < <(cat big.hdf);|write - card200.bin --
 TABLE
 cmp -s card200.bin <(tail -c +129 big.hdf) || fail "the 200 MB image written from a pipe differs"
 
+# While a stream is being kept its file has no name in the folder, and a
+# Ctrl-C or a kill in the middle of a slow stream leaves nothing behind.
+# Job control is on so that the command in the background takes SIGINT (a
+# script's background commands ignore it otherwise); the file size limit
+# keeps a command that would not stop from filling the disk.
+for signal in INT KILL; do
+  set -m
+  ( ulimit -f 262144; trap '' XFSZ; export TMPDIR=$PWD/spool
+    exec "$ZXFT" ls - < <(while head -c 65536 /dev/zero; do sleep 0.05; done) ) >out 2>err &
+  keeping=$!
+  set +m
+  sleep 0.5
+  [ -z "$(ls -A spool)" ] || fail "standard input being kept is named in the folder: $(ls -A spool)"
+  kill -s "$signal" "$keeping"
+  wait "$keeping"
+  rc=$?
+  [ "$rc" -gt 128 ] || fail "SIG$signal while standard input was kept: exit $rc, $(cat err)"
+  [ -z "$(ls -A spool)" ] || fail "SIG$signal while standard input was kept left $(ls -A spool)"
+done
+
 # With a real image on a pipe each command answers as it does for the file
 # named: the same listing, the same report, the same bytes written.
 "$ZXFT" create vol.hdf --chs 20/8/32 --format hdf >/dev/null
