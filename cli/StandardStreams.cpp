@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "cli/BufferStorage.h"
 #include "platform/CompressedStorage.h"
 #include "platform/Terminal.h"
+#include "platform/UnnamedFile.h"
 
 namespace zxft::cli {
 
@@ -47,40 +47,40 @@ bool IsStreamPath(const std::string& path) {
     return !suffix.empty() && path == "-" + suffix;
 }
 
-InputRead ReadBoundedStdin(std::vector<uint8_t>& bytes, uint64_t limit) {
-    SetBinaryStdio();
-    uint8_t block[65536];
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, stdin);
-        if (bytes.size() + n > limit) return InputRead::TooLong;
-        bytes.insert(bytes.end(), block, block + n);
-        if (n < sizeof block) return std::ferror(stdin) ? InputRead::Failed : InputRead::Whole;
-    }
-}
-
 InputRead StandardStreamsProvider::ReadInput(uint64_t limit) {
     if (inputTooLong_) return InputRead::TooLong;
     if (input_ || !inputCause_.empty()) return input_ ? InputRead::Whole : InputRead::Failed;
-    // /dev/zero or /dev/urandom would fill the memory up to the limit, and
-    // a terminal would wait for an image to be typed.
+    // /dev/zero or /dev/urandom would fill the temporary folder up to the
+    // limit, and a terminal would wait for an image to be typed.
     if (StdinIsCharacterDevice()) {
         inputCause_ = "it is a character device, not an image";
         return InputRead::Failed;
     }
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
-    errno = 0;
-    const InputRead r = ReadBoundedStdin(*bytes, limit);
-    switch (r) {
-        case InputRead::Whole: input_ = std::move(bytes); break;
+    UnnamedFile file = MakeUnnamedFile();
+    if (!file.storage) {
+        inputCause_ = "it could not be kept in the temporary folder " + file.folder + ": " + file.cause;
+        return InputRead::Failed;
+    }
+    SetBinaryStdio();
+    const Spooled kept = SpoolStream(stdin, *file.storage, limit);
+    switch (kept.outcome) {
+        case InputRead::Whole:
+            input_ = std::move(file.storage);
+            inputLength_ = kept.length;
+            break;
         case InputRead::TooLong:
             inputTooLong_ = true;
-            inputCause_ = "longer than " + std::to_string(limit) + " bytes";
+            inputCause_ = limit == kLongestImage
+                              ? "it is longer than the longest image, " + LongestImageText()
+                              : "longer than " + std::to_string(limit) + " bytes";
             break;
         case InputRead::Failed:
-            inputCause_ = errno ? std::strerror(errno) : "standard input could not be read";
+            inputCause_ = kept.notKept ? "it could not be kept in the temporary folder " +
+                                             file.folder + ": " + kept.cause
+                                       : kept.cause;
             break;
     }
-    return r;
+    return kept.outcome;
 }
 
 OpenResult StandardStreamsProvider::Open(const std::string& path, OpenMode mode) {
@@ -90,9 +90,9 @@ OpenResult StandardStreamsProvider::Open(const std::string& path, OpenMode mode)
         return std::make_unique<StdoutStorage>();
     }
     if (mode != OpenMode::Read) return OpenResult::Refused("a stream cannot be changed in place");
-    ReadInput(UINT64_MAX);
+    ReadInput(kLongestImage);
     if (!input_) return OpenResult::Refused(inputCause_);
-    return std::make_unique<BufferStorage>(input_);
+    return std::make_unique<SpooledImage>(input_, inputLength_);
 }
 
 }  // namespace zxft::cli

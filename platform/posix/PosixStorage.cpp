@@ -1,4 +1,5 @@
 #include "platform/posix/PosixStorage.h"
+#include "platform/UnnamedFile.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -470,6 +471,44 @@ OpenResult PosixStorageProvider::Open(const std::string& path, OpenMode mode) {
         storage->WriteDirect(static_cast<uint32_t>(sector));
 #endif
     return storage;
+}
+
+// The folder temporary files go to: TMPDIR where it is set, as the system's
+// own tools take it, else /tmp.
+static std::string TemporaryFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string folder = dir && *dir ? dir : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+UnnamedFile MakeUnnamedFile() {
+    UnnamedFile made;
+    made.folder = TemporaryFolder();
+    int fd = -1;
+#if defined(O_TMPFILE)
+    // A file that never has a name: nothing to remove, whatever ends the run.
+    do fd = ::open(made.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    while (fd < 0 && errno == EINTR);
+#endif
+    // A filesystem (or a system) without unnamed files: a new name, unlinked
+    // at once, so that only a kill in between these two calls could leave it.
+    if (fd < 0) {
+        std::string name = made.folder + "/zxft-stdin-XXXXXX";
+        fd = ::mkstemp(name.data());
+        if (fd < 0) {
+            made.cause = ErrnoText(errno);
+            return made;
+        }
+        if (::unlink(name.c_str()) != 0) {
+            made.cause = ErrnoText(errno);
+            ::close(fd);
+            return made;
+        }
+        (void)::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    made.storage = std::make_unique<PosixStorage>(fd);
+    return made;
 }
 
 std::optional<FileIdentity> PosixStorageProvider::Identify(const std::string& path) {

@@ -1,6 +1,7 @@
 // Files and \\.\PhysicalDriveN devices through CreateFileA, ReadFile and WriteFile.
 #include "platform/win32/Win32Storage.h"
 #include "platform/win32/Win32Texts.h"
+#include "platform/UnnamedFile.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -340,6 +341,40 @@ OpenResult Win32StorageProvider::Open(const std::string& path, OpenMode mode) {
                            disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return OpenResult::Refused(ErrorText(GetLastError()));
     return std::make_unique<Win32Storage>(h, path);
+}
+
+// A new name in the temporary folder, made and opened in one call
+// (CREATE_NEW) so that no other program's file is taken, and deleted by the
+// system as the handle closes, also when the process is ended.
+UnnamedFile MakeUnnamedFile() {
+    UnnamedFile made;
+    char temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n > MAX_PATH) {
+        made.folder = ".";
+        made.cause = ErrorText(GetLastError());
+        return made;
+    }
+    const std::string folder(temp, n);
+    made.folder = folder;
+    while (made.folder.size() > 3 && (made.folder.back() == '\\' || made.folder.back() == '/'))
+        made.folder.pop_back();
+    DWORD e = ERROR_FILE_EXISTS;
+    for (unsigned attempt = 0; attempt < 100 && e == ERROR_FILE_EXISTS; ++attempt) {
+        const std::string name = folder + "zxft-stdin-" + std::to_string(GetCurrentProcessId()) +
+                                 "-" + std::to_string(GetTickCount64()) + "-" +
+                                 std::to_string(attempt) + ".tmp";
+        HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE,
+                               nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            made.storage = std::make_unique<Win32Storage>(h, name);
+            return made;
+        }
+        e = GetLastError();
+    }
+    made.cause = ErrorText(e);
+    return made;
 }
 
 std::optional<FileIdentity> Win32StorageProvider::Identify(const std::string& path) {
