@@ -21,28 +21,12 @@ mkfifo idle.tap
 memory=300000
 grep -qa __asan_init "$ZXFT" && memory=unlimited
 
-# what | the command's input | its arguments | a line stderr holds
-while IFS='|' read -r what input args want; do
-  [ -n "$what" ] || continue
-  # shellcheck disable=SC2086
-  ( ulimit -v "$memory"; timeout 20 bash -c "$input \"$ZXFT\" import vol.raw $args" ) >out 2>err
-  rc=$?
-  [ "$rc" = 1 ] || fail "$what: exit $rc (124 is the time limit), $(cat err)"
-  grep -qF -- "$want" err || fail "$what: stderr '$(cat err)' lacks '$want'"
-  cmp -s vol.raw before.raw || fail "$what: the volume changed"
-done <<'TABLE'
-zeros on standard input|exec </dev/zero;|-|Too long file!
-random bytes on standard input|exec </dev/urandom;|-|Too long file!
-yes on standard input|exec < <(yes);|-|Too long file!
-a character device named as a tape|exec </dev/null;|/dev/zero|/dev/zero is a character device
-/dev/zero named t.bin|ln -sf /dev/zero t.bin; exec </dev/null;|t.bin|t.bin is a character device
-a FIFO without a writer|exec </dev/null;|idle.tap|idle.tap is a FIFO
-TABLE
-
-# The same limits for the other commands that take a stream: init --plan
-# reads its rows before it claims the volume (a FIFO is a stream, a device
-# is refused by its kind), write - reads an image no longer than the drive,
-# and no command takes a character device on standard input for an image.
+# Each row runs under both limits and must exit 1 with its line on stderr,
+# the volume and the drive as they were. Import stops a stream at the
+# longest tape the volume could hold; init --plan reads its rows before it
+# claims the volume (a FIFO is a stream, a device is refused by its kind),
+# write - reads an image no longer than the drive, and no command takes a
+# character device on standard input for an image.
 "$ZXFT" plan vol.raw --table >plan.txt
 head -c $((512 * 512)) /dev/urandom >drive.bin
 cp drive.bin drive.before
@@ -57,6 +41,12 @@ while IFS='|' read -r what input args want; do
   cmp -s vol.raw before.raw || fail "$what: the volume changed"
   cmp -s drive.bin drive.before || fail "$what: the drive changed"
 done <<'TABLE'
+zeros on standard input|exec </dev/zero;|import vol.raw -|Too long file!
+random bytes on standard input|exec </dev/urandom;|import vol.raw -|Too long file!
+yes on standard input|exec < <(yes);|import vol.raw -|Too long file!
+a character device named as a tape|exec </dev/null;|import vol.raw /dev/zero|/dev/zero is a character device
+/dev/zero named t.bin|ln -sf /dev/zero t.bin; exec </dev/null;|import vol.raw t.bin|t.bin is a character device
+a FIFO without a writer|exec </dev/null;|import vol.raw idle.tap|idle.tap is a FIFO
 a plan FIFO without a writer|exec </dev/null;|init vol.raw --yes --plan idle.tap|cannot read the plan idle.tap: it is a FIFO that no program opened for writing within 5 seconds
 a plan of zeros without end|exec </dev/null;|init vol.raw --yes --plan <(cat /dev/zero)|it is longer than 65536 bytes
 a plan of yes without end|exec </dev/null;|init vol.raw --yes --plan <(yes 'A 1 1')|it is longer than 65536 bytes
