@@ -84,6 +84,20 @@ TABLE
 cmp <(tail -c +129 "$work/converted.hdf") "$work/source.raw" || fail "the sectors of converted.hdf differ from source.raw"
 cmp "$work/back.raw" "$work/source.raw" || fail "back.raw differs from source.raw"
 
+# Wine's question before a save dialog replaces a file is a box captioned
+# "Error" owned by the dialog: waits for it and answers Yes.
+replace_in_save_dialog() {
+    local asked=""
+    for _ in $(seq 1 50); do
+        if [ "$(drv owner Error 2>/dev/null)" = "Save As" ]; then
+            case "$(drv get-text Error 65535)" in *"already exists"*) asked=1; break ;; esac
+        fi
+        sleep 0.2
+    done
+    [ -n "$asked" ] || fail "the save dialog did not ask before replacing converted.hdf"
+    drv press Error 6   # IDYES: replace it
+}
+
 # The opened image (converted.hdf) given to the save dialog as the target
 # under another spelling: the dialog asks to replace it, and the program
 # refuses with a box instead of cutting its own source to nothing.
@@ -91,16 +105,7 @@ cp "$work/converted.hdf" "$work/kept.hdf"
 drv set-text "$MAIN" "$mainwin_kStatusLine" RWinfo
 drv press "$MAIN" "$mainwin_kReadFromDrive"
 e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/CONVERTED.HDF")"
-# Wine's question is a box captioned "Error" owned by the dialog.
-asked=""
-for _ in $(seq 1 50); do
-    if [ "$(drv owner Error 2>/dev/null)" = "Save As" ]; then
-        case "$(drv get-text Error 65535)" in *"already exists"*) asked=1; break ;; esac
-    fi
-    sleep 0.2
-done
-[ -n "$asked" ] || fail "the save dialog did not ask before replacing converted.hdf"
-drv press Error 6   # IDYES: replace it
+replace_in_save_dialog
 e2e_file_dialog_done "Save As"
 e2e_box "$MAIN" Error "The source and the target are the same file." "$IDOK" same-file-box
 cmp "$work/converted.hdf" "$work/kept.hdf" || fail "converting onto its own source changed it"
@@ -114,15 +119,7 @@ drv click "$MAIN" "$mainwin_kRadioHdf"
 drv set-text "$MAIN" "$mainwin_kStatusLine" RWinfo
 drv press "$MAIN" "$mainwin_kCreateImage"
 e2e_file_dialog "Save As" "$MAIN" "$(e2e_winpath "$work/converted.hdf")"
-asked=""
-for _ in $(seq 1 50); do
-    if [ "$(drv owner Error 2>/dev/null)" = "Save As" ]; then
-        case "$(drv get-text Error 65535)" in *"already exists"*) asked=1; break ;; esac
-    fi
-    sleep 0.2
-done
-[ -n "$asked" ] || fail "the save dialog did not ask before replacing converted.hdf"
-drv press Error 6   # IDYES: replace it
+replace_in_save_dialog
 e2e_file_dialog_done "Save As"
 e2e_box "$MAIN" Error "The source and the target are the same file." "$IDOK" create-onto-source-box
 [ "$(md5sum <"$work/converted.hdf")" = "$sum" ] || fail "Create onto the open source changed it"
